@@ -1,0 +1,145 @@
+#include "platform/forms.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
+#include <QWidget>
+
+#include <cmath>
+
+namespace platform {
+namespace {
+
+QString& defaultTitle() {
+    static QString title;
+    return title;
+}
+
+MsgBoxHandler& msgBoxHandler() {
+    static MsgBoxHandler handler;
+    return handler;
+}
+
+ModalHandler& modalHandler() {
+    static ModalHandler handler;
+    return handler;
+}
+
+struct ButtonSpec {
+    QMessageBox::StandardButton button;
+    int result;
+};
+
+std::vector<ButtonSpec> buttonsOf(int style) {
+    switch (style & 7) {
+    case vbOKCancel:
+        return {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}};
+    case vbAbortRetryIgnore:
+        return {{QMessageBox::Abort, vbAbort}, {QMessageBox::Retry, vbRetry}, {QMessageBox::Ignore, vbIgnore}};
+    case vbYesNoCancel:
+        return {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}};
+    case vbYesNo:
+        return {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}};
+    case vbRetryCancel:
+        return {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}};
+    default:
+        return {{QMessageBox::Ok, vbOK}};
+    }
+}
+
+QMessageBox::Icon iconOf(int style) {
+    switch (style & 0x70) {
+    case vbCritical:
+        return QMessageBox::Critical;
+    case vbQuestion:
+        return QMessageBox::Question;
+    case vbExclamation:
+        return QMessageBox::Warning;
+    case vbInformation:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+int showRealBox(const MsgBoxRequest& request) {
+    QMessageBox box(iconOf(request.style), request.title, request.prompt);
+    box.setTextFormat(Qt::PlainText);
+    const auto specs = buttonsOf(request.style);
+    QMessageBox::StandardButtons all;
+    for (const auto& spec : specs)
+        all |= spec.button;
+    box.setStandardButtons(all);
+    const int defaultIndex = (request.style & vbDefaultButton3) ? 2 : (request.style & vbDefaultButton2) ? 1 : 0;
+    if (defaultIndex < int(specs.size()))
+        box.setDefaultButton(specs[defaultIndex].button);
+    box.exec();
+    const auto clicked = box.standardButton(box.clickedButton());
+    for (const auto& spec : specs)
+        if (spec.button == clicked)
+            return spec.result;
+    return closeResultOf(request.style);
+}
+
+} // namespace
+
+void setDefaultMsgBoxTitle(const QString& title) { defaultTitle() = title; }
+QString defaultMsgBoxTitle() { return defaultTitle(); }
+
+int closeResultOf(int style) {
+    switch (style & 7) {
+    case vbOKCancel:
+    case vbYesNoCancel:
+    case vbRetryCancel:
+        return vbCancel;
+    case vbAbortRetryIgnore:
+        return vbAbort;
+    case vbYesNo:
+        return vbNo;
+    default:
+        return vbOK;
+    }
+}
+
+int MsgBox(const QString& prompt, int style, const QString& title, int helpContext) {
+    MsgBoxRequest request{prompt, style, title.isEmpty() ? defaultTitle() : title, helpContext};
+    if (msgBoxHandler())
+        return msgBoxHandler()(request);
+    return showRealBox(request);
+}
+
+MsgBoxHandler setMsgBoxHandler(MsgBoxHandler handler) { return std::exchange(msgBoxHandler(), std::move(handler)); }
+
+int showModal(QDialog& dialog) {
+    if (modalHandler())
+        return modalHandler()(dialog);
+    return dialog.exec();
+}
+
+ModalHandler setModalHandler(ModalHandler handler) { return std::exchange(modalHandler(), std::move(handler)); }
+
+int twipsToPixels(double twips) { return int(std::lround(twips / kTwipsPerPixel)); }
+double pixelsToTwips(int pixels) { return double(pixels) * kTwipsPerPixel; }
+
+void setGeometryTwips(QWidget& widget, double left, double top, double width, double height) {
+    widget.setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+QString controlName(const QString& name, int index) {
+    return index < 0 ? name : QStringLiteral("%1(%2)").arg(name).arg(index);
+}
+
+QWidget* findControl(QWidget& form, const QString& name, int index) {
+    return form.findChild<QWidget*>(controlName(name, index));
+}
+
+void setTag(QObject& object, const QString& tag) { object.setProperty("Tag", tag); }
+QString tag(const QObject& object) { return object.property("Tag").toString(); }
+
+void DoEvents() { QCoreApplication::processEvents(); }
+
+void pauseWithoutEvents(int milliseconds) { QThread::msleep(static_cast<unsigned long>(milliseconds)); }
+
+} // namespace platform

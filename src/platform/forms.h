@@ -1,0 +1,83 @@
+#pragma once
+// Stand-ins for the forms runtime: message boxes with the runtime's button, icon and result values, modal
+// showing, twips, controls found by name and index, and tags that carry string ids. Message boxes and modal
+// windows go through replaceable handlers so that a test can answer for the user and read what was shown.
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+class QDialog;
+class QObject;
+class QWidget;
+
+namespace platform {
+
+// Buttons, icons and defaults, combined by addition as the runtime does.
+enum MsgBoxStyle : int {
+    vbOKOnly = 0,
+    vbOKCancel = 1,
+    vbAbortRetryIgnore = 2,
+    vbYesNoCancel = 3,
+    vbYesNo = 4,
+    vbRetryCancel = 5,
+    vbCritical = 16,
+    vbQuestion = 32,
+    vbExclamation = 48,
+    vbInformation = 64,
+    vbDefaultButton2 = 256,
+    vbDefaultButton3 = 512,
+    vbMsgBoxHelpButton = 16384,
+};
+
+enum MsgBoxResult : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
+
+struct MsgBoxRequest {
+    QString prompt;
+    int style = vbOKOnly;
+    QString title;
+    int helpContext = 0;
+
+    int buttons() const { return style & 7; }
+    int icon() const { return style & 0x70; }
+};
+
+// The title a box gets when its caller names none.
+void setDefaultMsgBoxTitle(const QString& title);
+QString defaultMsgBoxTitle();
+
+// Shows a message box and returns the pressed button (an MsgBoxResult).
+int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = QString(), int helpContext = 0);
+
+// The result that closing a box without choosing gives: Cancel where there is one, else the only answer.
+int closeResultOf(int style);
+
+using MsgBoxHandler = std::function<int(const MsgBoxRequest&)>;
+// Replaces the real box; an empty handler restores it. Returns the previous handler.
+MsgBoxHandler setMsgBoxHandler(MsgBoxHandler handler);
+
+// Shows a window modally and returns its result code (QDialog::Accepted / Rejected).
+int showModal(QDialog& dialog);
+using ModalHandler = std::function<int(QDialog&)>;
+ModalHandler setModalHandler(ModalHandler handler);
+
+// Twips: window layouts are designed at 15 twips per pixel.
+constexpr int kTwipsPerPixel = 15;
+int twipsToPixels(double twips);
+double pixelsToTwips(int pixels);
+void setGeometryTwips(QWidget& widget, double left, double top, double width, double height);
+
+// Controls by the runtime's names: "Command1", or "Check1(2)" for element 2 of a control array.
+QString controlName(const QString& name, int index = -1);
+QWidget* findControl(QWidget& form, const QString& name, int index = -1);
+
+// The Tag property of a window or control.
+void setTag(QObject& object, const QString& tag);
+QString tag(const QObject& object);
+
+// Lets the window system process pending events (the runtime's DoEvents).
+void DoEvents();
+// A pause that processes no events.
+void pauseWithoutEvents(int milliseconds);
+
+} // namespace platform

@@ -1,0 +1,118 @@
+#include "support/test_env.h"
+
+#include "platform/clock.h"
+#include "platform/host.h"
+#include "platform/screen.h"
+#include "platform/string_table.h"
+
+#include <QDialog>
+#include <QDir>
+
+#include <cstdlib>
+
+namespace testsupport {
+namespace {
+
+std::unique_ptr<QTemporaryDir>& currentHome() {
+    static std::unique_ptr<QTemporaryDir> dir;
+    return dir;
+}
+
+int failUnexpectedBox(const platform::MsgBoxRequest& request) {
+    ADD_FAILURE() << "Unexpected message box: \"" << request.prompt.toStdString() << "\" titled \""
+                  << request.title.toStdString() << "\"";
+    return platform::closeResultOf(request.style);
+}
+
+int failUnexpectedModal(QDialog& dialog) {
+    ADD_FAILURE() << "Unexpected modal window: " << dialog.objectName().toStdString();
+    return QDialog::Rejected;
+}
+
+} // namespace
+
+void installPrivateFolders() {
+    auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/quorvel-test-XXXXXX"));
+    const QByteArray home = dir->path().toLocal8Bit();
+    setenv("HOME", home.constData(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/.config").constData(), 1);
+    setenv("XDG_DATA_HOME", (home + "/.local/share").constData(), 1);
+    setenv("XDG_CACHE_HOME", (home + "/.cache").constData(), 1);
+    setenv("XDG_RUNTIME_DIR", home.constData(), 1);
+    unsetenv("APPDATA");
+    currentHome() = std::move(dir);
+}
+
+QString homeFolder() { return currentHome() ? currentHome()->path() : QString(); }
+
+void PerTestEnvironment::OnTestStart(const testing::TestInfo&) {
+    installPrivateFolders();
+    platform::useRealClock();
+    platform::setScreenOverride(std::nullopt);
+    platform::setShortDatePatternOverride(std::nullopt);
+    platform::setDecimalSeparatorOverride(std::nullopt);
+    platform::loadBuiltInStringTable();
+    platform::setDefaultMsgBoxTitle(QStringLiteral("Quorvel Software"));
+    platform::setMsgBoxHandler(failUnexpectedBox);
+    platform::setModalHandler(failUnexpectedModal);
+}
+
+void PerTestEnvironment::OnTestEnd(const testing::TestInfo&) {
+    platform::setMsgBoxHandler(failUnexpectedBox);
+    platform::setModalHandler(failUnexpectedModal);
+}
+
+ScriptedBoxes::ScriptedBoxes() {
+    previous_ = platform::setMsgBoxHandler([this](const platform::MsgBoxRequest& request) {
+        shown_.push_back(request);
+        if (answers_.empty()) {
+            ADD_FAILURE() << "Message box without a scripted answer: \"" << request.prompt.toStdString() << "\"";
+            return platform::closeResultOf(request.style);
+        }
+        const int result = answers_.front();
+        answers_.pop_front();
+        return result;
+    });
+}
+
+ScriptedBoxes::~ScriptedBoxes() {
+    platform::setMsgBoxHandler(previous_);
+    EXPECT_TRUE(answers_.empty()) << answers_.size() << " scripted message box answers were not used";
+}
+
+ScriptedBoxes& ScriptedBoxes::answer(int result) {
+    answers_.push_back(result);
+    return *this;
+}
+
+std::vector<QString> ScriptedBoxes::prompts() const {
+    std::vector<QString> out;
+    for (const auto& r : shown_)
+        out.push_back(r.prompt);
+    return out;
+}
+
+ScriptedModals::ScriptedModals() {
+    previous_ = platform::setModalHandler([this](QDialog& dialog) {
+        shown_.push_back(dialog.objectName());
+        if (steps_.empty()) {
+            ADD_FAILURE() << "Modal window without a scripted step: " << dialog.objectName().toStdString();
+            return int(QDialog::Rejected);
+        }
+        Step step = std::move(steps_.front());
+        steps_.pop_front();
+        return step(dialog);
+    });
+}
+
+ScriptedModals::~ScriptedModals() {
+    platform::setModalHandler(previous_);
+    EXPECT_TRUE(steps_.empty()) << steps_.size() << " scripted modal steps were not used";
+}
+
+ScriptedModals& ScriptedModals::then(Step step) {
+    steps_.push_back(std::move(step));
+    return *this;
+}
+
+} // namespace testsupport
