@@ -1,0 +1,25 @@
+#pragma once
+// Program files: the writer of the current layout and the reader of all three layouts. The same pair serves
+// the user's files, the exit file def.txt, the undo and redo snapshots and the mail attachment.
+#include "model/program_model.h"
+
+#include <QString>
+
+namespace Module1 {
+
+// Writes the whole program to the file; the file is replaced only once the new content is complete.
+// False (after the writer's own message) when the file could not be written.
+bool SaveProgramFile(const QString& path);
+
+// Reads the file into the program; true when the whole file was read and its model accepted.
+bool LoadProgramFile(const QString& path);
+
+} // namespace Module1
+
+namespace model {
+
+// The same, on a given model: undo and redo read into a scratch copy and commit only on success.
+bool saveProgramFile(const ProgramData& data, const QString& path);
+bool loadProgramFile(ProgramData& data, const QString& path);
+
+} // namespace model
