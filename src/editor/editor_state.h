@@ -5,12 +5,12 @@
 namespace editor {
 
 struct EditorState {
-    int16_t TopLine = 0;           // first visible ladder line, 0 to 240
-    int16_t SelCellKind = 100;     // 0 contact, 1 connection, 2 coil, 100 none
-    int16_t SelCellIndex = 0;      // visible index of the selected cell
-    int16_t CurrentCellIndex = 0;  // grid index of the cursor cell
-    int16_t CurrentLineStart = 0;  // grid index of the first cell of the cursor's line
-    int16_t CellIsCoil = 0;        // 1 while the cursor is on a coil
+    int16_t TopLine = 0;          // first visible ladder line, 0 to 240
+    int16_t SelCellKind = 100;    // 0 contact, 1 connection, 2 coil, 100 none
+    int16_t SelCellIndex = 0;     // visible index of the selected cell
+    int16_t CurrentCellIndex = 0; // grid index of the cursor cell
+    int16_t CurrentLineStart = 0; // grid index of the first cell of the cursor's line
+    int16_t CellIsCoil = 0;       // 1 while the cursor is on a coil
 };
 
 EditorState& editorState();

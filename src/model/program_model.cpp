@@ -17,10 +17,11 @@ bool& ProgramModified() {
 namespace model {
 
 std::array<std::span<QString>, 17> commentArraysInFileOrder(ElementComments& c) {
-    return {c.InputCommentsI,    c.InputCommentsJ,    c.InputCommentsK,     c.InputCommentsL,  c.OutputCommentsQ,
-            c.OutputCommentsU,   c.OutputCommentsV,   c.OutputCommentsW,    c.AuxRelayComments, c.TimerComments,
-            c.CounterComments,   c.AnalogComments,    c.CompareComments,    c.HourMeterComments,
-            c.TimeSwitchComments, c.ZKeyComments,     c.TextComments};
+    return {c.InputCommentsI,   c.InputCommentsJ,    c.InputCommentsK,     c.InputCommentsL,
+            c.OutputCommentsQ,  c.OutputCommentsU,   c.OutputCommentsV,    c.OutputCommentsW,
+            c.AuxRelayComments, c.TimerComments,     c.CounterComments,    c.AnalogComments,
+            c.CompareComments,  c.HourMeterComments, c.TimeSwitchComments, c.ZKeyComments,
+            c.TextComments};
 }
 
 } // namespace model

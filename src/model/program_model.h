@@ -17,9 +17,9 @@ constexpr int kLadderCells = kLadderLines * kCellsPerLine;
 // Cell values of the ladder grid.
 constexpr int16_t kEmptyCell = 128;
 constexpr int16_t kJoiningLink = 133;
-constexpr int16_t kOperandBase = 210;    // operand of element n (0-based) is 210 + n
-constexpr int16_t kOldOperandBase = 49;  // the older numbering: 49 + n
-constexpr int16_t kClosedOffset = 26;    // a normally-closed contact is its family letter + 26
+constexpr int16_t kOperandBase = 210;   // operand of element n (0-based) is 210 + n
+constexpr int16_t kOldOperandBase = 49; // the older numbering: 49 + n
+constexpr int16_t kClosedOffset = 26;   // a normally-closed contact is its family letter + 26
 
 // Cell roles inside one line.
 constexpr int kCoilFunctionCell = 9;
@@ -123,7 +123,9 @@ ProgramData& program();
 bool& ProgramModified();
 
 // The element number (0-based) an operand cell names, in either numbering.
-constexpr int operandNumber(int value) { return value <= 209 ? value - kOldOperandBase : value - kOperandBase; }
+constexpr int operandNumber(int value) {
+    return value <= 209 ? value - kOldOperandBase : value - kOperandBase;
+}
 
 } // namespace model
 

@@ -28,11 +28,17 @@ const QElapsedTimer& processTimer() {
 
 } // namespace
 
-QDateTime localNow() { return fake() ? fake()->local : QDateTime::currentDateTime(); }
+QDateTime localNow() {
+    return fake() ? fake()->local : QDateTime::currentDateTime();
+}
 
-qint64 monotonicMilliseconds() { return fake() ? fake()->monotonic : processTimer().elapsed(); }
+qint64 monotonicMilliseconds() {
+    return fake() ? fake()->monotonic : processTimer().elapsed();
+}
 
-void setFakeClock(const QDateTime& localTime) { fake() = FakeClock{localTime, 0}; }
+void setFakeClock(const QDateTime& localTime) {
+    fake() = FakeClock{localTime, 0};
+}
 
 void advanceFakeClock(qint64 milliseconds) {
     if (!fake())
@@ -41,6 +47,8 @@ void advanceFakeClock(qint64 milliseconds) {
     fake()->monotonic += milliseconds;
 }
 
-void useRealClock() { fake().reset(); }
+void useRealClock() {
+    fake().reset();
+}
 
 } // namespace platform

@@ -6,10 +6,16 @@
 
 namespace platform {
 
-QString installFolder() { return QCoreApplication::applicationDirPath(); }
+QString installFolder() {
+    return QCoreApplication::applicationDirPath();
+}
 
-QString appDataFolder() { return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation); }
+QString appDataFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+}
 
-bool ensureFolder(const QString& path) { return QDir().mkpath(path); }
+bool ensureFolder(const QString& path) {
+    return QDir().mkpath(path);
+}
 
 } // namespace platform

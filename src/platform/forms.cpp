@@ -37,7 +37,8 @@ std::vector<ButtonSpec> buttonsOf(int style) {
     case vbOKCancel:
         return {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}};
     case vbAbortRetryIgnore:
-        return {{QMessageBox::Abort, vbAbort}, {QMessageBox::Retry, vbRetry}, {QMessageBox::Ignore, vbIgnore}};
+        return {
+            {QMessageBox::Abort, vbAbort}, {QMessageBox::Retry, vbRetry}, {QMessageBox::Ignore, vbIgnore}};
     case vbYesNoCancel:
         return {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}};
     case vbYesNo:
@@ -72,7 +73,9 @@ int showRealBox(const MsgBoxRequest& request) {
     for (const auto& spec : specs)
         all |= spec.button;
     box.setStandardButtons(all);
-    const int defaultIndex = (request.style & vbDefaultButton3) ? 2 : (request.style & vbDefaultButton2) ? 1 : 0;
+    const int defaultIndex = (request.style & vbDefaultButton3)   ? 2
+                             : (request.style & vbDefaultButton2) ? 1
+                                                                  : 0;
     if (defaultIndex < int(specs.size()))
         box.setDefaultButton(specs[defaultIndex].button);
     box.exec();
@@ -85,8 +88,12 @@ int showRealBox(const MsgBoxRequest& request) {
 
 } // namespace
 
-void setDefaultMsgBoxTitle(const QString& title) { defaultTitle() = title; }
-QString defaultMsgBoxTitle() { return defaultTitle(); }
+void setDefaultMsgBoxTitle(const QString& title) {
+    defaultTitle() = title;
+}
+QString defaultMsgBoxTitle() {
+    return defaultTitle();
+}
 
 int closeResultOf(int style) {
     switch (style & 7) {
@@ -110,7 +117,9 @@ int MsgBox(const QString& prompt, int style, const QString& title, int helpConte
     return showRealBox(request);
 }
 
-MsgBoxHandler setMsgBoxHandler(MsgBoxHandler handler) { return std::exchange(msgBoxHandler(), std::move(handler)); }
+MsgBoxHandler setMsgBoxHandler(MsgBoxHandler handler) {
+    return std::exchange(msgBoxHandler(), std::move(handler));
+}
 
 int showModal(QDialog& dialog) {
     if (modalHandler())
@@ -118,10 +127,16 @@ int showModal(QDialog& dialog) {
     return dialog.exec();
 }
 
-ModalHandler setModalHandler(ModalHandler handler) { return std::exchange(modalHandler(), std::move(handler)); }
+ModalHandler setModalHandler(ModalHandler handler) {
+    return std::exchange(modalHandler(), std::move(handler));
+}
 
-int twipsToPixels(double twips) { return int(std::lround(twips / kTwipsPerPixel)); }
-double pixelsToTwips(int pixels) { return double(pixels) * kTwipsPerPixel; }
+int twipsToPixels(double twips) {
+    return int(std::lround(twips / kTwipsPerPixel));
+}
+double pixelsToTwips(int pixels) {
+    return double(pixels) * kTwipsPerPixel;
+}
 
 void setGeometryTwips(QWidget& widget, double left, double top, double width, double height) {
     widget.setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
@@ -135,11 +150,19 @@ QWidget* findControl(QWidget& form, const QString& name, int index) {
     return form.findChild<QWidget*>(controlName(name, index));
 }
 
-void setTag(QObject& object, const QString& tag) { object.setProperty("Tag", tag); }
-QString tag(const QObject& object) { return object.property("Tag").toString(); }
+void setTag(QObject& object, const QString& tag) {
+    object.setProperty("Tag", tag);
+}
+QString tag(const QObject& object) {
+    return object.property("Tag").toString();
+}
 
-void DoEvents() { QCoreApplication::processEvents(); }
+void DoEvents() {
+    QCoreApplication::processEvents();
+}
 
-void pauseWithoutEvents(int milliseconds) { QThread::msleep(static_cast<unsigned long>(milliseconds)); }
+void pauseWithoutEvents(int milliseconds) {
+    QThread::msleep(static_cast<unsigned long>(milliseconds));
+}
 
 } // namespace platform

@@ -30,7 +30,15 @@ enum MsgBoxStyle : int {
     vbMsgBoxHelpButton = 16384,
 };
 
-enum MsgBoxResult : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
+enum MsgBoxResult : int {
+    vbOK = 1,
+    vbCancel = 2,
+    vbAbort = 3,
+    vbRetry = 4,
+    vbIgnore = 5,
+    vbYes = 6,
+    vbNo = 7
+};
 
 struct MsgBoxRequest {
     QString prompt;
@@ -47,7 +55,8 @@ void setDefaultMsgBoxTitle(const QString& title);
 QString defaultMsgBoxTitle();
 
 // Shows a message box and returns the pressed button (an MsgBoxResult).
-int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = QString(), int helpContext = 0);
+int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = QString(),
+           int helpContext = 0);
 
 // The result that closing a box without choosing gives: Cancel where there is one, else the only answer.
 int closeResultOf(int style);

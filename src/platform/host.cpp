@@ -17,9 +17,13 @@ std::optional<QChar>& separatorOverride() {
 
 } // namespace
 
-OsVersion osVersion() { return OsVersion{}; }
+OsVersion osVersion() {
+    return OsVersion{};
+}
 
-bool runsUnderWow64() { return false; }
+bool runsUnderWow64() {
+    return false;
+}
 
 QString shortDatePattern() {
     if (datePatternOverride())
@@ -34,7 +38,11 @@ QChar decimalSeparator() {
     return sep.isEmpty() ? QChar(u'.') : sep.front();
 }
 
-void setShortDatePatternOverride(std::optional<QString> pattern) { datePatternOverride() = std::move(pattern); }
-void setDecimalSeparatorOverride(std::optional<QChar> separator) { separatorOverride() = separator; }
+void setShortDatePatternOverride(std::optional<QString> pattern) {
+    datePatternOverride() = std::move(pattern);
+}
+void setDecimalSeparatorOverride(std::optional<QChar> separator) {
+    separatorOverride() = separator;
+}
 
 } // namespace platform

@@ -26,6 +26,8 @@ ScreenInfo screen() {
     return info;
 }
 
-void setScreenOverride(std::optional<ScreenInfo> info) { override_() = info; }
+void setScreenOverride(std::optional<ScreenInfo> info) {
+    override_() = info;
+}
 
 } // namespace platform

@@ -22,7 +22,8 @@ QString GetSetting(const QString& application, const QString& section, const QSt
     return store.value(section + u'/' + key, defaultValue).toString();
 }
 
-void SaveSetting(const QString& application, const QString& section, const QString& key, const QString& value) {
+void SaveSetting(const QString& application, const QString& section, const QString& key,
+                 const QString& value) {
     QSettings store(storeOf(application));
     store.setValue(section + u'/' + key, value);
     store.sync();

@@ -6,6 +6,7 @@ namespace platform {
 
 QString GetSetting(const QString& application, const QString& section, const QString& key,
                    const QString& defaultValue = QString());
-void SaveSetting(const QString& application, const QString& section, const QString& key, const QString& value);
+void SaveSetting(const QString& application, const QString& section, const QString& key,
+                 const QString& value);
 
 } // namespace platform

@@ -12,16 +12,23 @@ ShellState& shellState() {
 }
 
 QString AppVersionText() {
-    return QStringLiteral("%1.%2.%3").arg(QUORVEL_VERSION_MAJOR).arg(QUORVEL_VERSION_MINOR).arg(QUORVEL_VERSION_PATCH);
+    return QStringLiteral("%1.%2.%3")
+        .arg(QUORVEL_VERSION_MAJOR)
+        .arg(QUORVEL_VERSION_MINOR)
+        .arg(QUORVEL_VERSION_PATCH);
 }
 
 QString ApplicationFolder() {
     return platform::appDataFolder() + u'/' + VendorFolderName + QStringLiteral("/QUORVEL/Only Orbel");
 }
 
-QString ConfigFilePath() { return ApplicationFolder() + QStringLiteral("/Config.ini"); }
+QString ConfigFilePath() {
+    return ApplicationFolder() + QStringLiteral("/Config.ini");
+}
 
-QString DefaultProgramFilePath() { return ApplicationFolder() + QStringLiteral("/def.txt"); }
+QString DefaultProgramFilePath() {
+    return ApplicationFolder() + QStringLiteral("/def.txt");
+}
 
 QString VersionFolderName() {
     const int offset = shellState().LanguageOffset;

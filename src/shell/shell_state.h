@@ -5,7 +5,8 @@
 namespace shell {
 
 struct ShellState {
-    // String-table offset of the interface language: 0 English, 900 Portuguese (BR), 1800 Polish, 2700 Spanish.
+    // String-table offset of the interface language: 0 English, 900 Portuguese (BR), 1800 Polish, 2700
+    // Spanish.
     int16_t LanguageOffset = 0;
     // 1 once the first-run language dialog has been answered.
     uint8_t LanguageDialogDone = 0;

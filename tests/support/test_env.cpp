@@ -43,7 +43,9 @@ void installPrivateFolders() {
     currentHome() = std::move(dir);
 }
 
-QString homeFolder() { return currentHome() ? currentHome()->path() : QString(); }
+QString homeFolder() {
+    return currentHome() ? currentHome()->path() : QString();
+}
 
 void PerTestEnvironment::OnTestStart(const testing::TestInfo&) {
     installPrivateFolders();
@@ -66,7 +68,8 @@ ScriptedBoxes::ScriptedBoxes() {
     previous_ = platform::setMsgBoxHandler([this](const platform::MsgBoxRequest& request) {
         shown_.push_back(request);
         if (answers_.empty()) {
-            ADD_FAILURE() << "Message box without a scripted answer: \"" << request.prompt.toStdString() << "\"";
+            ADD_FAILURE() << "Message box without a scripted answer: \"" << request.prompt.toStdString()
+                          << "\"";
             return platform::closeResultOf(request.style);
         }
         const int result = answers_.front();

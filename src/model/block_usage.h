@@ -1,0 +1,14 @@
+#pragma once
+// Which elements and blocks the ladder uses, and the rewrite of the older operand numbering.
+#include <cstdint>
+
+namespace Module1 {
+
+// Whether any contact or coil holds element `number` (0-based) under either code.
+bool IsElementUsed(int16_t elementCode, int16_t closedCode, uint8_t number);
+// Recomputes the used bit of every block and the used flags of the text messages from the ladder.
+void MarkUsedBlocks();
+// Rewrites the older operand values of the whole grid (49..64 and 10..24).
+void ConvertOldElementNumbers();
+
+} // namespace Module1
