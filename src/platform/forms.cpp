@@ -139,7 +139,67 @@ double pixelsToTwips(int pixels) {
 }
 
 void setGeometryTwips(QWidget& widget, double left, double top, double width, double height) {
+    widget.setProperty("twipsGeometry", QVariant::fromValue(QList<double>{left, top, width, height}));
     widget.setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+TwipsRect geometryTwips(const QWidget& widget) {
+    const QList<double> stored = widget.property("twipsGeometry").value<QList<double>>();
+    const QRect px = widget.geometry();
+    // A stored value still describes the widget only while nothing else has moved or resized it.
+    if (stored.size() == 4 && twipsToPixels(stored[0]) == px.x() && twipsToPixels(stored[1]) == px.y() &&
+        twipsToPixels(stored[2]) == px.width() && twipsToPixels(stored[3]) == px.height())
+        return {stored[0], stored[1], stored[2], stored[3]};
+    return {pixelsToTwips(px.x()), pixelsToTwips(px.y()), pixelsToTwips(px.width()),
+            pixelsToTwips(px.height())};
+}
+
+void setControlTypeName(QObject& control, const QString& typeName) {
+    control.setProperty("TypeName", typeName);
+}
+
+QString controlTypeName(const QObject& control) {
+    const QVariant named = control.property("TypeName");
+    if (named.isValid())
+        return named.toString();
+    struct Mapping {
+        const char* qtClass;
+        const char* typeName;
+    };
+    // Most specific classes first: inherits() also answers for base classes.
+    static const Mapping mappings[] = {
+        {"QMenu", "Menu"},
+        {"QAction", "Menu"},
+        {"QLabel", "Label"},
+        {"QRadioButton", "OptionButton"},
+        {"QCheckBox", "CheckBox"},
+        {"QPushButton", "CommandButton"},
+        {"QComboBox", "ComboBox"},
+        {"QDateTimeEdit", "DTPicker"},
+        {"QAbstractSpinBox", "UpDown"},
+        {"QLineEdit", "TextBox"},
+        {"QPlainTextEdit", "TextBox"},
+        {"QTextEdit", "RichTextBox"},
+        {"QListWidget", "ListBox"},
+        {"QTableWidget", "MSFlexGrid"},
+        {"QTabWidget", "SSTab"},
+        {"QTabBar", "TabStrip"},
+        {"QProgressBar", "ProgressBar"},
+        {"QSlider", "Slider"},
+        {"QStatusBar", "StatusBar"},
+        {"QToolBar", "Toolbar"},
+        {"QGroupBox", "Frame"},
+        {"QTimer", "Timer"},
+    };
+    for (const auto& m : mappings)
+        if (control.inherits(m.qtClass))
+            return QString::fromLatin1(m.typeName);
+    if (control.inherits("QScrollBar")) {
+        const QVariant orientation = control.property("orientation");
+        return orientation.toInt() == Qt::Horizontal ? QStringLiteral("HScrollBar")
+                                                     : QStringLiteral("VScrollBar");
+    }
+    return QString::fromLatin1(control.metaObject()->className());
 }
 
 QString controlName(const QString& name, int index) {

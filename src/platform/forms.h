@@ -76,6 +76,18 @@ int twipsToPixels(double twips);
 double pixelsToTwips(int pixels);
 void setGeometryTwips(QWidget& widget, double left, double top, double width, double height);
 
+// Geometry in twips. A window or control placed in twips keeps its exact twips values, so that layout
+// arithmetic (scaling for the screen, tiling) never accumulates the rounding of whole pixels.
+struct TwipsRect {
+    double left = 0, top = 0, width = 0, height = 0;
+};
+TwipsRect geometryTwips(const QWidget& widget);
+
+// The runtime's type name of a control ("Label", "CommandButton", "TextBox", ...): the "TypeName" property
+// when the control carries one, else the name that matches its Qt class.
+QString controlTypeName(const QObject& control);
+void setControlTypeName(QObject& control, const QString& typeName);
+
 // Controls by the runtime's names: "Command1", or "Check1(2)" for element 2 of a control array.
 QString controlName(const QString& name, int index = -1);
 QWidget* findControl(QWidget& form, const QString& name, int index = -1);
