@@ -38,6 +38,20 @@ QChar decimalSeparator() {
     return sep.isEmpty() ? QChar(u'.') : sep.front();
 }
 
+namespace {
+bool& cues() {
+    static bool on = false;
+    return on;
+}
+} // namespace
+
+bool keyboardCues() {
+    return cues();
+}
+void setKeyboardCues(bool on) {
+    cues() = on;
+}
+
 void setShortDatePatternOverride(std::optional<QString> pattern) {
     datePatternOverride() = std::move(pattern);
 }

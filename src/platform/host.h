@@ -26,4 +26,9 @@ QChar decimalSeparator();
 void setShortDatePatternOverride(std::optional<QString> pattern);
 void setDecimalSeparatorOverride(std::optional<QChar> separator);
 
+// Whether menu access keys are always underlined. The setting lasts for the session; this host keeps it
+// per process.
+bool keyboardCues();
+void setKeyboardCues(bool on);
+
 } // namespace platform

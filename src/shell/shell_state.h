@@ -10,6 +10,8 @@ struct ShellState {
     int16_t LanguageOffset = 0;
     // 1 once the first-run language dialog has been answered.
     uint8_t LanguageDialogDone = 0;
+    // Height of the frame's status bar plus 100 twips: the simulated-I/O window stays above it.
+    int32_t StatusBarReserve = 0;
 };
 
 ShellState& shellState();

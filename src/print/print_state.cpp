@@ -1,0 +1,10 @@
+#include "print/print_state.h"
+
+namespace print {
+
+PrintState& printState() {
+    static PrintState state;
+    return state;
+}
+
+} // namespace print

@@ -1,0 +1,10 @@
+#include "shell/child_windows.h"
+
+namespace shell {
+
+ChildWindows& childWindows() {
+    static ChildWindows windows;
+    return windows;
+}
+
+} // namespace shell
