@@ -1,5 +1,7 @@
 #include "runtime/run_state.h"
 
+#include "model/program_model.h"
+
 namespace runtime {
 
 RunState& runState() {
@@ -8,3 +10,12 @@ RunState& runState() {
 }
 
 } // namespace runtime
+
+namespace GlobalFunctions {
+
+void ClearRunState() {
+    runtime::runState().SimulationRunning = false;
+    model::ProgramModified() = false;
+}
+
+} // namespace GlobalFunctions
