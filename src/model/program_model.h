@@ -93,6 +93,8 @@ struct ElementComments {
     std::array<QString, 16> TimeSwitchComments;
     std::array<QString, 4> ZKeyComments;
     std::array<QString, 16> TextComments;
+
+    bool operator==(const ElementComments&) const = default;
 };
 
 struct ProgramData {
