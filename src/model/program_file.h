@@ -18,7 +18,9 @@ bool LoadProgramFile(const QString& path);
 
 namespace model {
 
-// The same, on a given model: undo and redo read into a scratch copy and commit only on success.
+// The same, on a given model: undo and redo read into a scratch copy and commit only on success. Both show
+// their messages as the Module1 pair does; loadProgramFile leaves the windows alone (the caller that commits
+// the copy runs Module1::ApplyModelToUI).
 bool saveProgramFile(const ProgramData& data, const QString& path);
 bool loadProgramFile(ProgramData& data, const QString& path);
 
