@@ -1,0 +1,13 @@
+#pragma once
+// Texts of the current language for code that shows numbered strings outside a window's translation.
+#include <QString>
+
+#include <cstdint>
+
+namespace GlobalFunctions {
+
+// The string-table text of `id` in the current language. An id that the table lacks shows the error in a
+// critical box and gives an empty text.
+QString GetLangString(int16_t id);
+
+} // namespace GlobalFunctions

@@ -1,0 +1,34 @@
+#pragma once
+// The run-time errors that our routines raise where the program lets an error travel up to its caller's
+// own handling. One exception type carries the error kind; its description is the short text the platform
+// would give, and every box that shows "the description of the error" takes it from here.
+#include <QString>
+
+#include <stdexcept>
+
+namespace model {
+
+enum class ErrorKind {
+    InvalidCall,
+    Overflow,
+    TypeMismatch,
+    FileNotFound,
+    DeviceIoError,
+    PermissionDenied,
+    PathNotFound,
+    ResourceNotFound,
+};
+
+QString errorDescription(ErrorKind kind);
+
+class RunTimeError : public std::runtime_error {
+  public:
+    explicit RunTimeError(ErrorKind kind);
+    ErrorKind kind() const { return kind_; }
+    QString description() const { return errorDescription(kind_); }
+
+  private:
+    ErrorKind kind_;
+};
+
+} // namespace model

@@ -1,0 +1,248 @@
+#include "shell/config_ini.h"
+
+#include "comm/comm_settings.h"
+#include "model/number_text.h"
+#include "model/run_time_error.h"
+#include "platform/codec1252.h"
+#include "platform/folders.h"
+#include "platform/forms.h"
+#include "shell/app_identity.h"
+#include "shell/shell_state.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <array>
+
+namespace ConfigINI {
+namespace {
+
+using model::ErrorKind;
+using model::RunTimeError;
+
+const QString kSectionLine = QStringLiteral("[APPLICATION SETTINGS]");
+const QString kLineEnd = QStringLiteral("\r\n");
+
+void showError(const RunTimeError& error) {
+    platform::MsgBox(error.description(), platform::vbCritical, shell::AppTitle);
+}
+
+// What the platform reports when a file cannot be opened: its folder is missing, or the file, or the
+// file is there but cannot be used.
+ErrorKind openFailureOf(const QString& path, bool forOutput) {
+    const QFileInfo info(path);
+    if (!info.dir().exists())
+        return ErrorKind::PathNotFound;
+    if (!forOutput && !info.exists())
+        return ErrorKind::FileNotFound;
+    return ErrorKind::PermissionDenied;
+}
+
+// ---- Reading ------------------------------------------------------------------------------------------
+
+// Lines end at CR LF (a lone CR or LF, as an editor on this system may leave, ends one too); a comma
+// ends a record as a line end does.
+QStringList recordsOf(const QString& text) {
+    QStringList records;
+    QString record;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n' || c == u',') {
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            records.append(record);
+            record.clear();
+        } else {
+            record.append(c);
+        }
+    }
+    if (!record.isEmpty())
+        records.append(record);
+    return records;
+}
+
+QString trimBlanks(const QString& text) {
+    qsizetype start = 0, end = text.size();
+    while (start < end && text[start] == u' ')
+        ++start;
+    while (end > start && text[end - 1] == u' ')
+        --end;
+    return text.mid(start, end - start);
+}
+
+// The value starts two characters after the first ":=": the blank that follows it is not part of it.
+QString valueOfRecord(const QString& record) {
+    const qsizetype mark = record.indexOf(QStringLiteral(":="));
+    return mark < 0 ? QString() : record.mid(mark + 3);
+}
+
+double numberOf(const QString& value) {
+    return model::LeadingNumber(value);
+}
+
+void setDefaultsBeforeReading() {
+    auto& comm = comm::commSettings();
+    auto& shell = shell::shellState();
+    comm.CommPortNumber = 1;
+    comm.ModbusId = 254;
+    comm.ConfigByteOrderFlag = true;
+    shell.LanguageDialogDone = 0;
+    shell.LanguageOffset = 0;
+}
+
+struct KeyRule {
+    QString key;
+    void (*store)(const QString& value);
+};
+
+// The keys in the order they are looked up; each store converts as its variable needs.
+const std::array<KeyRule, 14>& keysInReadOrder() {
+    static const std::array<KeyRule, 14> rules = {{
+        {QStringLiteral("Port:="),
+         [](const QString& v) { comm::commSettings().CommPortNumber = model::ToInt16(numberOf(v)); }},
+        {QStringLiteral("Ethernet Port:= "),
+         [](const QString& v) { comm::commSettings().TcpPortNumber = model::ToInt32(numberOf(v)); }},
+        {QStringLiteral("IP Address:= "), [](const QString& v) { comm::commSettings().IpAddressText = v; }},
+        {QStringLiteral("Endian:="),
+         [](const QString& v) { comm::commSettings().ConfigByteOrderFlag = numberOf(v) != 0; }},
+        {QStringLiteral("ModbusID:="),
+         [](const QString& v) {
+             const uint8_t id = model::ToByte(numberOf(v));
+             comm::commSettings().ModbusId = id == 0 ? 1 : id;
+         }},
+        {QStringLiteral("Language:="),
+         [](const QString& v) { shell::shellState().LanguageOffset = model::ToInt16(numberOf(v)); }},
+        {QStringLiteral("LanguageDlg:="),
+         [](const QString& v) { shell::shellState().LanguageDialogDone = model::ToByte(numberOf(v)); }},
+        {QStringLiteral("Value:= "),
+         [](const QString& v) { comm::commSettings().UsbDriverFirstRun = model::ToInt16(numberOf(v)); }},
+        {QStringLiteral("BaudRate:= "),
+         [](const QString& v) {
+             const uint8_t index = model::ToByte(numberOf(v));
+             comm::commSettings().BaudIndex = (index >= 1 && index <= 5) ? index : 0;
+         }},
+        {QStringLiteral("StrBaudRate:= "), [](const QString& v) { comm::commSettings().BaudRateText = v; }},
+        {QStringLiteral("Parity:= "),
+         [](const QString& v) {
+             const uint8_t index = model::ToByte(numberOf(v));
+             comm::commSettings().ParityIndex = (index == 1 || index == 2) ? index : 0;
+         }},
+        {QStringLiteral("StrParity:= "), [](const QString& v) { comm::commSettings().ParityText = v; }},
+        {QStringLiteral("StopBit:= "),
+         [](const QString& v) {
+             const uint8_t index = model::ToByte(numberOf(v));
+             comm::commSettings().StopBitsIndex = index == 1 ? index : 0;
+         }},
+        {QStringLiteral("StrStopBit:= "), [](const QString& v) { comm::commSettings().StopBitsText = v; }},
+    }};
+    return rules;
+}
+
+void readSettings(QFile& file) {
+    if (!file.open(QIODevice::ReadOnly))
+        throw RunTimeError(openFailureOf(file.fileName(), false));
+    QString key = kSectionLine;
+    QString value;
+    if (!FindConfigKey(file, key, value))
+        return;
+    for (const KeyRule& rule : keysInReadOrder()) {
+        key = rule.key;
+        if (FindConfigKey(file, key, value))
+            rule.store(value);
+    }
+}
+
+// ---- Writing ------------------------------------------------------------------------------------------
+
+// The file as blocks of lines; each block is followed by an empty line.
+QList<QStringList> configBlocks() {
+    const auto& comm = comm::commSettings();
+    const auto& shell = shell::shellState();
+    const auto number = [](qint64 n) { return QString::number(n); };
+    return {
+        {"// Comments are written like this", "", "// This is a header do not delete this line",
+         kSectionLine},
+        {"// Language Dialog box option", "// 0 - If language dialog box is not shown at first run",
+         "// 1 - If language dialog box is shown at first run",
+         "LanguageDlg:= " + number(shell.LanguageDialogDone)},
+        {"// Language Option", "// 0 - English", "// 900 - Portuguese", "// 1800 - Polish",
+         "// 2700 - Spanish", "Language:= " + number(shell.LanguageOffset)},
+        {"// Endian Option", "// 0 - Little endian", "// 1 - Big endian",
+         QStringLiteral("Endian:= ") + (comm.ConfigByteOrderFlag ? "1" : "0")},
+        {"// Modbus ID option", "// Modbus ID from 1 to 247", "ModbusID:= " + number(comm.ModbusId)},
+        {"// Communication Port number", "// 128 - USB to serial interface cable is used.",
+         "// 1 - 20 - Serial communication Port.", "// 1000 - Ethernet communication.",
+         "Port:= " + number(comm.CommPortNumber)},
+        {"// Ethernet Communication Port Number", "Ethernet Port:= " + number(comm.TcpPortNumber)},
+        {"// IP Address", "IP Address:= " + comm.IpAddressText},
+        {"// First Time USB Driver Installation Setting ", "// 0 - Driver are not Install First Time ",
+         "// 1 - Drivers are Install On First Run ", "Value:= " + number(comm.UsbDriverFirstRun)},
+        {"// Baud Rate", "BaudRate:= " + number(comm.BaudIndex), "StrBaudRate:= " + comm.BaudRateText},
+        {"// Parity", "Parity:= " + number(comm.ParityIndex), "StrParity:= " + comm.ParityText},
+        {"// StopBit", "StopBit:= " + number(comm.StopBitsIndex), "StrStopBit:= " + comm.StopBitsText},
+    };
+}
+
+QByteArray configFileBytes() {
+    QString text;
+    for (const QStringList& block : configBlocks())
+        text += block.join(kLineEnd) + kLineEnd + kLineEnd;
+    return platform::toCp1252(text);
+}
+
+void writeSettings(QFile& file) {
+    // No installer creates the user's folder of Config.ini, so the first write makes it.
+    platform::ensureFolder(QFileInfo(file.fileName()).absolutePath());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw RunTimeError(openFailureOf(file.fileName(), true));
+    const QByteArray bytes = configFileBytes();
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        throw RunTimeError(ErrorKind::DeviceIoError);
+}
+
+} // namespace
+
+void ReadConfigFile() {
+    setDefaultsBeforeReading();
+    QFile file(shell::ConfigFilePath());
+    try {
+        readSettings(file);
+    } catch (const RunTimeError& error) {
+        showError(error);
+    }
+}
+
+void WriteConfigFile() {
+    QFile file(shell::ConfigFilePath());
+    try {
+        writeSettings(file);
+    } catch (const RunTimeError& error) {
+        showError(error);
+        return;
+    }
+    file.close();
+    if (!comm::commSettings().EthernetMode)
+        GlobalFunctions::ApplySerialSettings();
+}
+
+bool FindConfigKey(QIODevice& file, QString& key, QString& value) {
+    key = key.toLower();
+    file.seek(0);
+    for (const QString& record : recordsOf(platform::fromCp1252(file.readAll()))) {
+        if (record.isEmpty())
+            continue;
+        const QString trimmed = trimBlanks(record);
+        if (trimmed.startsWith(QStringLiteral("//")))
+            continue;
+        const QString lowered = trimmed.toLower();
+        if (lowered.contains(key)) {
+            value = valueOfRecord(lowered);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace ConfigINI

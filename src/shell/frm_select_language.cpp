@@ -1,0 +1,92 @@
+#include "shell/frm_select_language.h"
+
+#include "platform/forms.h"
+#include "platform/line_control.h"
+#include "platform/screen.h"
+#include "shell/config_ini.h"
+#include "shell/form_scaling.h"
+#include "shell/pictures.h"
+#include "shell/shell_state.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QPushButton>
+
+namespace {
+
+constexpr double kWidth = 3705, kHeight = 1545;
+constexpr int16_t kEnglishOffset = 0;
+constexpr int16_t kPortugueseOffset = 900;
+
+// One line of the etched rule above the button.
+platform::LineControl* ruleLine(QWidget* parent, const QString& name, const QColor& color, double x2,
+                                int width) {
+    auto* line = new platform::LineControl(parent);
+    line->setObjectName(name);
+    line->setBorderColor(color);
+    line->setBorderWidth(width);
+    line->setEnds(120, 810, x2, 810);
+    return line;
+}
+
+} // namespace
+
+frmSelectLanguage::frmSelectLanguage(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+    setObjectName(QStringLiteral("frmSelectLanguage"));
+    setWindowTitle(QStringLiteral("Language / Idioma"));
+
+    cmbLanguage = new QComboBox(this);
+    cmbLanguage->setObjectName(QStringLiteral("cmbLanguage"));
+    cmbLanguage->setEditable(false);
+    cmbLanguage->addItem(QStringLiteral("English / Inglês"), int(kEnglishOffset));
+    cmbLanguage->addItem(QStringLiteral("Portuguese( BR ) / Português (BR)"), int(kPortugueseOffset));
+    platform::setGeometryTwips(*cmbLanguage, 413, 210, 2865, 315);
+
+    Line2 = ruleLine(this, QStringLiteral("Line2"), palette().color(QPalette::Dark), 3585, 1);
+    Line3 = ruleLine(this, QStringLiteral("Line3"), Qt::white, 3570, 2);
+    // The dark line lies over the wider white one: together they make an etched rule.
+    Line2->raise();
+
+    cmdOK = new QPushButton(QStringLiteral("OK / Aprovação"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    platform::setGeometryTwips(*cmdOK, 1118, 900, 1572, 468);
+    connect(cmdOK, &QPushButton::clicked, this, &frmSelectLanguage::cmdOK_Click);
+
+    Form_Load();
+}
+
+void frmSelectLanguage::Form_Load() {
+    setWindowIcon(shell::pictureIcon(QStringLiteral("QUORVEL")));
+    const platform::ScreenInfo screen = platform::screen();
+    const double top = (platform::pixelsToTwips(screen.height) - kHeight) / 2;
+    const double left = (platform::pixelsToTwips(screen.width) - kWidth) / 2;
+    platform::setGeometryTwips(*this, left, top, kWidth, kHeight);
+    setFixedSize(size());
+    cmbLanguage->setCurrentIndex(0);
+    shell::shellState().LanguageOffset = kEnglishOffset;
+    okPressed_ = false;
+    BasGeneral::ScaleFormForResolution(*this);
+    BasGeneral::ScaleFormForDpi(*this);
+}
+
+void frmSelectLanguage::cmdOK_Click() {
+    shell::shellState().LanguageOffset = int16_t(cmbLanguage->currentData().toInt());
+    okPressed_ = true;
+    close();
+}
+
+void frmSelectLanguage::Form_Unload() {
+    shell::shellState().LanguageDialogDone = okPressed_ ? 1 : 0;
+    ConfigINI::WriteConfigFile();
+}
+
+void frmSelectLanguage::reject() {}
+
+void frmSelectLanguage::closeEvent(QCloseEvent* event) {
+    Form_Unload();
+    event->accept();
+    done(okPressed_ ? Accepted : Rejected);
+}

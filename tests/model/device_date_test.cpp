@@ -1,0 +1,93 @@
+#include "model/device_date.h"
+#include "platform/host.h"
+#include "platform/string_table.h"
+#include "shell/shell_state.h"
+#include "support/test_env.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kChangeFormat = QStringLiteral(
+    "Please change Regional date format computer settings to either dd/mm/yyyy or mm/dd/yyyy.");
+
+class FormatDeviceDate : public testing::Test {
+  protected:
+    void SetUp() override {
+        shell::shellState() = shell::ShellState{};
+        const QString path = dir_.filePath(QStringLiteral("t.tsv"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("4225\t" + kChangeFormat.toUtf8() + "\n5125\tPor favor altere o formato de data.\n");
+        file.close();
+        platform::clearStringTable();
+        platform::loadStringTable(path);
+    }
+    QTemporaryDir dir_;
+};
+
+TEST_F(FormatDeviceDate, WritesTheDateInThePatternsOrderWithSlashes) {
+    const struct {
+        const char* patterns[12];
+        const char* result;
+    } groups[] = {
+        {{"dd/MMM/yy", "dd-MMM-yy", "dd.MMM.yy", "dd-MM-yyyy", "dd/MM/yyyy", "dd.MM.yyyy", "dd-MMM-yyyy",
+          "dd/MMM/yyyy", "dd.MMM.yyyy", "dd-MM-yy", "dd/MM/yy", "dd.MM.yy"},
+         "07/03/2024"},
+        {{"M/d/yyyy", "M-d-yyyy", "M.d.yyyy", "M-d-yy", "M/d/yy", "M.d.yy", "MM-dd-yyyy", "MM/dd/yyyy",
+          "MM.dd.yyyy", "MM-dd-yy", "MM/dd/yy", "MM.dd.yy"},
+         "03/07/2024"},
+        {{"yy-MM-dd", "yy/MM/dd", "yy.MM.dd", "yyyy/MM/dd", "yyyy-MM-dd", "yyyy.MM.dd"}, "2024/03/07"},
+    };
+    int patterns = 0;
+    for (const auto& group : groups)
+        for (const char* pattern : group.patterns) {
+            if (!pattern)
+                continue;
+            ++patterns;
+            platform::setShortDatePatternOverride(QString::fromLatin1(pattern));
+            EXPECT_EQ(GlobalFunctions::FormatDeviceDate(7, 3, 24), QString::fromLatin1(group.result))
+                << pattern;
+        }
+    EXPECT_EQ(patterns, 30);
+}
+
+TEST_F(FormatDeviceDate, YearIsTheCenturyPlusTheByteUnpadded) {
+    platform::setShortDatePatternOverride(QStringLiteral("dd/MM/yyyy"));
+    EXPECT_EQ(GlobalFunctions::FormatDeviceDate(31, 12, 0), QStringLiteral("31/12/2000"));
+    EXPECT_EQ(GlobalFunctions::FormatDeviceDate(1, 1, 255), QStringLiteral("01/01/2255"));
+}
+
+TEST_F(FormatDeviceDate, UnknownPatternAsksForAKnownFormatAndGivesNothing) {
+    for (const char* pattern : {"d/M/yyyy", "DD/MM/YYYY", "d MMM yyyy", ""}) {
+        platform::setShortDatePatternOverride(QString::fromLatin1(pattern));
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbOK);
+
+        EXPECT_EQ(GlobalFunctions::FormatDeviceDate(7, 3, 24), QString()) << pattern;
+
+        ASSERT_EQ(boxes.shown().size(), 1u) << pattern;
+        EXPECT_EQ(boxes.shown()[0].prompt, kChangeFormat);
+        EXPECT_EQ(boxes.shown()[0].style, platform::vbOKOnly);
+        EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Quorvel Software"));
+    }
+}
+
+TEST_F(FormatDeviceDate, AsksInTheCurrentLanguageAndSilentlyWithoutTheText) {
+    platform::setShortDatePatternOverride(QStringLiteral("d/M/yyyy"));
+    shell::shellState().LanguageOffset = 900;
+    {
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbOK);
+        GlobalFunctions::FormatDeviceDate(7, 3, 24);
+        EXPECT_EQ(boxes.prompts(),
+                  std::vector<QString>{QStringLiteral("Por favor altere o formato de data.")});
+    }
+    shell::shellState().LanguageOffset = 1800;
+    EXPECT_EQ(GlobalFunctions::FormatDeviceDate(7, 3, 24), QString()); // no entry 6025: no box
+}
+
+} // namespace

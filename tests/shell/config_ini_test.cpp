@@ -1,0 +1,406 @@
+#include "comm/comm_settings.h"
+#include "platform/folders.h"
+#include "shell/app_identity.h"
+#include "shell/config_ini.h"
+#include "shell/shell_state.h"
+#include "support/test_env.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+
+namespace {
+
+// Everything Config.ini keeps, gathered so that a case compares all of it and a stray change shows.
+struct Settings {
+    int16_t CommPortNumber = 0;
+    int32_t TcpPortNumber = 0;
+    QString IpAddressText;
+    bool ConfigByteOrderFlag = false;
+    int ModbusId = 0;
+    int16_t LanguageOffset = 0;
+    int LanguageDialogDone = 0;
+    int16_t UsbDriverFirstRun = 0;
+    int BaudIndex = 0;
+    QString BaudRateText;
+    int ParityIndex = 0;
+    QString ParityText;
+    int StopBitsIndex = 0;
+    QString StopBitsText;
+
+    bool operator==(const Settings&) const = default;
+};
+
+void PrintTo(const Settings& s, std::ostream* os) {
+    *os << "{Port " << s.CommPortNumber << ", Ethernet " << s.TcpPortNumber << ", IP '"
+        << s.IpAddressText.toStdString() << "', Endian " << s.ConfigByteOrderFlag << ", ID " << s.ModbusId
+        << ", Language " << s.LanguageOffset << ", Dlg " << s.LanguageDialogDone << ", Value "
+        << s.UsbDriverFirstRun << ", Baud " << s.BaudIndex << " '" << s.BaudRateText.toStdString()
+        << "', Parity " << s.ParityIndex << " '" << s.ParityText.toStdString() << "', Stop "
+        << s.StopBitsIndex << " '" << s.StopBitsText.toStdString() << "'}";
+}
+
+Settings currentSettings() {
+    const auto& c = comm::commSettings();
+    const auto& sh = shell::shellState();
+    return {c.CommPortNumber, c.TcpPortNumber,   c.IpAddressText,       c.ConfigByteOrderFlag,
+            c.ModbusId,       sh.LanguageOffset, sh.LanguageDialogDone, c.UsbDriverFirstRun,
+            c.BaudIndex,      c.BaudRateText,    c.ParityIndex,         c.ParityText,
+            c.StopBitsIndex,  c.StopBitsText};
+}
+
+void applySettings(const Settings& s) {
+    auto& c = comm::commSettings();
+    auto& sh = shell::shellState();
+    c.CommPortNumber = s.CommPortNumber;
+    c.TcpPortNumber = s.TcpPortNumber;
+    c.IpAddressText = s.IpAddressText;
+    c.ConfigByteOrderFlag = s.ConfigByteOrderFlag;
+    c.ModbusId = uint8_t(s.ModbusId);
+    sh.LanguageOffset = s.LanguageOffset;
+    sh.LanguageDialogDone = uint8_t(s.LanguageDialogDone);
+    c.UsbDriverFirstRun = s.UsbDriverFirstRun;
+    c.BaudIndex = uint8_t(s.BaudIndex);
+    c.BaudRateText = s.BaudRateText;
+    c.ParityIndex = uint8_t(s.ParityIndex);
+    c.ParityText = s.ParityText;
+    c.StopBitsIndex = uint8_t(s.StopBitsIndex);
+    c.StopBitsText = s.StopBitsText;
+}
+
+// What reading sets before it looks at the file; everything else keeps the process-start values.
+Settings readDefaults() {
+    Settings s;
+    s.CommPortNumber = 1;
+    s.ModbusId = 254;
+    s.ConfigByteOrderFlag = true;
+    return s;
+}
+
+class ConfigIni : public testing::Test {
+  protected:
+    void SetUp() override {
+        comm::commSettings() = comm::CommSettings{};
+        shell::shellState() = shell::ShellState{};
+    }
+
+    static void writeFile(const QByteArray& bytes) {
+        ASSERT_TRUE(platform::ensureFolder(QFileInfo(shell::ConfigFilePath()).absolutePath()));
+        QFile file(shell::ConfigFilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+    static QByteArray fileBytes() {
+        QFile file(shell::ConfigFilePath());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+};
+
+TEST_F(ConfigIni, MissingFileShowsOneFileNotFoundBoxAndLeavesTheDefaults) {
+    ASSERT_TRUE(platform::ensureFolder(QFileInfo(shell::ConfigFilePath()).absolutePath()));
+    comm::commSettings().TcpPortNumber = 502; // not a default: keeps what it had
+    shell::shellState().LanguageOffset = 900;
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbOK);
+
+    ConfigINI::ReadConfigFile();
+
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].prompt, QStringLiteral("File not found"));
+    EXPECT_EQ(boxes.shown()[0].icon(), platform::vbCritical);
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Quorvel Software"));
+    Settings expected = readDefaults();
+    expected.TcpPortNumber = 502;
+    EXPECT_EQ(currentSettings(), expected);
+}
+
+TEST_F(ConfigIni, MissingFolderShowsPathNotFound) {
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbOK);
+
+    ConfigINI::ReadConfigFile();
+
+    EXPECT_EQ(boxes.prompts(), std::vector<QString>{QStringLiteral("Path not found")});
+    EXPECT_EQ(currentSettings(), readDefaults());
+}
+
+TEST_F(ConfigIni, FileWithoutKeysGivesTheDefaultsWithoutABox) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"only the section line", "[APPLICATION SETTINGS]\r\n"},
+        {"keys but no section line", "Port:= 7\r\nLanguage:= 900\r\n"},
+        {"empty file", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings earlier;
+        earlier.LanguageOffset = 1800;
+        earlier.LanguageDialogDone = 1;
+        earlier.ModbusId = 5;
+        earlier.CommPortNumber = 3;
+        applySettings(earlier);
+        writeFile(c.bytes);
+
+        ConfigINI::ReadConfigFile(); // an unexpected box fails the test
+
+        EXPECT_EQ(currentSettings(), readDefaults());
+    }
+}
+
+// The file exactly as it is written: 55 lines, CR LF, trailing blanks on the three USB comment lines.
+const char* const kWrittenFile = "// Comments are written like this\r\n"
+                                 "\r\n"
+                                 "// This is a header do not delete this line\r\n"
+                                 "[APPLICATION SETTINGS]\r\n"
+                                 "\r\n"
+                                 "// Language Dialog box option\r\n"
+                                 "// 0 - If language dialog box is not shown at first run\r\n"
+                                 "// 1 - If language dialog box is shown at first run\r\n"
+                                 "LanguageDlg:= 1\r\n"
+                                 "\r\n"
+                                 "// Language Option\r\n"
+                                 "// 0 - English\r\n"
+                                 "// 900 - Portuguese\r\n"
+                                 "// 1800 - Polish\r\n"
+                                 "// 2700 - Spanish\r\n"
+                                 "Language:= 900\r\n"
+                                 "\r\n"
+                                 "// Endian Option\r\n"
+                                 "// 0 - Little endian\r\n"
+                                 "// 1 - Big endian\r\n"
+                                 "Endian:= 0\r\n"
+                                 "\r\n"
+                                 "// Modbus ID option\r\n"
+                                 "// Modbus ID from 1 to 247\r\n"
+                                 "ModbusID:= 17\r\n"
+                                 "\r\n"
+                                 "// Communication Port number\r\n"
+                                 "// 128 - USB to serial interface cable is used.\r\n"
+                                 "// 1 - 20 - Serial communication Port.\r\n"
+                                 "// 1000 - Ethernet communication.\r\n"
+                                 "Port:= -32763\r\n"
+                                 "\r\n"
+                                 "// Ethernet Communication Port Number\r\n"
+                                 "Ethernet Port:= 502\r\n"
+                                 "\r\n"
+                                 "// IP Address\r\n"
+                                 "IP Address:= 192.168.0.10\r\n"
+                                 "\r\n"
+                                 "// First Time USB Driver Installation Setting \r\n"
+                                 "// 0 - Driver are not Install First Time \r\n"
+                                 "// 1 - Drivers are Install On First Run \r\n"
+                                 "Value:= 1\r\n"
+                                 "\r\n"
+                                 "// Baud Rate\r\n"
+                                 "BaudRate:= 2\r\n"
+                                 "StrBaudRate:= 4800\r\n"
+                                 "\r\n"
+                                 "// Parity\r\n"
+                                 "Parity:= 1\r\n"
+                                 "StrParity:= EVEN\r\n"
+                                 "\r\n"
+                                 "// StopBit\r\n"
+                                 "StopBit:= 1\r\n"
+                                 "StrStopBit:= 2\r\n"
+                                 "\r\n";
+
+Settings usbCableOnCom5() {
+    Settings s;
+    s.LanguageDialogDone = 1;
+    s.LanguageOffset = 900;
+    s.ConfigByteOrderFlag = false;
+    s.ModbusId = 17;
+    s.CommPortNumber = int16_t(0x8000 | 5);
+    s.TcpPortNumber = 502;
+    s.IpAddressText = QStringLiteral("192.168.0.10");
+    s.UsbDriverFirstRun = 1;
+    s.BaudIndex = 2;
+    s.BaudRateText = QStringLiteral("4800");
+    s.ParityIndex = 1;
+    s.ParityText = QStringLiteral("EVEN");
+    s.StopBitsIndex = 1;
+    s.StopBitsText = QStringLiteral("2");
+    return s;
+}
+
+TEST_F(ConfigIni, WritesTheWholeFileByteForByteAndReadsItBack) {
+    applySettings(usbCableOnCom5());
+
+    ConfigINI::WriteConfigFile();
+
+    const QByteArray written = fileBytes();
+    EXPECT_EQ(written, QByteArray(kWrittenFile));
+    EXPECT_EQ(written.count("\r\n"), 55);
+    EXPECT_EQ(comm::commSettings().SerialPortSettings, QStringLiteral("4800,e,8,2"));
+
+    comm::commSettings() = comm::CommSettings{};
+    shell::shellState() = shell::ShellState{};
+    ConfigINI::ReadConfigFile();
+
+    Settings expected = usbCableOnCom5();
+    expected.ParityText = QStringLiteral("even"); // text values come back in lower case
+    EXPECT_EQ(currentSettings(), expected);
+    EXPECT_EQ(uint16_t(comm::commSettings().CommPortNumber), 0x8005u);
+}
+
+TEST_F(ConfigIni, WriteKeepsTheSerialSettingsOnTheTcpLink) {
+    applySettings(usbCableOnCom5());
+    comm::commSettings().EthernetMode = true;
+    comm::commSettings().SerialPortSettings = QStringLiteral("9600,n,8,1");
+
+    ConfigINI::WriteConfigFile();
+
+    EXPECT_EQ(fileBytes(), QByteArray(kWrittenFile));
+    EXPECT_EQ(comm::commSettings().SerialPortSettings, QStringLiteral("9600,n,8,1"));
+}
+
+TEST_F(ConfigIni, WriteCreatesTheMissingFolderAndReportsAFileItCannotReplace) {
+    ASSERT_FALSE(QFileInfo::exists(QFileInfo(shell::ConfigFilePath()).absolutePath()));
+    ConfigINI::WriteConfigFile();
+    EXPECT_TRUE(QFileInfo(shell::ConfigFilePath()).isFile());
+
+    // A folder standing where the file should be cannot be opened for output.
+    ASSERT_TRUE(QFile::remove(shell::ConfigFilePath()));
+    ASSERT_TRUE(platform::ensureFolder(shell::ConfigFilePath()));
+    comm::commSettings().BaudRateText = QStringLiteral("1200");
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbOK);
+
+    ConfigINI::WriteConfigFile();
+
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].prompt, QStringLiteral("Permission denied"));
+    EXPECT_EQ(boxes.shown()[0].icon(), platform::vbCritical);
+    EXPECT_EQ(comm::commSettings().SerialPortSettings, QStringLiteral(",,8,"))
+        << "the failed write must not apply the serial settings again";
+}
+
+struct ReadCase {
+    const char* name;
+    QByteArray keyLines;                   // after the section line
+    std::function<void(Settings&)> change; // from the read defaults
+    const char* box = nullptr;
+};
+
+const ReadCase kReadCases[] = {
+    {"Modbus ID 0 becomes 1", "ModbusID:= 0", [](Settings& s) { s.ModbusId = 1; }},
+    {"Modbus ID 247 stands", "ModbusID:= 247", [](Settings& s) { s.ModbusId = 247; }},
+    {"Modbus ID 300 overflows and stops the reading",
+     "Port:= 5\r\nModbusID:= 300\r\nLanguage:= 900\r\nLanguageDlg:= 1\r\nBaudRate:= 2",
+     [](Settings& s) { s.CommPortNumber = 5; }, "Overflow"},
+    {"Modbus ID -1 overflows", "ModbusID:= -1", [](Settings&) {}, "Overflow"},
+    {"language 40000 overflows", "Language:= 40000", [](Settings&) {}, "Overflow"},
+    {"TCP port beyond 32 bits overflows", "Port:= 2\r\nEthernet Port:= 99999999999",
+     [](Settings& s) { s.CommPortNumber = 2; }, "Overflow"},
+    {"baud choice 7 becomes 0", "BaudRate:= 7", [](Settings&) {}},
+    {"baud choice 5 stands", "BaudRate:= 5", [](Settings& s) { s.BaudIndex = 5; }},
+    {"parity choice 3 becomes 0", "Parity:= 3", [](Settings&) {}},
+    {"parity choice 2 stands", "Parity:= 2", [](Settings& s) { s.ParityIndex = 2; }},
+    {"stop-bit choice 2 becomes 0", "StopBit:= 2", [](Settings&) {}},
+    {"stop-bit choice 1 stands", "StopBit:= 1", [](Settings& s) { s.StopBitsIndex = 1; }},
+    {"language 5 is kept unchecked", "Language:= 5", [](Settings& s) { s.LanguageOffset = 5; }},
+    {"endian 0 clears byte swapping", "Endian:= 0", [](Settings& s) { s.ConfigByteOrderFlag = false; }},
+    {"endian 7 sets byte swapping", "Endian:= 7", [](Settings&) {}},
+    {"half rounds down to even", "ModbusID:= 2.5", [](Settings& s) { s.ModbusId = 2; }},
+    {"half rounds up to even", "ModbusID:= 3.5", [](Settings& s) { s.ModbusId = 4; }},
+    {"negative half rounds to even", "Port:= -2.5", [](Settings& s) { s.CommPortNumber = -2; }},
+    {"Modbus ID 255.5 rounds out of the byte", "ModbusID:= 255.5", [](Settings&) {}, "Overflow"},
+    {"blanks inside a number are skipped", "Port:= 1\r\nEthernet Port:= 5 0 2",
+     [](Settings& s) { s.TcpPortNumber = 502; }},
+    {"the number ends at the first other character", "ModbusID:= 12abc",
+     [](Settings& s) { s.ModbusId = 12; }},
+    {"a value that is no number reads as 0", "Port:= com3", [](Settings& s) { s.CommPortNumber = 0; }},
+    {"an empty numeric value reads as 0", "Port:= ", [](Settings& s) { s.CommPortNumber = 0; }},
+    {"an empty text value is empty", "IP Address:= ", [](Settings&) {}},
+    {"keys are found indented and in upper case", "    MODBUSID:= 12\r\n\tlanguagedlg:= 1",
+     [](Settings& s) {
+         s.ModbusId = 12;
+         s.LanguageDialogDone = 1;
+     }},
+    {"text values are lower-cased", "BaudRate:= 1\r\nStrBaudRate:= 9600\r\nParity:= 0\r\nStrParity:= NONE",
+     [](Settings& s) {
+         s.BaudIndex = 1;
+         s.ParityText = QStringLiteral("none");
+         s.BaudRateText = QStringLiteral("9600");
+     }},
+    {"text values are Windows-1252", "Parity:= 0\r\nStrParity:= \xC9VEN \x80",
+     [](Settings& s) { s.ParityText = QStringLiteral("éven €"); }},
+    {"a comma ends a record", "IP Address:= 10,0,0,1\r\nPort:= 3,ModbusID:= 9",
+     [](Settings& s) {
+         s.IpAddressText = QStringLiteral("10");
+         s.CommPortNumber = 3;
+         s.ModbusId = 9;
+     }},
+    {"a speed text without its choice line is read as the choice", "StrBaudRate:= 9600", [](Settings&) {},
+     "Overflow"},
+    {"the first matching line wins", "ModbusID:= 9\r\nModbusID:= 10", [](Settings& s) { s.ModbusId = 9; }},
+    {"a key matches a longer key that comes first", "Ethernet Port:= 502\r\nPort:= 3",
+     [](Settings& s) {
+         s.TcpPortNumber = 502;
+         s.CommPortNumber = 502;
+     }},
+    {"without the blank after := the value loses its first character", "ModbusID:=123",
+     [](Settings& s) { s.ModbusId = 23; }},
+    {"comment lines are passed over", "// ModbusID:= 9\r\n   // Language:= 900", [](Settings&) {}},
+    {"lines ended by LF alone are lines", "Port:= 4\nModbusID:= 8\n",
+     [](Settings& s) {
+         s.CommPortNumber = 4;
+         s.ModbusId = 8;
+     }},
+};
+
+TEST_F(ConfigIni, ReadConvertsAndClampsEachValue) {
+    for (const ReadCase& c : kReadCases) {
+        SCOPED_TRACE(c.name);
+        comm::commSettings() = comm::CommSettings{};
+        shell::shellState() = shell::ShellState{};
+        writeFile("// header\r\n[APPLICATION SETTINGS]\r\n\r\n" + c.keyLines + "\r\n");
+        testsupport::ScriptedBoxes boxes;
+        if (c.box)
+            boxes.answer(platform::vbOK);
+
+        ConfigINI::ReadConfigFile();
+
+        Settings expected = readDefaults();
+        c.change(expected);
+        EXPECT_EQ(currentSettings(), expected);
+        if (c.box) {
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_EQ(boxes.shown()[0].prompt, QString::fromLatin1(c.box));
+            EXPECT_EQ(boxes.shown()[0].icon(), platform::vbCritical);
+        }
+    }
+}
+
+TEST_F(ConfigIni, FindConfigKeyLowerCasesTheKeyAndSearchesFromTheStart) {
+    QBuffer file;
+    file.setData("Port:= 3\r\nStopBit:= 1\r\nStrStopBit:= 2\r\n");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString value;
+
+    QString key = QStringLiteral("StrStopBit:= ");
+    ASSERT_TRUE(ConfigINI::FindConfigKey(file, key, value));
+    EXPECT_EQ(key, QStringLiteral("strstopbit:= "));
+    EXPECT_EQ(value, QStringLiteral("2"));
+
+    key = QStringLiteral("Port:=");
+    ASSERT_TRUE(ConfigINI::FindConfigKey(file, key, value)) << "the search starts again at the beginning";
+    EXPECT_EQ(value, QStringLiteral("3"));
+
+    key = QStringLiteral("Value:= ");
+    value = QStringLiteral("untouched");
+    EXPECT_FALSE(ConfigINI::FindConfigKey(file, key, value));
+    EXPECT_EQ(value, QStringLiteral("untouched"));
+}
+
+} // namespace
