@@ -13,6 +13,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace model {
 namespace {
 
@@ -100,9 +102,11 @@ uint8_t fieldByte(int value) {
     return static_cast<uint8_t>(value);
 }
 
+// The first `count` fields of a record; a layout never holds more fields than the record has.
 template <typename Record> void readFields(ProgramFileTokens& in, Record& record, int count) {
-    for (int field = 0; field < count; ++field)
-        record[field] = in.readByte();
+    const auto end = record.begin() + std::min<std::ptrdiff_t>(count, std::ssize(record));
+    for (auto field = record.begin(); field != end; ++field)
+        *field = in.readByte();
 }
 
 template <typename Table> void readRecords(ProgramFileTokens& in, Table& table) {

@@ -5,23 +5,10 @@
 #include "editor/editor_state.h"
 #include "model/program_model.h"
 #include "runtime/run_state.h"
-
-namespace model {
-
-UndoRedoHooks& undoRedoHooks() {
-    static UndoRedoHooks hooks;
-    return hooks;
-}
-
-} // namespace model
+#include "shell/window_links.h"
 
 namespace GlobalFunctions {
 namespace {
-
-template <typename Hook, typename... Args> void callHook(const Hook& hook, Args... args) {
-    if (hook)
-        hook(args...);
-}
 
 using HistoryStep = bool (model::ClassUndoRedo::*)(int16_t&, int16_t&);
 
@@ -29,19 +16,19 @@ using HistoryStep = bool (model::ClassUndoRedo::*)(int16_t&, int16_t&);
 void runHistoryStep(HistoryStep step) {
     int16_t CharPointer = editor::editorState().CurrentCellIndex;
     int16_t bLine = 0;
-    const model::UndoRedoHooks& hooks = model::undoRedoHooks();
-    callHook(hooks.FindHighlightedCell);
+    const shell::WindowLinks& hooks = shell::windowLinks();
+    shell::callIfConnected(hooks.FindHighlightedCell);
     const uint8_t pressedButton = hooks.GetPressedPaletteButton ? hooks.GetPressedPaletteButton() : 0;
     UpdateUndoRedoCommands(false);
-    callHook(hooks.DeselectPresentCell);
+    shell::callIfConnected(hooks.DeselectPresentCell);
     (model::UndoRedoHistory().*step)(CharPointer, bLine);
-    callHook(hooks.RefreshLadderPage, true);
-    callHook(hooks.SelectCellByIndex, CharPointer);
+    shell::callIfConnected(hooks.RefreshLadderPage, true);
+    shell::callIfConnected(hooks.SelectCellByIndex, CharPointer);
     UpdateUndoRedoCommands(true);
     if (pressedButton != 0)
-        callHook(hooks.PressPaletteButton, pressedButton);
-    callHook(hooks.Diselect_NumberBar);
-    callHook(hooks.ReselectHighlightedCell);
+        shell::callIfConnected(hooks.PressPaletteButton, pressedButton);
+    shell::callIfConnected(hooks.Diselect_NumberBar);
+    shell::callIfConnected(hooks.ReselectHighlightedCell);
 }
 
 } // namespace
@@ -69,9 +56,9 @@ void UpdateUndoRedoCommands(bool enabled) {
         s.mnuEditUndoEnabled = false;
         s.mnuEditRedoEnabled = false;
     }
-    const model::UndoRedoHooks& hooks = model::undoRedoHooks();
-    callHook(hooks.EnableEditMenuItems, s.mnuEditUndoEnabled, s.mnuEditRedoEnabled);
-    callHook(hooks.EnableToolbarButtons, s.mnuEditUndoEnabled, s.mnuEditRedoEnabled);
+    const shell::WindowLinks& hooks = shell::windowLinks();
+    shell::callIfConnected(hooks.EnableUndoRedoItems, s.mnuEditUndoEnabled, s.mnuEditRedoEnabled);
+    shell::callIfConnected(hooks.EnableUndoRedoButtons, s.mnuEditUndoEnabled, s.mnuEditRedoEnabled);
 }
 
 void ResetUndoHistory() {

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 
 namespace model {
 
@@ -44,26 +43,6 @@ class ClassUndoRedo {
 
 // The one history, created on first use.
 ClassUndoRedo& UndoRedoHistory();
-
-// What undo and redo do to the windows around the history step, and where the frame shows the two
-// commands. The ladder window, the palette and the main frame connect these; a missing one is skipped.
-struct UndoRedoHooks {
-    std::function<void()> FindHighlightedCell;
-    // 1-based index of the pressed family button of the palette, 0 when none is pressed.
-    std::function<uint8_t()> GetPressedPaletteButton;
-    std::function<void()> DeselectPresentCell;
-    std::function<void(bool withChecks)> RefreshLadderPage;
-    std::function<void(int16_t cellIndex)> SelectCellByIndex;
-    // Presses the palette's family button again and runs its ButtonClick.
-    std::function<void(uint8_t button)> PressPaletteButton;
-    std::function<void()> Diselect_NumberBar;
-    std::function<void()> ReselectHighlightedCell;
-    // mnuEditUndo and mnuEditRedo, then the toolbar buttons "Undo" and "Redo".
-    std::function<void(bool undoEnabled, bool redoEnabled)> EnableEditMenuItems;
-    std::function<void(bool undoEnabled, bool redoEnabled)> EnableToolbarButtons;
-};
-
-UndoRedoHooks& undoRedoHooks();
 
 } // namespace model
 

@@ -1,4 +1,5 @@
 #include "model/undo_redo.h"
+#include "shell/window_links.h"
 
 #include "editor/editor_state.h"
 #include "model/model_ui.h"
@@ -78,7 +79,7 @@ class UndoRedo : public testing::Test {
         editor::editorState() = editor::EditorState{};
         runtime::runState().SimulationRunning = false;
         model::uiHooks() = model::ModelUiHooks{};
-        model::undoRedoHooks() = model::UndoRedoHooks{};
+        shell::windowLinks() = shell::WindowLinks{};
         undoState() = model::UndoState{};
         UndoRedoHistory() = model::ClassUndoRedo{};
         // Start-up creates the Undo root before any document gets its folders.
@@ -86,7 +87,7 @@ class UndoRedo : public testing::Test {
         ASSERT_TRUE(model::rebuildUndoFolders());
     }
     void TearDown() override {
-        model::undoRedoHooks() = model::UndoRedoHooks{};
+        shell::windowLinks() = shell::WindowLinks{};
         model::uiHooks() = model::ModelUiHooks{};
     }
 
@@ -154,7 +155,7 @@ TEST_F(UndoRedo, AtMostTwentyFiveUndosThenUndoDisablesItself) {
 
 TEST_F(UndoRedo, UndoThenRedoRestoresTheProgramAndTheCursorOfTheUndoneEdit) {
     std::vector<int16_t> selected;
-    model::undoRedoHooks().SelectCellByIndex = [&](int16_t cell) {
+    shell::windowLinks().SelectCellByIndex = [&](int16_t cell) {
         selected.push_back(cell);
         editor::editorState().CurrentCellIndex = cell;
     };
@@ -258,7 +259,7 @@ TEST_F(UndoRedo, UndoAndRedoDriveTheWindowsInOrder) {
         edit(1);
         std::vector<std::string> log;
         auto note = [&](std::string what) { return [&log, what] { log.push_back(what); }; };
-        model::UndoRedoHooks& hooks = model::undoRedoHooks();
+        shell::WindowLinks& hooks = shell::windowLinks();
         hooks.FindHighlightedCell = note("FindHighlightedCell");
         hooks.GetPressedPaletteButton = [&] {
             log.push_back("GetPressedPaletteButton");
@@ -276,10 +277,10 @@ TEST_F(UndoRedo, UndoAndRedoDriveTheWindowsInOrder) {
         };
         hooks.Diselect_NumberBar = note("Diselect_NumberBar");
         hooks.ReselectHighlightedCell = note("ReselectHighlightedCell");
-        hooks.EnableEditMenuItems = [&](bool u, bool r) {
+        hooks.EnableUndoRedoItems = [&](bool u, bool r) {
             log.push_back("menu " + std::to_string(u) + " " + std::to_string(r));
         };
-        hooks.EnableToolbarButtons = [&](bool u, bool r) {
+        hooks.EnableUndoRedoButtons = [&](bool u, bool r) {
             log.push_back("toolbar " + std::to_string(u) + " " + std::to_string(r));
         };
         editor::editorState().CurrentCellIndex = 90;
@@ -316,8 +317,8 @@ TEST_F(UndoRedo, CommandsFollowTheSnapshotFilesPresentButNeverDuringASimulation)
             writeBytes(redoFolder() + u'/' + QLatin1String(row.redoFile), "x");
         runtime::runState().SimulationRunning = row.simulation;
         std::vector<std::pair<bool, bool>> menu, toolbar;
-        model::undoRedoHooks().EnableEditMenuItems = [&](bool u, bool r) { menu.emplace_back(u, r); };
-        model::undoRedoHooks().EnableToolbarButtons = [&](bool u, bool r) { toolbar.emplace_back(u, r); };
+        shell::windowLinks().EnableUndoRedoItems = [&](bool u, bool r) { menu.emplace_back(u, r); };
+        shell::windowLinks().EnableUndoRedoButtons = [&](bool u, bool r) { toolbar.emplace_back(u, r); };
 
         GlobalFunctions::UpdateUndoRedoCommands(row.enabled);
         EXPECT_EQ(undoState().mnuEditUndoEnabled, row.undo) << row.name;
@@ -364,7 +365,7 @@ TEST_F(UndoRedo, AnUnreadableSnapshotChangesNothing) {
         const QStringList undoFiles = snapshotFiles(undoFolder());
         const QStringList redoFiles = snapshotFiles(redoFolder());
         std::vector<int16_t> selected;
-        model::undoRedoHooks().SelectCellByIndex = [&](int16_t cell) { selected.push_back(cell); };
+        shell::windowLinks().SelectCellByIndex = [&](int16_t cell) { selected.push_back(cell); };
         editor::editorState().CurrentCellIndex = 66;
 
         testsupport::ScriptedBoxes boxes;

@@ -29,6 +29,11 @@ int failUnexpectedModal(QDialog& dialog) {
     return QDialog::Rejected;
 }
 
+platform::FileDialogAnswer failUnexpectedFileDialog(const platform::FileDialogRequest& request) {
+    ADD_FAILURE() << "Unexpected file dialog with the filter \"" << request.filter.toStdString() << "\"";
+    return platform::FileDialogAnswer::cancel();
+}
+
 } // namespace
 
 void installPrivateFolders() {
@@ -57,11 +62,13 @@ void PerTestEnvironment::OnTestStart(const testing::TestInfo&) {
     platform::setDefaultMsgBoxTitle(QStringLiteral("Quorvel Software"));
     platform::setMsgBoxHandler(failUnexpectedBox);
     platform::setModalHandler(failUnexpectedModal);
+    platform::setFileDialogHandler(failUnexpectedFileDialog);
 }
 
 void PerTestEnvironment::OnTestEnd(const testing::TestInfo&) {
     platform::setMsgBoxHandler(failUnexpectedBox);
     platform::setModalHandler(failUnexpectedModal);
+    platform::setFileDialogHandler(failUnexpectedFileDialog);
 }
 
 ScriptedBoxes::ScriptedBoxes() {
@@ -115,6 +122,35 @@ ScriptedModals::~ScriptedModals() {
 
 ScriptedModals& ScriptedModals::then(Step step) {
     steps_.push_back(std::move(step));
+    return *this;
+}
+
+ScriptedFileDialogs::ScriptedFileDialogs() {
+    previous_ = platform::setFileDialogHandler([this](const platform::FileDialogRequest& request) {
+        shown_.push_back(request);
+        if (answers_.empty()) {
+            ADD_FAILURE() << "File dialog without a scripted answer, filter \""
+                          << request.filter.toStdString() << "\"";
+            return platform::FileDialogAnswer::cancel();
+        }
+        const platform::FileDialogAnswer answer = answers_.front();
+        answers_.pop_front();
+        return answer;
+    });
+}
+
+ScriptedFileDialogs::~ScriptedFileDialogs() {
+    platform::setFileDialogHandler(previous_);
+    EXPECT_TRUE(answers_.empty()) << answers_.size() << " scripted file dialog answers were not used";
+}
+
+ScriptedFileDialogs& ScriptedFileDialogs::choose(const QString& path) {
+    answers_.push_back(platform::FileDialogAnswer::chosen(path));
+    return *this;
+}
+
+ScriptedFileDialogs& ScriptedFileDialogs::cancel() {
+    answers_.push_back(platform::FileDialogAnswer::cancel());
     return *this;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Shared test support: private folders per test and scripted answers for message boxes and modal windows.
+#include "platform/file_dialogs.h"
 #include "platform/forms.h"
 
 #include <QString>
@@ -63,6 +64,25 @@ class ScriptedModals {
     std::deque<Step> steps_;
     std::vector<QString> shown_;
     platform::ModalHandler previous_;
+};
+
+// Answers the file dialogs of one test in order (a chosen path or a cancel) and keeps what each dialog was
+// asked to show. A dialog without an answer fails the test and is cancelled.
+class ScriptedFileDialogs {
+  public:
+    ScriptedFileDialogs();
+    ~ScriptedFileDialogs();
+    ScriptedFileDialogs(const ScriptedFileDialogs&) = delete;
+    ScriptedFileDialogs& operator=(const ScriptedFileDialogs&) = delete;
+
+    ScriptedFileDialogs& choose(const QString& path);
+    ScriptedFileDialogs& cancel();
+    const std::vector<platform::FileDialogRequest>& shown() const { return shown_; }
+
+  private:
+    std::deque<platform::FileDialogAnswer> answers_;
+    std::vector<platform::FileDialogRequest> shown_;
+    platform::FileDialogHandler previous_;
 };
 
 } // namespace testsupport

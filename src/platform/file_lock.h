@@ -1,0 +1,41 @@
+#pragma once
+// Exclusive locks held on open files. A lock belongs to the open file, not to the process, so a second
+// lock of the same file fails in this process as it does in any other, and it ends when the descriptor is
+// closed, also when the process dies: a lock file left on disk never blocks a later opener.
+#include <QString>
+
+namespace platform {
+
+class FileLock {
+  public:
+    FileLock() = default;
+    ~FileLock();
+    FileLock(FileLock&& other) noexcept;
+    FileLock& operator=(FileLock&& other) noexcept;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    // Opens the file, creating it (owner-only) when it is missing, and locks it without waiting. The open
+    // never follows a symbolic link. Not held when another opener holds the file or it cannot be opened.
+    static FileLock acquire(const QString& path);
+    // The same for a file that exists; a missing file is not created.
+    static FileLock acquireExisting(const QString& path);
+
+    bool held() const { return fd_ >= 0; }
+    // Whether the held file is the one that the path names at this moment.
+    bool holds(const QString& path) const;
+    // Closes the descriptor, which ends the lock.
+    void release();
+
+  private:
+    explicit FileLock(int fd) : fd_(fd) {}
+    static FileLock lockFile(const QString& path, bool create);
+    int fd_ = -1;
+};
+
+// Removes the name of a lock file unless another opener holds the file. When `own` holds it, the name is
+// removed before the lock ends, so that no other opener can take the file in between; `own` is released in
+// every case. False when the file is missing, held by someone else or its name cannot be removed.
+bool removeLockFile(const QString& path, FileLock& own);
+
+} // namespace platform
