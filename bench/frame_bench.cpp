@@ -1,0 +1,43 @@
+// The cost of the main frame a user waits for at start-up: building its menus, toolbar and status bar,
+// then its load (translation, placement, folders). The splash's four seconds are not part of it.
+#include "platform/forms.h"
+#include "shell/frm_main.h"
+#include "shell/opening_form.h"
+#include "shell/shell_state.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace {
+
+void BM_CreateAndLoadMainFrame(benchmark::State& state) {
+    shell::shellState().LanguageDialogDone = 1; // the first-run question is a person's time, not ours
+    for (auto _ : state) {
+        frmMain frame;
+        shell::MainWindow() = &frame;
+        frame.Form_Load();
+        frame.splash.reset();
+        benchmark::DoNotOptimize(frame.toolbarMain);
+    }
+    shell::MainWindow() = nullptr;
+}
+BENCHMARK(BM_CreateAndLoadMainFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QTemporaryDir home;
+    setenv("XDG_CONFIG_HOME", home.path().toLocal8Bit().constData(), 1);
+    QApplication app(argc, argv);
+    platform::setMsgBoxHandler(
+        [](const platform::MsgBoxRequest& r) { return platform::closeResultOf(r.style); });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

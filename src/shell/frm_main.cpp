@@ -1,0 +1,828 @@
+#include "shell/frm_main.h"
+
+#include "comm/comm_settings.h"
+#include "comm/link_state.h"
+#include "device/device_settings.h"
+#include "editor/editor_state.h"
+#include "editor_menus/command_states.h"
+#include "editor_menus/palette_state.h"
+#include "model/block_usage.h"
+#include "model/host_helpers.h"
+#include "model/lang_string.h"
+#include "model/open_file_state.h"
+#include "model/program_file.h"
+#include "model/program_lock.h"
+#include "model/program_model.h"
+#include "model/program_open_save.h"
+#include "model/program_reset.h"
+#include "model/undo_folders.h"
+#include "model/undo_redo.h"
+#include "model/view_mode.h"
+#include "platform/clock.h"
+#include "platform/folders.h"
+#include "platform/forms.h"
+#include "platform/help.h"
+#include "platform/host.h"
+#include "platform/process.h"
+#include "platform/settings_store.h"
+#include "platform/string_table.h"
+#include "print/print_state.h"
+#include "runtime/run_state.h"
+#include "shell/about_form.h"
+#include "shell/app_identity.h"
+#include "shell/config_ini.h"
+#include "shell/crc_tables.h"
+#include "shell/frm_whats_new.h"
+#include "shell/language.h"
+#include "shell/opening_form.h"
+#include "shell/pictures.h"
+#include "shell/shell_state.h"
+#include "shell/window_links.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QIcon>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace shell {
+
+frmMain*& MainWindow() {
+    static frmMain* frame = nullptr;
+    return frame;
+}
+
+bool& MainWindowReady() {
+    static bool ready = false;
+    return ready;
+}
+
+} // namespace shell
+
+namespace {
+
+constexpr const char* kKeyProperty = "Key";
+
+// The language items and the string-table offsets they choose.
+constexpr std::pair<const char*, int16_t> kLanguageItems[] = {
+    {"mnuEnglish", 0}, {"mnuPortugese", 900}, {"mnuPolish", 1800}, {"mnuSpanish", 2700}};
+
+QString caption(int id) {
+    return QString::number(id);
+}
+
+} // namespace
+
+frmMain::frmMain() {
+    setObjectName(QStringLiteral("frmMain"));
+    model::program().ProgramFileName = QStringLiteral("Untitled.h53");
+    shell::BuildCrcTables();
+    mdiArea = new QMdiArea(this);
+    mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    setCentralWidget(mdiArea);
+    buildMenus();
+    buildToolbar();
+    buildStatusBar();
+    buildTimers();
+    connectCommands();
+    connectModelHooks();
+}
+
+// The program model and its history reach the frame's caption and its Undo and Redo commands.
+void frmMain::connectModelHooks() {
+    shell::WindowLinks& links = shell::windowLinks();
+    links.EnableUndoRedoItems = [this](bool undoEnabled, bool redoEnabled) {
+        item("mnuEditUndo")->setEnabled(undoEnabled);
+        item("mnuEditRedo")->setEnabled(redoEnabled);
+    };
+    links.EnableUndoRedoButtons = [this](bool undoEnabled, bool redoEnabled) {
+        toolbarButton("Undo")->setEnabled(undoEnabled);
+        toolbarButton("Redo")->setEnabled(redoEnabled);
+    };
+    links.SetCaption = [this](const QString& text) { setWindowTitle(text); };
+}
+
+frmMain::~frmMain() {
+    splash.reset();
+    shell::WindowLinks& links = shell::windowLinks();
+    links.EnableUndoRedoItems = nullptr;
+    links.EnableUndoRedoButtons = nullptr;
+    links.SetCaption = nullptr;
+    if (shell::MainWindow() == this)
+        shell::MainWindow() = nullptr;
+}
+
+QAction* frmMain::addItem(QMenu* parent, const QString& name, const QString& text, const QString& shortcut) {
+    auto* action = new QAction(text, this);
+    action->setObjectName(name);
+    if (!shortcut.isEmpty())
+        action->setShortcut(QKeySequence(shortcut));
+    parent->addAction(action);
+    return action;
+}
+
+QAction* frmMain::addSeparator(QMenu* parent, const QString& name) {
+    QAction* bar = addItem(parent, name, QStringLiteral("-"));
+    bar->setSeparator(true);
+    return bar;
+}
+
+QMenu* frmMain::menu(const QString& name) const {
+    return findChild<QMenu*>(name);
+}
+
+QAction* frmMain::item(const QString& name, int index) const {
+    const QString full = platform::controlName(name, index);
+    for (QAction* action : findChildren<QAction*>())
+        if (action->objectName() == full)
+            return action;
+    if (QMenu* m = menu(full))
+        return m->menuAction();
+    return nullptr;
+}
+
+QAction* frmMain::toolbarButton(const QString& key) const {
+    for (QAction* action : toolbarMain->actions())
+        if (action->property(kKeyProperty).toString() == key)
+            return action;
+    return nullptr;
+}
+
+void frmMain::buildMenus() {
+    auto topMenu = [this](const QString& name, int id) {
+        QMenu* m = menuBar()->addMenu(caption(id));
+        m->setObjectName(name);
+        m->menuAction()->setObjectName(name);
+        return m;
+    };
+    auto subMenu = [this](QMenu* parent, const QString& name, int id) {
+        QMenu* m = parent->addMenu(caption(id));
+        m->setObjectName(name);
+        m->menuAction()->setObjectName(name);
+        return m;
+    };
+
+    QMenu* file = topMenu("mnuFile", 101);
+    addItem(file, "mnuFileNew", caption(102), "Ctrl+N");
+    addItem(file, "mnuFileOpen", caption(103), "Ctrl+O");
+    addSeparator(file, "mnuFileBar0");
+    addItem(file, "mnuFileSave", caption(104), "Ctrl+S");
+    addItem(file, "mnuFileSaveAs", caption(105));
+    QAction* asBitmap = addItem(file, "mnuFileSaveAsBitmap", caption(106));
+    asBitmap->setVisible(false);
+    asBitmap->setEnabled(false);
+    addSeparator(file, "mnuFileBar1");
+    QAction* footer = addItem(file, "mnuEditPrintFooter", caption(107));
+    footer->setCheckable(true);
+    QMenu* print = subMenu(file, "mnuPrint", 4200);
+    addItem(print, "mnuFilePrintShort", caption(4201));
+    addItem(print, "mnuFilePrintDetail", caption(4202));
+    addItem(print, "mnuPrintParameters", caption(4203));
+    addItem(print, "mnuPrintComments", caption(4204));
+    addSeparator(file, "mnuFileBar3");
+    addItem(file, "mnuFileSend", caption(110));
+    addSeparator(file, "mnuFileBar4");
+    for (int i = 1; i <= 3; ++i)
+        addItem(file, platform::controlName("mnuFileMRU", i), caption(110 + i))->setVisible(false);
+    addSeparator(file, "mnuFileBar5")->setVisible(false);
+    addItem(file, "mnuFileUpdateFirware", caption(4199));
+    addSeparator(file, "mnuFileBar6");
+    addItem(file, "mnuFileExit", caption(114), "Ctrl+Q");
+
+    QMenu* edit = topMenu("mnuEdit", 121);
+    addItem(edit, "mnuEditCut", caption(122), "Ctrl+X");
+    addItem(edit, "mnuEditCopy", caption(123), "Ctrl+C");
+    addItem(edit, "mnuEditPaste", caption(124), "Ctrl+V");
+    addSeparator(edit, "mnuEditBar0");
+    addItem(edit, "mnuEditUndo", caption(125), "Ctrl+Z");
+    addItem(edit, "mnuEditRedo", caption(126), "Ctrl+Y");
+    addSeparator(edit, "mnuEditBar2");
+    addItem(edit, "mnuEditFind", caption(127), "Ctrl+F");
+    addSeparator(edit, "mnuEditBar3")->setVisible(false);
+    const std::array<std::pair<std::array<QAction*, 2>*, const char*>, 3> retentive = {{
+        {&mnuEditLevRetNonRet, "mnuEditLevRetNonRet"},
+        {&mnuEditSetRetNonRet, "mnuEditSetRetNonRet"},
+        {&mnuEditResetRetNonRet, "mnuEditResetRetNonRet"},
+    }};
+    for (int i = 0; i < 19; ++i) {
+        const QString name = platform::controlName("mnuEditProperties", i);
+        if (i >= 11 && i <= 13) {
+            QMenu* sub = subMenu(edit, name, 0);
+            sub->menuAction()->setText(QString());
+            mnuEditProperties[i] = sub->menuAction();
+            auto& [entries, entryName] = retentive[i - 11];
+            (*entries)[0] = addItem(sub, platform::controlName(entryName, 0), caption(4114));
+            (*entries)[1] = addItem(sub, platform::controlName(entryName, 1), caption(119));
+            for (QAction* entry : *entries)
+                entry->setCheckable(true);
+        } else {
+            mnuEditProperties[i] = addItem(edit, name, QString());
+        }
+        mnuEditProperties[i]->setCheckable(true);
+    }
+
+    QMenu* view = topMenu("mnuView", 141);
+    addItem(view, "mnuViewProgramMode", caption(142))->setVisible(false);
+    addItem(view, "mnuViewFullScreen", caption(143))->setVisible(false);
+    addSeparator(view, "mnuViewBar0")->setVisible(false);
+    QAction* errors = addItem(view, "mnuViewErrors", caption(144));
+    errors->setCheckable(true);
+    errors->setChecked(true);
+    addItem(view, "mnuViewFuncSelector", caption(145))->setCheckable(true);
+    addSeparator(view, "mnuViewBar1");
+    QAction* zKeys = addItem(view, "mnuViewZKeys", caption(147));
+    zKeys->setVisible(false);
+    zKeys->setEnabled(false);
+    QAction* screen = addItem(view, "mnuViewTextDisplay", caption(325));
+    screen->setCheckable(true);
+    screen->setEnabled(false);
+    addSeparator(view, "mnuViewBar3");
+    QMenu* editMode = subMenu(view, "mnuViewRefresh", 149);
+    for (int i = 0; i < 3; ++i) {
+        mnuViewEditModeMode[i] =
+            addItem(editMode, platform::controlName("mnuViewEditModeMode", i), caption(150 + i));
+        mnuViewEditModeMode[i]->setCheckable(true);
+    }
+    addSeparator(view, "mnuViewBar4");
+    addItem(view, "mnuViewProgram", caption(153))->setVisible(false);
+    addItem(view, "mnuViewParameters", caption(154))->setCheckable(true);
+    addItem(view, "mnuViewComments", caption(155));
+    addSeparator(view, "mnuViewBar5");
+    QAction* toolbarItem = addItem(view, "mnuViewToolbar", caption(156));
+    toolbarItem->setCheckable(true);
+    toolbarItem->setChecked(true);
+
+    QMenu* config = topMenu("mnuConfig", 161);
+    addItem(config, "mnuConfigModel", caption(162));
+    addItem(config, "mnuConfigDeviceUtilities", caption(163));
+
+    QMenu* simulation = topMenu("mnuSimulation", 181);
+    addItem(simulation, "mnuSimulateWithPLC", caption(182), "Ctrl+F5");
+    addItem(simulation, "mnuSimulateWithPC", caption(183), "F5");
+    addItem(simulation, "mnuSimulationEnd", caption(184), "Shift+F5")->setEnabled(false);
+
+    QMenu* transfer = topMenu("mnuTransfer", 201);
+    addItem(transfer, "mnuTransferProg", caption(202));
+    addItem(transfer, "mnuTransferDeviceClock", caption(203));
+
+    QMenu* options = topMenu("mnuOptionS", 261);
+    addItem(options, "mnuOptionCommPort", caption(265));
+    addItem(options, "mnuOptionUSBDrv", caption(268));
+    addSeparator(options, "mnuOptionSp1");
+    addItem(options, "mnuOptionDevSim", caption(266));
+    QMenu* language = subMenu(options, "mnuLanguage", 262);
+    language->menuAction()->setVisible(false);
+    addItem(language, "mnuEnglish", caption(263))->setCheckable(true);
+    QAction* portuguese = addItem(language, "mnuPortugese", caption(264));
+    portuguese->setCheckable(true);
+    portuguese->setVisible(false);
+    QAction* polish = addItem(language, "mnuPolish", caption(267));
+    polish->setCheckable(true);
+    polish->setVisible(false);
+    addItem(language, "mnuSpanish", caption(347))->setCheckable(true);
+
+    QMenu* analog = topMenu("mnuAnalog", 343);
+    addItem(analog, "mnuAnalogScalingConfig", caption(4321));
+
+    QAction* whatsNew = menuBar()->addAction(caption(344));
+    whatsNew->setObjectName(QStringLiteral("mnuWhatNew"));
+    whatsNew->setParent(this);
+
+    QMenu* help = topMenu("mnuHelp", 241);
+    addItem(help, "mnuHelpContents", caption(242));
+    addSeparator(help, "mnuHelpBar1");
+    addItem(help, "mnuHelpAbout", caption(243));
+    addSeparator(help, "mnuHelpBar0");
+    addItem(help, "mnuOptionUSBDrvVideo", caption(269));
+}
+
+void frmMain::buildToolbar() {
+    toolbarMain = addToolBar(QStringLiteral("toolbarMain"));
+    toolbarMain->setObjectName(QStringLiteral("toolbarMain"));
+    toolbarMain->setMovable(false);
+    toolbarMain->setIconSize(QSize(24, 24));
+    struct Button {
+        const char* key;
+        const char* picture; // image-list key
+        const char* toolTip;
+    };
+    // "|" stands for a separator.
+    static const Button buttons[] = {
+        {"New", "New", "New"},
+        {"Open", "Open", "Open"},
+        {"Save", "Save", "Save"},
+        {"|", "", ""},
+        {"Print", "Print", "Print"},
+        {"|", "", ""},
+        {"Cut", "Cut", "Cut"},
+        {"Copy", "Copy", "Copy"},
+        {"Paste", "Paste", "Paste"},
+        {"|", "", ""},
+        {"Delete", "Delete", "Delete"},
+        {"|", "", ""},
+        {"Undo", "Undo", "Undo"},
+        {"Redo", "Redo", "Redo"},
+        {"|", "", ""},
+        {"Find", "Find", "Find"},
+        {"|", "", ""},
+        {"SimulationWithPC", "SimulationWithPC", "Simulation on PC"},
+        {"SimulationWithPLC", "SimulationWithPLC", "Simulation with device"},
+        {"SimulationEnd", "End", "Stop Simulation"},
+        {"|", "", ""},
+        {"Parameters", "Parameters", "Show Parameters"},
+        {"|", "", ""},
+        {"Transfer", "Transfer", "Program transfer"},
+        {"ClockTransfer", "ClockTransfer", "ClockTransfer"},
+        {"|", "", ""},
+        {"Help", "Help", "Help"},
+    };
+    int separators = 0;
+    for (const Button& b : buttons) {
+        if (QLatin1StringView(b.key) == QLatin1StringView("|")) {
+            toolbarMain->addSeparator()->setObjectName(
+                QStringLiteral("toolbarMain.Separator%1").arg(++separators));
+            continue;
+        }
+        const QString key = QString::fromLatin1(b.key);
+        auto* button = new QAction(this);
+        button->setObjectName(QStringLiteral("toolbarMain.") + key);
+        button->setProperty(kKeyProperty, key);
+        button->setToolTip(QString::fromLatin1(b.toolTip));
+        button->setIcon(shell::pictureIcon(QString::fromLatin1(b.picture)));
+        toolbarMain->addAction(button);
+    }
+    platform::setTag(*toolbarButton("Print"), QStringLiteral("4200"));
+    platform::setTag(*toolbarButton("Help"), QStringLiteral("241"));
+
+    auto* printMenu = new QMenu(this);
+    printMenu->setObjectName(QStringLiteral("toolbarMain.PrintMenu"));
+    struct DropDown {
+        const char* key;
+        const char* tag;
+    };
+    for (const DropDown& d : {DropDown{"Program In Short", "4201"}, DropDown{"Program In Detail", "4202"},
+                              DropDown{"Parameters", "4144"}, DropDown{"Comments", "4152"}}) {
+        auto* entry = new QAction(QString::fromLatin1(d.key), printMenu);
+        entry->setObjectName(QStringLiteral("toolbarMain.Print.") + QString::fromLatin1(d.key));
+        entry->setProperty(kKeyProperty, QString::fromLatin1(d.key));
+        platform::setTag(*entry, QString::fromLatin1(d.tag));
+        printMenu->addAction(entry);
+    }
+    QAction* print = toolbarButton("Print");
+    print->setMenu(printMenu);
+    printButton = qobject_cast<QToolButton*>(toolbarMain->widgetForAction(print));
+    if (printButton)
+        printButton->setPopupMode(QToolButton::MenuButtonPopup);
+}
+
+void frmMain::buildStatusBar() {
+    sbStatusBar = statusBar();
+    sbStatusBar->setObjectName(QStringLiteral("sbStatusBar"));
+    const char* names[] = {"sbStatusBar.Panel1", "sbStatusBar.Panel2", "sbStatusBar.Panel3"};
+    for (int i = 0; i < 3; ++i) {
+        sbPanels[i] = new QLabel(this);
+        sbPanels[i]->setObjectName(QString::fromLatin1(names[i]));
+        sbPanels[i]->setTextFormat(Qt::PlainText);
+        sbStatusBar->addPermanentWidget(sbPanels[i], i == 0 ? 1 : 0);
+    }
+    sbPanels[0]->setText(QStringLiteral("Status"));
+    refreshClock();
+    auto* clock = new QTimer(this);
+    clock->setObjectName(QStringLiteral("sbStatusBar.Clock"));
+    connect(clock, &QTimer::timeout, this, &frmMain::refreshClock);
+    clock->start(1000);
+}
+
+void frmMain::refreshClock() {
+    const QDateTime now = platform::localNow();
+    const QLocale locale = QLocale::system();
+    sbPanels[1]->setText(locale.toString(now.date(), QLocale::ShortFormat));
+    sbPanels[2]->setText(locale.toString(now.time(), QLocale::ShortFormat));
+}
+
+void frmMain::buildTimers() {
+    tmrPrint = new QTimer(this);
+    tmrPrint->setObjectName(QStringLiteral("tmrPrint"));
+    tmrPrint->setInterval(1000);
+    tmrTimeOut = new QTimer(this);
+    tmrTimeOut->setObjectName(QStringLiteral("tmrTimeOut"));
+    tmrTimeOut->setInterval(5000);
+    connect(tmrPrint, &QTimer::timeout, this, &frmMain::tmrPrint_Timer);
+    connect(tmrTimeOut, &QTimer::timeout, this, &frmMain::tmrTimeOut_Timer);
+}
+
+void frmMain::tmrPrint_Timer() {
+    print::printState().PrintTimerWait = false;
+    tmrPrint->stop();
+}
+
+void frmMain::tmrTimeOut_Timer() {
+    tmrTimeOut->stop();
+    comm::linkState().CommTimeOutFlag = true;
+}
+
+void frmMain::connectCommands() {
+    auto on = [this](const char* name, void (frmMain::*handler)()) {
+        connect(item(QString::fromLatin1(name)), &QAction::triggered, this, handler);
+    };
+    on("mnuFileNew", &frmMain::mnuFileNew_Click);
+    on("mnuFileOpen", &frmMain::mnuFileOpen_Click);
+    on("mnuFileSave", &frmMain::mnuFileSave_Click);
+    on("mnuFileSaveAs", &frmMain::mnuFileSaveAs_Click);
+    on("mnuFileExit", &frmMain::mnuFileExit_Click);
+    on("mnuEditUndo", &frmMain::mnuEditUndo_Click);
+    on("mnuEditRedo", &frmMain::mnuEditRedo_Click);
+    on("mnuSimulationEnd", &frmMain::mnuSimulationEnd_Click);
+    on("mnuViewToolbar", &frmMain::mnuViewToolbar_Click);
+    on("mnuHelpContents", &frmMain::mnuHelpContents_Click);
+    on("mnuHelpAbout", &frmMain::mnuHelpAbout_Click);
+    on("mnuWhatNew", &frmMain::mnuWhatNew_Click);
+    on("mnuOptionUSBDrv", &frmMain::mnuOptionUSBDrv_Click);
+    on("mnuOptionUSBDrvVideo", &frmMain::mnuOptionUSBDrvVideo_Click);
+    for (int i = 0; i < 19; ++i)
+        connect(mnuEditProperties[i], &QAction::triggered, this, [this, i] { mnuEditProperties_Click(i); });
+    for (int i = 0; i < 2; ++i) {
+        connect(mnuEditLevRetNonRet[i], &QAction::triggered, this,
+                [this, i] { mnuEditLevRetNonRet_Click(i); });
+        connect(mnuEditSetRetNonRet[i], &QAction::triggered, this,
+                [this, i] { mnuEditSetRetNonRet_Click(i); });
+        connect(mnuEditResetRetNonRet[i], &QAction::triggered, this,
+                [this, i] { mnuEditResetRetNonRet_Click(i); });
+    }
+    for (int i = 0; i < 3; ++i)
+        connect(mnuViewEditModeMode[i], &QAction::triggered, this,
+                [this, i] { mnuViewEditModeMode_Click(i); });
+    for (const auto& [name, offset] : kLanguageItems)
+        connect(item(QString::fromLatin1(name)), &QAction::triggered, this,
+                [this, offset] { mnuLanguage_Click(offset); });
+    for (QAction* button : toolbarMain->actions()) {
+        const QString key = button->property(kKeyProperty).toString();
+        if (!key.isEmpty())
+            connect(button, &QAction::triggered, this, [this, key] { toolbarMain_ButtonClick(key); });
+    }
+}
+
+// A toolbar button runs exactly what its menu item runs; buttons whose command has no handler yet do
+// nothing, like the keys the table does not name.
+void frmMain::toolbarMain_ButtonClick(const QString& key) {
+    static const std::pair<const char*, const char*> commands[] = {
+        {"New", "mnuFileNew"},
+        {"Open", "mnuFileOpen"},
+        {"Save", "mnuFileSave"},
+        {"Cut", "mnuEditCut"},
+        {"Copy", "mnuEditCopy"},
+        {"Paste", "mnuEditPaste"},
+        {"Find", "mnuEditFind"},
+        {"SimulationWithPC", "mnuSimulateWithPC"},
+        {"SimulationWithPLC", "mnuSimulateWithPLC"},
+        {"SimulationEnd", "mnuSimulationEnd"},
+        {"Parameters", "mnuViewParameters"},
+        {"Transfer", "mnuTransferProg"},
+        {"ClockTransfer", "mnuTransferDeviceClock"},
+        {"Help", "mnuHelpContents"},
+    };
+    if (key == QLatin1String("Undo")) {
+        GlobalFunctions::Undo();
+        return;
+    }
+    if (key == QLatin1String("Redo")) {
+        GlobalFunctions::Redo();
+        return;
+    }
+    for (const auto& [k, menuItem] : commands)
+        if (key == QLatin1String(k)) {
+            item(QString::fromLatin1(menuItem))->trigger();
+            return;
+        }
+}
+
+void frmMain::SetKeyboardCues(bool on) {
+    if (on) {
+        blnMenuUStatus = platform::keyboardCues();
+        platform::setKeyboardCues(true);
+    } else {
+        platform::setKeyboardCues(blnMenuUStatus);
+    }
+}
+
+void frmMain::SetHelpContextIds() {
+    setProperty("HelpContextID", 10);
+    const std::pair<const char*, int> ids[] = {
+        {"mnuSimulateWithPC", 250},  {"mnuSimulateWithPLC", 260}, {"mnuTransferProg", 280},
+        {"mnuTransfer", 280},        {"mnuConfigModel", 290},     {"mnuConfig", 290},
+        {"mnuFilePrintDetail", 310}, {"mnuFilePrintShort", 310},
+    };
+    for (const auto& [name, id] : ids)
+        item(QString::fromLatin1(name))->setProperty("HelpContextID", id);
+}
+
+namespace {
+
+// A stored placement value is the text of a single-precision number in the user's locale; one that does
+// not read as a number is taken as absent, so a damaged store never keeps the program from starting.
+double placementValue(const char* name, double fallback) {
+    const QString text = platform::GetSetting(shell::SettingsApplication, QStringLiteral("Settings"),
+                                              QString::fromLatin1(name), QString::number(fallback));
+    bool ok = false;
+    const float value = QLocale::system().toFloat(text, &ok);
+    if (ok)
+        return value;
+    const float cValue = QLocale::c().toFloat(text, &ok);
+    return ok ? cValue : fallback;
+}
+
+// Written as the locale writes a single-precision number, without digit grouping.
+void savePlacementValue(const char* name, double twips) {
+    QLocale locale = QLocale::system();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    platform::SaveSetting(shell::SettingsApplication, QStringLiteral("Settings"), QString::fromLatin1(name),
+                          locale.toString(float(twips), 'g', 7));
+}
+
+} // namespace
+
+void frmMain::applyStoredPlacement() {
+    const double left = placementValue("MainLeft", 1000);
+    const double top = placementValue("MainTop", 1000);
+    const double width = placementValue("MainWidth", 6500);
+    const double height = placementValue("MainHeight", 6500);
+    move(platform::twipsToPixels(left), platform::twipsToPixels(top));
+    resize(platform::twipsToPixels(width), platform::twipsToPixels(height));
+}
+
+void frmMain::storePlacement() {
+    const QRect g = isMaximized() ? geometry() : normalGeometry().isValid() ? normalGeometry() : geometry();
+    savePlacementValue("MainLeft", platform::pixelsToTwips(g.x()));
+    savePlacementValue("MainTop", platform::pixelsToTwips(g.y()));
+    savePlacementValue("MainWidth", platform::pixelsToTwips(g.width()));
+    savePlacementValue("MainHeight", platform::pixelsToTwips(g.height()));
+}
+
+void frmMain::Form_Load() {
+    comm::LinkState& link = comm::linkState();
+    link.ScanCounter = 0;
+    link.RetryRequested = link.CommCancelled = link.FastProbe = link.ProbeMode = false;
+    for (const auto& [name, offset] : kLanguageItems)
+        item(QString::fromLatin1(name))->setChecked(shell::shellState().LanguageOffset == offset);
+    SetKeyboardCues(true);
+    setWindowIcon(shell::pictureIcon(QStringLiteral("QUORVEL")));
+    item("mnuWhatNew")->setVisible(false);
+    Language::InitLanguage(*this);
+    SetHelpContextIds();
+    device::deviceSettings().DstSettings.fill(QStringLiteral("0"));
+    setWindowTitle(shell::AppTitle);
+    applyStoredPlacement();
+    shell::shellState().StatusBarReserve =
+        int32_t(std::nearbyint(platform::pixelsToTwips(sbStatusBar->sizeHint().height()) + 100));
+    GlobalFunctions::SetToolbarToolTips();
+    splash = std::make_unique<opening_form>(this);
+    const QString versionFolder = platform::appDataFolder() + u'/' + shell::VendorFolderName +
+                                  QStringLiteral("/Quorvel Software/") + splash->lblVersion->text();
+    GlobalFunctions::CreateFolderPath(versionFolder + QStringLiteral("/Undo"));
+    GlobalFunctions::CreateFolderPath(versionFolder + QStringLiteral("/Attachment"));
+}
+
+void frmMain::setCaptionForProgram() {
+    setWindowTitle(model::mainCaption());
+}
+
+bool frmMain::Form_QueryUnload() {
+    if (runtime::runState().SimulationRunning) {
+        const int answer = platform::MsgBox(
+            platform::lookupString(4210 + shell::shellState().LanguageOffset).value_or(QString()),
+            platform::vbYesNo + platform::vbQuestion, shell::AppTitle);
+        if (answer == platform::vbNo)
+            return true;
+        mnuSimulationEnd_Click();
+    }
+    if (model::ProgramModified()) {
+        const int answer =
+            platform::MsgBox(GlobalFunctions::GetLangString(4211),
+                             platform::vbYesNoCancel + platform::vbExclamation, shell::AppTitle);
+        if (answer == platform::vbCancel)
+            return true;
+        if (answer == platform::vbYes && FindModule::SaveProgram(false) != 0)
+            return true; // a cancelled or failed save keeps the edits and the frame
+        if (answer == platform::vbNo) {
+            SetKeyboardCues(false);
+            return false;
+        }
+    }
+    Module1::SaveProgramFile(shell::DefaultProgramFilePath());
+    SetKeyboardCues(false);
+    return false;
+}
+
+void frmMain::Form_Unload() {
+    unloaded_ = true;
+    GlobalFunctions::ResetUndoHistory();
+    if (!isMinimized())
+        storePlacement();
+    GlobalFunctions::ReleaseProgramFiles(model::program().ProgramFilePath);
+    QCoreApplication::exit(0);
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    if (unloaded_) {
+        event->accept();
+        return;
+    }
+    if (Form_QueryUnload()) {
+        event->ignore();
+        return;
+    }
+    Form_Unload();
+    event->accept();
+}
+
+void frmMain::mnuFileNew_Click() {
+    model::ProgramData& p = model::program();
+    if (model::ProgramModified()) {
+        const int answer =
+            platform::MsgBox(GlobalFunctions::GetLangString(4211),
+                             platform::vbYesNoCancel + platform::vbExclamation, shell::AppTitle);
+        if (answer == platform::vbCancel)
+            return;
+        if (answer == platform::vbYes && FindModule::SaveProgram(false) != 0)
+            return; // a cancelled or failed save keeps the edits
+    }
+    shell::WindowLinks& windows = shell::windowLinks();
+    shell::callIfConnected(windows.ResetPalette);
+    const QString& filesToRelease =
+        p.ProgramFilePath.isEmpty() ? model::openFileState().FileToOpen : p.ProgramFilePath;
+    if (!filesToRelease.isEmpty())
+        GlobalFunctions::ReleaseProgramFiles(filesToRelease);
+    model::ProgramModified() = false;
+    p.ExpansionPresent.fill(0);
+    editor_menus::paletteState().PaletteModule = 0;
+    Module1::ClearProgram();
+    shell::callIfConnected(windows.RefreshLadderPage, true);
+    shell::callIfConnected(windows.SetVScroll1, 0);
+    shell::callIfConnected(windows.CheckProgram);
+    p.ProgramFileName = QStringLiteral("Untitled.h53");
+    p.ProgramFilePath.clear();
+    setCaptionForProgram();
+    GlobalFunctions::ResetUndoHistory();
+    model::rebuildUndoFolders();
+    item("mnuViewErrors")->setChecked(false);
+    shell::callIfConnected(windows.menu_prog_errs_Click);
+    shell::callIfConnected(windows.Diselect_NumberBar);
+    item("mnuViewFuncSelector")->setChecked(false);
+    shell::callIfConnected(windows.ShowPalette, true);
+    editor::editorState().HighlightedCellKind = 1;
+    editor::editorState().HighlightedCellIndex = 0;
+    shell::callIfConnected(windows.ReselectHighlightedCell);
+    shell::callIfConnected(windows.Pict_contact_Click, 0);
+    device::deviceSettings().DstSettings.fill(QStringLiteral("0"));
+}
+
+void frmMain::mnuFileOpen_Click() {
+    GlobalFunctions::OpenProgram();
+}
+void frmMain::mnuFileSave_Click() {
+    FindModule::SaveProgram(false);
+}
+void frmMain::mnuFileSaveAs_Click() {
+    FindModule::SaveProgram(true);
+}
+void frmMain::mnuFileExit_Click() {
+    close();
+}
+void frmMain::mnuEditUndo_Click() {
+    GlobalFunctions::Undo();
+}
+void frmMain::mnuEditRedo_Click() {
+    GlobalFunctions::Redo();
+}
+
+void frmMain::mnuSimulationEnd_Click() {
+    comm::linkState().CommAbortFlag = true;
+    runtime::runState().SimulationRunning = false;
+    runtime::runState().SimulatingWithDevice = false;
+}
+
+void frmMain::mnuEditProperties_Click(int index) {
+    if (index >= 11 && index <= 13)
+        return; // these items only open their sub-menus
+    shell::callIfConnected(shell::windowLinks().mnuEditProperties_Click, index);
+}
+
+// The coil function cell is the one before the coil element cell under the cursor. Like every other
+// change of a coil's function, this one is an edit: it records an undo step and marks the program changed.
+void frmMain::writeRetentiveCoilFunction(int16_t code, QAction* clicked) {
+    mnuEditProperties[10]->setChecked(false);
+    for (const auto* entries : {&mnuEditLevRetNonRet, &mnuEditSetRetNonRet, &mnuEditResetRetNonRet})
+        for (QAction* entry : *entries)
+            entry->setChecked(false);
+    clicked->setChecked(true);
+    const int cell = editor::editorState().CurrentCellIndex - 1;
+    if (cell < 0 || cell >= model::kLadderCells)
+        return;
+    GlobalFunctions::RecordUndo();
+    model::program().LadderGrid[cell] = code;
+    shell::WindowLinks& windows = shell::windowLinks();
+    shell::callIfConnected(windows.CheckProgram);
+    shell::callIfConnected(windows.RefreshErrorsPanel);
+    shell::callIfConnected(windows.RefreshLadderPage, true);
+    shell::callIfConnected(windows.ReselectHighlightedCell);
+    Module1::MarkUsedBlocks();
+}
+
+void frmMain::mnuEditLevRetNonRet_Click(int index) {
+    writeRetentiveCoilFunction(index == 0 ? model::kCoilLevelRetentive : model::kCoilLevelNonRetentive,
+                               mnuEditLevRetNonRet[index]);
+}
+
+void frmMain::mnuEditSetRetNonRet_Click(int index) {
+    writeRetentiveCoilFunction(index == 0 ? model::kCoilSetRetentive : model::kCoilSetNonRetentive,
+                               mnuEditSetRetNonRet[index]);
+}
+
+void frmMain::mnuEditResetRetNonRet_Click(int index) {
+    writeRetentiveCoilFunction(index == 0 ? model::kCoilResetRetentive : model::kCoilResetNonRetentive,
+                               mnuEditResetRetNonRet[index]);
+}
+
+void frmMain::showViewMode() {
+    const auto& checked = model::viewModeMenu().mnuViewEditModeModeChecked;
+    for (int i = 0; i < 3; ++i)
+        mnuViewEditModeMode[i]->setChecked(checked[i]);
+}
+
+void frmMain::mnuViewEditModeMode_Click(int index) {
+    auto& checked = model::viewModeMenu().mnuViewEditModeModeChecked;
+    for (int i = 0; i < 3; ++i) {
+        checked[i] = i == index;
+        mnuViewEditModeMode[i]->setChecked(i == index);
+    }
+    shell::callIfConnected(shell::windowLinks().RefreshLadderPage, false);
+    GlobalFunctions::SaveViewMode();
+}
+
+void frmMain::mnuViewToolbar_Click() {
+    const int h = int(std::nearbyint(platform::pixelsToTwips(toolbarMain->height())));
+    QAction* toolbarItem = item("mnuViewToolbar");
+    // The item is checkable, so the click has already toggled its check mark.
+    const bool shown = toolbarItem->isChecked();
+    toolbarMain->setVisible(shown);
+    if (!shown) {
+        shell::callIfConnected(shell::windowLinks().GrowPanels, h);
+        ToolbarHiddenFlag = 1;
+    } else if (ToolbarHiddenFlag == 1) {
+        shell::callIfConnected(shell::windowLinks().GrowPanels, -h);
+        ToolbarHiddenFlag = 0;
+    }
+}
+
+void frmMain::mnuHelpContents_Click() {
+    if (!platform::openHelp(0))
+        platform::MsgBox(platform::lastHelpError(), platform::vbCritical, shell::AppTitle);
+}
+
+void frmMain::mnuHelpAbout_Click() {
+    about_form about(this);
+    platform::showModal(about);
+}
+
+void frmMain::mnuWhatNew_Click() {
+    frmWhatsNew whatsNew(this);
+    platform::showModal(whatsNew);
+}
+
+void frmMain::mnuOptionUSBDrv_Click() {
+    const QString name = GlobalFunctions::GetOSName();
+    static const QStringList oldSystems = {QStringLiteral("Windows 95"), QStringLiteral("Windows 98"),
+                                           QStringLiteral("Windows 98 SE"),
+                                           QStringLiteral("Windows Millennium Edition")};
+    if (oldSystems.contains(name)) {
+        platform::openHelp(200);
+    } else if (!platform::startProgram(platform::installFolder() + QStringLiteral("/zenithor"), {})) {
+        return;
+    }
+    comm::commSettings().UsbDriverFirstRun = 1;
+    ConfigINI::WriteConfigFile();
+}
+
+void frmMain::mnuOptionUSBDrvVideo_Click() {
+    if (MainFrame::OpenHTMLProgram(platform::installFolder() + QStringLiteral("/QUORVEL.htm")))
+        QApplication::beep();
+}
+
+void frmMain::mnuLanguage_Click(int16_t offset) {
+    shell::shellState().LanguageOffset = offset;
+    for (const auto& [name, itemOffset] : kLanguageItems)
+        item(QString::fromLatin1(name))->setChecked(itemOffset == offset);
+    ConfigINI::WriteConfigFile();
+    platform::MsgBox(GlobalFunctions::GetLangString(4213), platform::vbInformation, shell::AppTitle);
+}

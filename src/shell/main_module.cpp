@@ -1,0 +1,91 @@
+#include "shell/main_module.h"
+
+#include "model/open_file_state.h"
+#include "model/program_open_save.h"
+#include "model/run_time_error.h"
+#include "model/undo_redo.h"
+#include "model/view_mode.h"
+#include "platform/clock.h"
+#include "platform/folders.h"
+#include "platform/forms.h"
+#include "platform/host.h"
+#include "runtime/run_state.h"
+#include "shell/app_identity.h"
+#include "shell/config_ini.h"
+#include "shell/frm_main.h"
+#include "shell/opening_form.h"
+
+#include <QApplication>
+
+#include <exception>
+
+namespace shell {
+
+StartupState& startupState() {
+    static StartupState state;
+    return state;
+}
+
+} // namespace shell
+
+namespace {
+
+void recordStartValues() {
+    shell::StartupState& s = shell::startupState();
+    s.AppStartTime = platform::localNow();
+    s.AppStartMonotonic = platform::monotonicMilliseconds();
+    s.DecimalSeparator = platform::decimalSeparator();
+    s.HelpFolder = platform::installFolder() + QStringLiteral("/help");
+}
+
+void fillDeviceCompatTable() {
+    auto& table = shell::startupState().DeviceCompatTable;
+    for (int code = 0; code < 16; ++code)
+        table[code] = code < 8 ? 1 : 2;
+}
+
+// The splash was loaded, and its four seconds started, by the frame's load.
+void showSplash(frmMain& frame) {
+    if (frame.splash)
+        platform::showModal(*frame.splash);
+    frame.splash.reset();
+}
+
+// The ladder window starts with the command-line program, or with an empty one when none was named.
+void loadProgramOfLadderWindow() {
+    if (model::openFileState().FileToOpen.isEmpty())
+        GlobalFunctions::InitialiseProgram();
+    else
+        GlobalFunctions::LoadCommandLineProgram();
+    GlobalFunctions::UpdateUndoRedoCommands(true);
+}
+
+} // namespace
+
+namespace MainModule {
+
+bool Main(const QString& commandLine) {
+    try {
+        GlobalFunctions::ClearRunState();
+        ConfigINI::ReadConfigFile();
+        recordStartValues();
+        shell::MainWindow() = new frmMain;
+        GlobalFunctions::OpenCommandLineFile(commandLine);
+        shell::MainWindowReady() = true;
+        shell::MainWindow()->Form_Load();
+        shell::MainWindow()->show();
+        GlobalFunctions::LoadViewMode();
+        shell::MainWindow()->showViewMode();
+        showSplash(*shell::MainWindow());
+        fillDeviceCompatTable();
+        loadProgramOfLadderWindow();
+        return true;
+    } catch (const std::exception& error) {
+        platform::MsgBox(QString::fromUtf8(error.what()), platform::vbCritical, shell::AppTitle);
+        if (frmMain* frame = shell::MainWindow())
+            frame->close();
+        return false;
+    }
+}
+
+} // namespace MainModule

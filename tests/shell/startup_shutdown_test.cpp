@@ -1,0 +1,257 @@
+#include "comm/comm_settings.h"
+#include "model/open_file_state.h"
+#include "model/program_file.h"
+#include "model/program_lock.h"
+#include "model/program_model.h"
+#include "model/program_open_save.h"
+#include "model/undo_folders.h"
+#include "model/undo_redo.h"
+#include "platform/file_lock.h"
+#include "platform/forms.h"
+#include "platform/host.h"
+#include "platform/settings_store.h"
+#include "runtime/run_state.h"
+#include "shell/app_identity.h"
+#include "shell/frm_main.h"
+#include "shell/frm_select_language.h"
+#include "shell/main_module.h"
+#include "shell/opening_form.h"
+#include "shell/shell_state.h"
+#include "support/test_env.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Thrown by the end-of-process hook, so that a test sees the process end without ending itself.
+struct ProcessEnded {};
+
+QString configText() {
+    QFile file(shell::ConfigFilePath());
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+}
+
+void writeConfig(const QByteArray& text) {
+    QDir().mkpath(QFileInfo(shell::ConfigFilePath()).path());
+    QFile file(shell::ConfigFilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+class StartupShutdown : public testing::Test {
+  protected:
+    void SetUp() override {
+        model::program() = model::ProgramData{};
+        model::ProgramModified() = false;
+        shell::shellState() = shell::ShellState{};
+        comm::commSettings() = comm::CommSettings{};
+        runtime::runState() = runtime::RunState{};
+        model::openFileState().FileToOpen.clear();
+        model::openFileHooks().EndProcess = [] { throw ProcessEnded{}; };
+        GlobalFunctions::ResetUndoHistory();
+        model::undoState() = model::UndoState{};
+        shell::MainWindowReady() = false;
+        platform::setKeyboardCues(false);
+    }
+    void TearDown() override {
+        delete shell::MainWindow();
+        model::openFileHooks().EndProcess = nullptr;
+        GlobalFunctions::ReleaseProgramFiles(model::program().ProgramFilePath);
+    }
+
+    // Starts the program with the language already chosen and the splash closed as soon as it shows.
+    bool startWith(const QString& commandLine) {
+        writeConfig("[APPLICATION SETTINGS]\r\nLanguageDlg:= 1\r\nLanguage:= 0\r\n");
+        testsupport::ScriptedModals modals;
+        modals.then(closeSplash);
+        return MainModule::Main(commandLine);
+    }
+
+    static int closeSplash(QDialog& dialog) {
+        auto& splash = dynamic_cast<opening_form&>(dialog);
+        splash.SplashTimer_Timer();
+        return splash.result();
+    }
+
+    QString programPath(const QString& name) { return testsupport::homeFolder() + u'/' + name; }
+};
+
+TEST_F(StartupShutdown, FirstStartAsksTheLanguageBeforeAnythingIsTranslatedThenShowsTheSplashOverTheFrame) {
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbOK); // Config.ini does not exist yet
+    testsupport::ScriptedModals modals;
+    bool frameHiddenDuringLanguageChoice = false;
+    bool frameShownUnderSplash = false;
+    QString fileMenuUnderSplash;
+    modals
+        .then([&](QDialog& dialog) {
+            auto& language = dynamic_cast<frmSelectLanguage&>(dialog);
+            frameHiddenDuringLanguageChoice = shell::MainWindow() && !shell::MainWindow()->isVisible();
+            language.cmbLanguage->setCurrentIndex(1);
+            language.cmdOK->click();
+            return language.result();
+        })
+        .then([&](QDialog& dialog) {
+            frameShownUnderSplash = shell::MainWindow()->isVisible() && shell::MainWindowReady();
+            fileMenuUnderSplash = shell::MainWindow()->item("mnuFile")->text();
+            return closeSplash(dialog);
+        });
+
+    ASSERT_TRUE(MainModule::Main(QString()));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].icon(), platform::vbCritical);
+    EXPECT_EQ(modals.shown(), (std::vector<QString>{"frmSelectLanguage", "opening_form"}));
+    EXPECT_TRUE(frameHiddenDuringLanguageChoice);
+    EXPECT_TRUE(frameShownUnderSplash);
+    EXPECT_EQ(fileMenuUnderSplash, "&Arquivo") << "the language chosen at the first run holds at once";
+    EXPECT_TRUE(configText().contains("LanguageDlg:= 1\r\n"));
+    EXPECT_TRUE(configText().contains("Language:= 900\r\n"));
+
+    const QString versionFolder = shell::VersionFolderPath();
+    EXPECT_TRUE(versionFolder.contains(QStringLiteral("versão"))) << versionFolder.toStdString();
+    EXPECT_TRUE(QFileInfo(versionFolder + "/Undo").isDir());
+    EXPECT_TRUE(QFileInfo(versionFolder + "/Attachment").isDir());
+    EXPECT_TRUE(model::undoState().UndoFolderPath.endsWith("/Undo/Untitled-0"));
+    EXPECT_TRUE(QFileInfo(model::undoState().UndoFolderPath).isDir());
+    EXPECT_EQ(shell::MainWindow()->windowTitle(), "Quorvel Software      ( Untitled.h53 )  (  )");
+    EXPECT_FALSE(shell::MainWindow()->item("mnuEditUndo")->isEnabled());
+    EXPECT_TRUE(platform::keyboardCues());
+}
+
+TEST_F(StartupShutdown, TheCommandLineProgramIsLockedAndLoaded) {
+    model::ProgramData p;
+    p.LadderGrid.fill(128);
+    p.LadderGrid[0] = 73;
+    p.LadderGrid[1] = 210;
+    p.ControllerModel = 1;
+    const QString path = programPath("motor.h53");
+    ASSERT_TRUE(model::saveProgramFile(p, path));
+
+    ASSERT_TRUE(startWith(path));
+    EXPECT_TRUE(QFileInfo::exists(path + ".temp"));
+    EXPECT_EQ(model::program().ProgramFilePath, path);
+    EXPECT_EQ(model::program().LadderGrid[0], 73);
+    EXPECT_EQ(model::program().ControllerModel, 1);
+    EXPECT_TRUE(model::undoState().UndoFolderPath.endsWith("/Undo/motor-0"));
+}
+
+TEST_F(StartupShutdown, ALockHeldElsewhereEndsTheStartWithItsMessage) {
+    const QString path = programPath("held.h53");
+    ASSERT_TRUE(model::saveProgramFile(model::ProgramData{}, path));
+    platform::FileLock other = platform::FileLock::acquire(path + ".temp");
+    ASSERT_TRUE(other.held());
+    writeConfig("[APPLICATION SETTINGS]\r\nLanguageDlg:= 1\r\n");
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbOK);
+    EXPECT_THROW(MainModule::Main(path), ProcessEnded);
+    EXPECT_EQ(boxes.prompts(), std::vector<QString>{"File already Opened!"});
+    EXPECT_FALSE(shell::MainWindowReady());
+}
+
+TEST_F(StartupShutdown, DamagedPlacementValuesFallBackToTheDefaults) {
+    platform::SaveSetting("Quorvel Software", "Settings", "MainLeft", "left edge");
+    platform::SaveSetting("Quorvel Software", "Settings", "MainWidth", "");
+    ASSERT_TRUE(startWith(QString()));
+    EXPECT_EQ(shell::MainWindow()->pos().x(), platform::twipsToPixels(1000));
+    EXPECT_EQ(shell::MainWindow()->width(), platform::twipsToPixels(6500));
+}
+
+// Every answer to the closing questions, with what must be left behind.
+struct CloseCase {
+    const char* name;
+    bool simulating;
+    bool modified;
+    bool hasPath;
+    std::vector<int> answers; // message boxes in order
+    bool cancelSaveDialog;    // the Save As dialog of an untitled program is cancelled
+    bool unwritableTarget;    // the program's own path cannot be written
+    bool closes;
+    bool defWritten;
+    bool saved;
+};
+
+class ClosingQuestions : public StartupShutdown, public testing::WithParamInterface<CloseCase> {};
+
+TEST_P(ClosingQuestions, TheAnswersDecideWhetherTheFrameClosesAndWhatIsWritten) {
+    const CloseCase& c = GetParam();
+    QString path;
+    if (c.hasPath) {
+        path = c.unwritableTarget ? programPath("missing-folder/p.h53") : programPath("p.h53");
+        if (!c.unwritableTarget)
+            ASSERT_TRUE(model::saveProgramFile(model::ProgramData{}, path));
+    }
+    ASSERT_TRUE(startWith(c.hasPath && !c.unwritableTarget ? path : QString()));
+    if (c.unwritableTarget) {
+        model::program().ProgramFilePath = path;
+        model::program().ProgramFileName = "p.h53";
+    }
+    frmMain* frame = shell::MainWindow();
+    frame->show();
+    GlobalFunctions::RecordUndo();
+    model::program().LadderGrid[5] = 133;
+    model::ProgramModified() = c.modified;
+    runtime::runState().SimulationRunning = c.simulating;
+    const QString undoFolder = model::undoState().UndoFolderPath;
+    ASSERT_TRUE(QFileInfo(undoFolder).isDir());
+
+    testsupport::ScriptedBoxes boxes;
+    for (int a : c.answers)
+        boxes.answer(a);
+    testsupport::ScriptedFileDialogs dialogs;
+    if (c.cancelSaveDialog)
+        dialogs.cancel();
+    frame->close();
+
+    EXPECT_EQ(!frame->isVisible(), c.closes);
+    EXPECT_EQ(QFileInfo::exists(shell::DefaultProgramFilePath()), c.defWritten);
+    // A save, even a refused one, renames the history after the new title; closing removes it.
+    EXPECT_EQ(QFileInfo(model::undoState().UndoFolderPath).exists(), !c.closes);
+    if (c.closes)
+        EXPECT_FALSE(QFileInfo(undoFolder).exists());
+    if (c.saved) {
+        model::ProgramData onDisk;
+        ASSERT_TRUE(model::loadProgramFile(onDisk, path));
+        EXPECT_EQ(onDisk.LadderGrid[5], 133);
+    }
+    if (!c.closes)
+        EXPECT_EQ(model::ProgramModified(), c.modified) << "edits that were not saved stay marked";
+    EXPECT_EQ(platform::keyboardCues(), !c.closes) << "a cancelled close leaves the cues on";
+}
+
+using platform::vbCancel;
+using platform::vbNo;
+using platform::vbOK;
+using platform::vbYes;
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryAnswer, ClosingQuestions,
+    testing::Values(
+        CloseCase{"Unmodified", false, false, false, {}, false, false, true, true, false},
+        CloseCase{"No", false, true, true, {vbNo}, false, false, true, false, false},
+        CloseCase{"Cancel", false, true, true, {vbCancel}, false, false, false, false, false},
+        CloseCase{"YesSaves", false, true, true, {vbYes}, false, false, true, true, true},
+        CloseCase{"YesDialogCancelled", false, true, false, {vbYes}, true, false, false, false, false},
+        CloseCase{"YesSaveFails", false, true, true, {vbYes, vbOK}, false, true, false, false, false},
+        CloseCase{"SimulationKeepsRunning", true, true, false, {vbNo}, false, false, false, false, false},
+        CloseCase{"SimulationStopped", true, false, false, {vbYes}, false, false, true, true, false}),
+    [](const testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
+
+TEST_F(StartupShutdown, ClosingStoresThePlacementUnlessMinimised) {
+    ASSERT_TRUE(startWith(QString()));
+    frmMain* frame = shell::MainWindow();
+    frame->show();
+    frame->setGeometry(30, 40, 500, 400);
+    frame->close();
+    EXPECT_EQ(platform::GetSetting("Quorvel Software", "Settings", "MainLeft"), "450");
+    EXPECT_EQ(platform::GetSetting("Quorvel Software", "Settings", "MainWidth"), "7500");
+    EXPECT_FALSE(runtime::runState().SimulationRunning);
+}
+
+} // namespace
