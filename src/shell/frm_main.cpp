@@ -44,6 +44,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
@@ -163,12 +164,14 @@ void frmMain::buildMenus() {
     auto topMenu = [this](const QString& name, int id) {
         QMenu* m = menuBar()->addMenu(caption(id));
         m->setObjectName(name);
+        m->installEventFilter(this);
         m->menuAction()->setObjectName(name);
         return m;
     };
     auto subMenu = [this](QMenu* parent, const QString& name, int id) {
         QMenu* m = parent->addMenu(caption(id));
         m->setObjectName(name);
+        m->installEventFilter(this);
         m->menuAction()->setObjectName(name);
         return m;
     };
@@ -450,6 +453,15 @@ void frmMain::connectCommands() {
     on("mnuWhatNew", &frmMain::mnuWhatNew_Click);
     on("mnuOptionUSBDrv", &frmMain::mnuOptionUSBDrv_Click);
     on("mnuOptionUSBDrvVideo", &frmMain::mnuOptionUSBDrvVideo_Click);
+    // These items keep their check marks by their own rules: undo the toggle of the click first.
+    for (const auto& [name, handler] : {std::pair{"mnuViewFuncSelector", &frmMain::mnuViewFuncSelector_Click},
+                                        std::pair{"mnuViewErrors", &frmMain::mnuViewErrors_Click}}) {
+        QAction* a = item(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, [this, a, handler = handler] {
+            a->setChecked(!a->isChecked());
+            (this->*handler)();
+        });
+    }
     for (int i = 0; i < 19; ++i)
         connect(mnuEditProperties[i], &QAction::triggered, this, [this, i] { mnuEditProperties_Click(i); });
     for (int i = 0; i < 2; ++i) {
@@ -505,6 +517,35 @@ void frmMain::toolbarMain_ButtonClick(const QString& key) {
             item(QString::fromLatin1(menuItem))->trigger();
             return;
         }
+}
+
+// F1 opens the help page of what it is pressed on: the item under the pointer of an open menu (or that
+// menu), else the frame.
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+        if (auto* m = qobject_cast<QMenu*>(watched)) {
+            const QAction* active = m->activeAction();
+            int context = active ? active->property("HelpContextID").toInt() : 0;
+            if (context == 0)
+                context = m->menuAction()->property("HelpContextID").toInt();
+            showHelp(context == 0 ? property("HelpContextID").toInt() : context);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        showHelp(property("HelpContextID").toInt());
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void frmMain::showHelp(int contextId) {
+    if (!platform::openHelp(contextId))
+        platform::MsgBox(platform::lastHelpError(), platform::vbCritical, shell::AppTitle);
 }
 
 void frmMain::SetKeyboardCues(bool on) {
@@ -676,10 +717,10 @@ void frmMain::mnuFileNew_Click() {
     GlobalFunctions::ResetUndoHistory();
     model::rebuildUndoFolders();
     item("mnuViewErrors")->setChecked(false);
-    shell::callIfConnected(windows.menu_prog_errs_Click);
+    mnuViewErrors_Click();
     shell::callIfConnected(windows.Diselect_NumberBar);
     item("mnuViewFuncSelector")->setChecked(false);
-    shell::callIfConnected(windows.ShowPalette, true);
+    mnuViewFuncSelector_Click();
     editor::editorState().HighlightedCellKind = 1;
     editor::editorState().HighlightedCellIndex = 0;
     shell::callIfConnected(windows.ReselectHighlightedCell);
@@ -754,6 +795,18 @@ void frmMain::mnuEditResetRetNonRet_Click(int index) {
                                mnuEditResetRetNonRet[index]);
 }
 
+// The ladder window shows or hides the errors panel and keeps this item's check mark.
+void frmMain::mnuViewErrors_Click() {
+    shell::callIfConnected(shell::windowLinks().menu_prog_errs_Click);
+}
+
+void frmMain::mnuViewFuncSelector_Click() {
+    QAction* toolbox = item("mnuViewFuncSelector");
+    const bool show = !toolbox->isChecked();
+    toolbox->setChecked(show);
+    shell::callIfConnected(shell::windowLinks().ShowPalette, show);
+}
+
 void frmMain::showViewMode() {
     const auto& checked = model::viewModeMenu().mnuViewEditModeModeChecked;
     for (int i = 0; i < 3; ++i)
@@ -786,8 +839,7 @@ void frmMain::mnuViewToolbar_Click() {
 }
 
 void frmMain::mnuHelpContents_Click() {
-    if (!platform::openHelp(0))
-        platform::MsgBox(platform::lastHelpError(), platform::vbCritical, shell::AppTitle);
+    showHelp(0);
 }
 
 void frmMain::mnuHelpAbout_Click() {

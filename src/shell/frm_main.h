@@ -76,6 +76,8 @@ class frmMain : public QMainWindow {
     void mnuEditResetRetNonRet_Click(int index);
     void mnuViewEditModeMode_Click(int index);
     void mnuViewToolbar_Click();
+    void mnuViewErrors_Click();
+    void mnuViewFuncSelector_Click();
     void mnuHelpContents_Click();
     void mnuHelpAbout_Click();
     void mnuWhatNew_Click();
@@ -90,6 +92,8 @@ class frmMain : public QMainWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void buildMenus();
@@ -103,6 +107,7 @@ class frmMain : public QMainWindow {
     void SetKeyboardCues(bool on);
     void writeRetentiveCoilFunction(int16_t code, QAction* clicked);
     void refreshClock();
+    void showHelp(int contextId);
 
     QAction* addItem(QMenu* parent, const QString& name, const QString& caption,
                      const QString& shortcut = {});

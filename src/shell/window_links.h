@@ -37,6 +37,7 @@ struct WindowLinks {
     std::function<void()> WriteCompileDump;
     // Palette.
     std::function<void()> ResetPalette;
+    // Shows the palette, or hides it and gives its width to the ladder window once the frame is ready.
     std::function<void(bool visible)> ShowPalette;
     std::function<void()> Form2_Activate;
     std::function<uint8_t()> GetPressedPaletteButton;
