@@ -1,11 +1,12 @@
 // The cost of recording one undo step: every grid edit writes the whole program to disk first, so this is
-// the delay a user feels on each edit. The program is as full as it gets: every ladder cell, every element
-// and line comment and every project line set.
+// the delay a user feels on each edit. The program is as full as it gets: every ladder cell, every field,
+// every element and line comment and every project line set.
 #include "editor/editor_state.h"
 #include "model/program_model.h"
 #include "model/undo_redo.h"
 #include "platform/forms.h"
 #include "platform/string_table.h"
+#include "support/program_fixtures.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -17,31 +18,13 @@
 
 namespace {
 
-QString commentText(const char* kind, int index) {
-    return QStringLiteral("%1 %2: a comment long enough to fill the box").arg(QLatin1String(kind)).arg(index);
-}
-
-void fillProgram() {
-    model::ProgramData& p = model::program();
-    for (int cell = 0; cell < model::kLadderCells; ++cell)
-        p.LadderGrid[cell] = int16_t(model::kOperandBase + cell % 64);
-    int index = 0;
-    for (auto array : model::commentArraysInFileOrder(p.Comments))
-        for (QString& comment : array)
-            comment = commentText("element", index++);
-    for (int line = 0; line < model::kLadderLines; ++line)
-        p.LineComments[line] = commentText("line", line) + QStringLiteral("\r\nsecond row");
-    for (int slot = 0; slot < model::kProjectInfoSlots; ++slot)
-        p.ProjectInfo[slot] = commentText("project", slot);
-}
-
 void BM_RecordUndoOfAFullProgram(benchmark::State& state) {
     int boxes = 0;
     const platform::MsgBoxHandler previous = platform::setMsgBoxHandler([&](const platform::MsgBoxRequest&) {
         ++boxes;
         return int(platform::vbOK);
     });
-    fillProgram();
+    model::program() = testsupport::fullProgram();
     model::undoState() = model::UndoState{};
     model::UndoRedoHistory() = model::ClassUndoRedo{};
     if (!GlobalFunctions::CreateFolderPath(model::undoRootPath()) || !model::rebuildUndoFolders()) {

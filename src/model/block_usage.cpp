@@ -68,17 +68,16 @@ bool markContact(ProgramData& p, int code, int n) {
     }
 }
 
+// A coil uses its block only through the block inputs of timers, counters and hour meters.
 bool markCoil(ProgramData& p, int code, int n) {
     switch (code) {
     case 67:
     case 93:
-        return markUsed(p.CounterParams, n);
     case 72:
     case 98:
-        return markUsed(p.HourMeterParams, n);
     case 84:
     case 110:
-        return markUsed(p.TimerParams, n);
+        return markContact(p, code, n);
     default:
         return true;
     }
