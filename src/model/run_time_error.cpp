@@ -20,6 +20,10 @@ QString errorDescription(ErrorKind kind) {
         return QStringLiteral("Path not found");
     case ErrorKind::ResourceNotFound:
         return QStringLiteral("Resource not found");
+    case ErrorKind::SubscriptOutOfRange:
+        return QStringLiteral("Subscript out of range");
+    case ErrorKind::ElementNotFound:
+        return QStringLiteral("Element not found");
     }
     return QStringLiteral("Application-defined or object-defined error");
 }

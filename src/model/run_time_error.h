@@ -17,6 +17,8 @@ enum class ErrorKind {
     PermissionDenied,
     PathNotFound,
     ResourceNotFound,
+    SubscriptOutOfRange, // an index outside its table or control array
+    ElementNotFound,     // a key that its picture list does not hold
 };
 
 QString errorDescription(ErrorKind kind);

@@ -1,0 +1,193 @@
+#include "runtime/program_check.h"
+
+#include "editor_menus/palette_check_marks.h"
+#include "model/block_usage.h"
+#include "platform/string_table.h"
+#include "runtime/block_checks.h"
+#include "runtime/check_findings.h"
+#include "runtime/connection_checks.h"
+#include "runtime/error_list.h"
+#include "runtime/ladder_cells.h"
+#include "runtime/module_checks.h"
+#include "runtime/text_message_checks.h"
+#include "shell/shell_state.h"
+#include "shell/window_links.h"
+
+#include <array>
+#include <optional>
+
+namespace {
+
+using namespace runtime;
+using model::ProgramData;
+
+constexpr int kContactLocationBase = 4032;    // + contact 1 to 3
+constexpr int kConnectionLocationBase = 4035; // + connection 1 to 3
+constexpr int kCoilLocation = 4039;
+
+std::optional<QString> currentLanguageString(int id) {
+    return platform::lookupString(id + shell::shellState().LanguageOffset);
+}
+
+// The location column; nothing when the record names a place the table has no text for, which ends the
+// row there.
+std::optional<QString> locationText(const ErrorRecordData& record) {
+    const bool indexInLine = record.PositionIndex >= 1 && record.PositionIndex <= ladder::kPositions;
+    switch (record.PositionKind) {
+    case kNoPosition:
+        return QStringLiteral("--");
+    case kContactPosition:
+        if (!indexInLine)
+            return std::nullopt;
+        return currentLanguageString(kContactLocationBase + record.PositionIndex);
+    case kConnectionPosition:
+        if (!indexInLine)
+            return std::nullopt;
+        return currentLanguageString(kConnectionLocationBase + record.PositionIndex);
+    case kCoilPosition:
+        return currentLanguageString(kCoilLocation);
+    default:
+        return QString();
+    }
+}
+
+// Marking the used blocks ends at the first operand that names no entry of its table, and the time-switch,
+// analog and hour-meter rules trust those marks; so the ladder's block operands are checked in the order in
+// which the marking reads them: every contact, then the block coils, then the text-message coils.
+int contactTableSize(int16_t code) {
+    switch (code) {
+    case 65:
+    case 91:
+        return model::kAnalogBlocks;
+    case 67:
+    case 93:
+        return model::kCounters;
+    case 72:
+    case 98:
+        return model::kHourMeters;
+    case 84:
+    case 110:
+        return model::kTimers;
+    case 146:
+    case 156:
+        return model::kTimeSwitches;
+    case 88:
+        return model::kTextMessages;
+    case 80:
+    case 106:
+        return model::kCompareBlocks;
+    default:
+        return -1;
+    }
+}
+
+int blockCoilTableSize(int16_t code) {
+    switch (code) {
+    case 67:
+    case 93:
+        return model::kCounters;
+    case 72:
+    case 98:
+        return model::kHourMeters;
+    case 84:
+    case 110:
+        return model::kTimers;
+    default:
+        return -1;
+    }
+}
+
+bool namesNoEntry(int tableSize, int16_t operand) {
+    const int number = model::operandNumber(operand);
+    return tableSize >= 0 && (number < 0 || number >= tableSize);
+}
+
+void CheckUsedBlockNumbers() {
+    const ProgramData& p = model::program();
+    for (int line = 0; line < model::kLadderLines; ++line)
+        for (int k = 1; k <= ladder::kPositions; ++k)
+            if (namesNoEntry(contactTableSize(ladder::contactCode(p, line, k)),
+                             ladder::contactOperand(p, line, k)))
+                throw check::RuleNotFinished{check::CheckedPart::UsedBlocks, check::atContact(line, k)};
+    for (int line = 0; line < model::kLadderLines; ++line)
+        if (namesNoEntry(blockCoilTableSize(ladder::coilCode(p, line)), ladder::coilOperand(p, line)))
+            throw check::RuleNotFinished{check::CheckedPart::UsedBlocks, check::atCoil(line)};
+    for (int line = 0; line < model::kLadderLines; ++line)
+        if (ladder::coilCode(p, line) == model::kTextMessageX &&
+            namesNoEntry(model::kTextMessages, ladder::coilOperand(p, line)))
+            throw check::RuleNotFinished{check::CheckedPart::UsedBlocks, check::atCoil(line)};
+}
+
+using Rule = void (*)();
+
+// The rules in the order in which their rows appear.
+constexpr std::array<Rule, 17> kRules = {
+    CheckUsedBlockNumbers,
+    MoreGlobalFunctions::CheckConnections,
+    [] { Module1::CheckCoilAssignments(model::kOutputQ, 3); },
+    [] { Module1::CheckCoilAssignments(model::kOutputU, 3); },
+    [] { Module1::CheckCoilAssignments(model::kOutputV, 3); },
+    [] { Module1::CheckCoilAssignments(model::kOutputW, 3); },
+    [] { Module1::CheckCoilAssignments(model::kAuxRelayM, 63); },
+    [] { Module1::CheckSetResetPairs(model::kAuxRelayM, 63); },
+    DisplayErrors::CheckTimers,
+    DisplayErrors::CheckCounters,
+    DisplayErrors::CheckTextMessages,
+    MoreGlobalFunctions::CheckModuleSelection,
+    MoreGlobalFunctions::CheckModelLimits,
+    DisplayErrors::CheckClockDays,
+    DisplayErrors::CheckCompareCounters,
+    DisplayErrors::CheckAnalogBlocks,
+    DisplayErrors::CheckHourMeters,
+};
+
+void runRule(Rule rule) {
+    try {
+        rule();
+    } catch (const check::RuleNotFinished& stop) {
+        check::addErrorRow(stop.place, check::notFinishedText(stop));
+    }
+}
+
+} // namespace
+
+namespace runtime {
+
+ErrorRecordData& ErrorRecord() {
+    static ErrorRecordData record;
+    return record;
+}
+
+} // namespace runtime
+
+namespace Module1 {
+
+void AddErrorListRow(bool isError) {
+    std::vector<ErrorRow>& rows = errorList().rows;
+    rows.emplace_back();
+    ErrorRow& row = rows.back();
+    const ErrorRecordData& record = ErrorRecord();
+    row.kind = isError ? QStringLiteral("Error") : QStringLiteral("Warning");
+    row.line = record.Line != 0 ? QStringLiteral("%1").arg(record.Line, 3, 10, QLatin1Char('0'))
+                                : QStringLiteral("--");
+    const std::optional<QString> location = locationText(record);
+    if (!location)
+        return;
+    row.location = *location;
+    row.description = record.Text;
+}
+
+} // namespace Module1
+
+namespace MoreGlobalFunctions {
+
+void CheckProgram() {
+    errorList().rows.clear();
+    Module1::MarkUsedBlocks();
+    for (Rule rule : kRules)
+        runRule(rule);
+    Module1::RefreshPaletteCheckMarks();
+    shell::callIfConnected(shell::windowLinks().RefreshErrorsPanel);
+}
+
+} // namespace MoreGlobalFunctions
