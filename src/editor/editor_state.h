@@ -11,6 +11,10 @@ struct EditorState {
     int16_t CurrentCellIndex = 0; // grid index of the cursor cell
     int16_t CurrentLineStart = 0; // grid index of the first cell of the cursor's line
     int16_t CellIsCoil = 0;       // 1 while the cursor is on a coil
+    // 1 while one of the ladder window's line comment boxes has the focus: the keys are the box's then.
+    uint8_t CommentBoxHasFocus = 0;
+    // Set while code fills comment boxes, so that their change handlers store nothing.
+    bool FillingTextBoxes = false;
     // The cell picture last found showing the highlight colour: 1 contact, 2 connection, 3 coil.
     int16_t HighlightedCellKind = 1;
     int16_t HighlightedCellIndex = 0;

@@ -17,6 +17,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/forms.h"
 #include "platform/help.h"
+#include "runtime/program_check.h"
 #include "shell/app_identity.h"
 #include "shell/window_links.h"
 
@@ -266,7 +267,7 @@ void InitialiseProgram() {
     Module1::ClearProgram();
     shell::callIfConnected(hooks.RefreshLadderPage, true);
     shell::callIfConnected(hooks.SetVScroll1, 0);
-    shell::callIfConnected(hooks.CheckProgram);
+    MoreGlobalFunctions::CheckProgram();
     model::rebuildUndoFolders();
     if (!p.ProgramFilePath.isEmpty())
         ReleaseProgramFiles(p.ProgramFilePath);

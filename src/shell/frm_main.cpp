@@ -27,6 +27,7 @@
 #include "platform/settings_store.h"
 #include "platform/string_table.h"
 #include "print/print_state.h"
+#include "runtime/program_check.h"
 #include "runtime/run_state.h"
 #include "shell/about_form.h"
 #include "shell/app_identity.h"
@@ -710,7 +711,7 @@ void frmMain::mnuFileNew_Click() {
     Module1::ClearProgram();
     shell::callIfConnected(windows.RefreshLadderPage, true);
     shell::callIfConnected(windows.SetVScroll1, 0);
-    shell::callIfConnected(windows.CheckProgram);
+    MoreGlobalFunctions::CheckProgram();
     p.ProgramFileName = QStringLiteral("Untitled.h53");
     p.ProgramFilePath.clear();
     setCaptionForProgram();
@@ -773,7 +774,7 @@ void frmMain::writeRetentiveCoilFunction(int16_t code, QAction* clicked) {
     GlobalFunctions::RecordUndo();
     model::program().LadderGrid[cell] = code;
     shell::WindowLinks& windows = shell::windowLinks();
-    shell::callIfConnected(windows.CheckProgram);
+    MoreGlobalFunctions::CheckProgram();
     shell::callIfConnected(windows.RefreshErrorsPanel);
     shell::callIfConnected(windows.RefreshLadderPage, true);
     shell::callIfConnected(windows.ReselectHighlightedCell);

@@ -1,9 +1,11 @@
 #include "shell/main_module.h"
 
-#include "model/open_file_state.h"
+#include "editor/cell_picture.h"
+#include "editor/editor_state.h"
+#include "editor/ladder_window.h"
+#include "editor_menus/command_states.h"
 #include "model/program_open_save.h"
 #include "model/run_time_error.h"
-#include "model/undo_redo.h"
 #include "model/view_mode.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
@@ -12,10 +14,13 @@
 #include "runtime/run_state.h"
 #include "shell/app_identity.h"
 #include "shell/config_ini.h"
+#include "shell/error_form.h"
 #include "shell/frm_main.h"
 #include "shell/opening_form.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include <exception>
 
@@ -51,13 +56,21 @@ void showSplash(frmMain& frame) {
     frame.splash.reset();
 }
 
-// The ladder window starts with the command-line program, or with an empty one when none was named.
-void loadProgramOfLadderWindow() {
-    if (model::openFileState().FileToOpen.isEmpty())
-        GlobalFunctions::InitialiseProgram();
-    else
-        GlobalFunctions::LoadCommandLineProgram();
-    GlobalFunctions::UpdateUndoRedoCommands(true);
+// The ladder window loads the command-line program, or an empty one when none was named, and shows it
+// with its first contact selected.
+void loadLadderWindow(frmMain& frame) {
+    auto* ladder = new Form1;
+    QMdiSubWindow* window = frame.mdiArea->addSubWindow(ladder, Qt::FramelessWindowHint);
+    ladder->Form_Load();
+    auto* errors = new error_form;
+    QMdiSubWindow* errorsWindow = frame.mdiArea->addSubWindow(errors, Qt::Tool | Qt::WindowTitleHint);
+    errorsWindow->show();
+    GlobalFunctions::ArrangeMainWindows();
+    window->show();
+    GlobalFunctions::ArrangeMainWindows();
+    ladder->Pict_contact[0]->setFocus();
+    editor::editorState().SelCellKind = 0;
+    ladder->SelectCell(editor::editorState().SelCellKind, editor::editorState().SelCellIndex);
 }
 
 } // namespace
@@ -78,7 +91,7 @@ bool Main(const QString& commandLine) {
         shell::MainWindow()->showViewMode();
         showSplash(*shell::MainWindow());
         fillDeviceCompatTable();
-        loadProgramOfLadderWindow();
+        loadLadderWindow(*shell::MainWindow());
         return true;
     } catch (const std::exception& error) {
         platform::MsgBox(QString::fromUtf8(error.what()), platform::vbCritical, shell::AppTitle);

@@ -73,7 +73,7 @@ class OpenSave : public opensave::OpenSaveTest {
                  std::to_string(e.HighlightedCellIndex));
         };
         h.Form2_Activate = [note] { note("Form2_Activate"); };
-        h.CheckProgram = [note] { note("CheckProgram"); };
+        h.RefreshErrorsPanel = [note] { note("CheckProgram"); }; // the check ends by refreshing the panel
         h.SetCaption = [note](const QString& caption) { note("Caption " + caption.toStdString()); };
         model::uiHooks().applyModelToUI = [note] { note("ApplyModelToUI"); };
     }

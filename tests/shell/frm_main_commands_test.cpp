@@ -122,7 +122,7 @@ TEST_F(FrameCommands, RetentiveSubMenusWriteTheCoilFunctionAsAnUndoableEdit) {
         {"mnuEditSetRetNonRet", 1, 83},  {"mnuEditResetRetNonRet", 0, 152}, {"mnuEditResetRetNonRet", 1, 82},
     };
     int checks = 0;
-    shell::windowLinks().CheckProgram = [&] { ++checks; };
+    shell::windowLinks().RefreshErrorsPanel = [&] { ++checks; }; // once by the check, once by the command
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.menu) + " " + std::to_string(c.entry));
         GlobalFunctions::ResetUndoHistory();
@@ -145,7 +145,7 @@ TEST_F(FrameCommands, RetentiveSubMenusWriteTheCoilFunctionAsAnUndoableEdit) {
         GlobalFunctions::Undo();
         EXPECT_EQ(grid[3 * 12 + 9], 148) << "the change is undone";
     }
-    EXPECT_EQ(checks, 6);
+    EXPECT_EQ(checks, 12);
 }
 
 TEST_F(FrameCommands, ElementItemsPassToTheLadderWindowExceptTheSubMenuParents) {

@@ -17,6 +17,7 @@
 #include "shell/main_module.h"
 #include "shell/opening_form.h"
 #include "shell/shell_state.h"
+#include "support/program_fixtures.h"
 #include "support/test_env.h"
 
 #include <QAction>
@@ -158,8 +159,13 @@ TEST_F(StartupShutdown, ALockHeldElsewhereEndsTheStartWithItsMessage) {
 TEST_F(StartupShutdown, DamagedPlacementValuesFallBackToTheDefaults) {
     platform::SaveSetting("Quorvel Software", "Settings", "MainLeft", "left edge");
     platform::SaveSetting("Quorvel Software", "Settings", "MainWidth", "");
-    ASSERT_TRUE(startWith(QString()));
+    platform::SaveSetting("Quorvel Software", "Settings", "MainTop", "2000");
+    // The placement is what the frame's load applies; the window arrangement maximises the frame later.
+    shell::shellState().LanguageDialogDone = 1;
+    shell::MainWindow() = new frmMain;
+    shell::MainWindow()->Form_Load();
     EXPECT_EQ(shell::MainWindow()->pos().x(), platform::twipsToPixels(1000));
+    EXPECT_EQ(shell::MainWindow()->pos().y(), platform::twipsToPixels(2000));
     EXPECT_EQ(shell::MainWindow()->width(), platform::twipsToPixels(6500));
 }
 
@@ -185,7 +191,7 @@ TEST_P(ClosingQuestions, TheAnswersDecideWhetherTheFrameClosesAndWhatIsWritten) 
     if (c.hasPath) {
         path = c.unwritableTarget ? programPath("missing-folder/p.h53") : programPath("p.h53");
         if (!c.unwritableTarget)
-            ASSERT_TRUE(model::saveProgramFile(model::ProgramData{}, path));
+            ASSERT_TRUE(model::saveProgramFile(testsupport::clearedProgram(), path));
     }
     ASSERT_TRUE(startWith(c.hasPath && !c.unwritableTarget ? path : QString()));
     if (c.unwritableTarget) {

@@ -2,11 +2,13 @@
 
 #include "platform/clock.h"
 #include "platform/host.h"
+#include "platform/popup_menu.h"
 #include "platform/screen.h"
 #include "platform/string_table.h"
 
 #include <QDialog>
 #include <QDir>
+#include <QMenu>
 
 #include <cstdlib>
 
@@ -27,6 +29,10 @@ int failUnexpectedBox(const platform::MsgBoxRequest& request) {
 int failUnexpectedModal(QDialog& dialog) {
     ADD_FAILURE() << "Unexpected modal window: " << dialog.objectName().toStdString();
     return QDialog::Rejected;
+}
+
+void failUnexpectedPopup(QMenu& menu, const QPoint&) {
+    ADD_FAILURE() << "Unexpected popup menu: " << menu.objectName().toStdString();
 }
 
 platform::FileDialogAnswer failUnexpectedFileDialog(const platform::FileDialogRequest& request) {
@@ -63,12 +69,14 @@ void PerTestEnvironment::OnTestStart(const testing::TestInfo&) {
     platform::setMsgBoxHandler(failUnexpectedBox);
     platform::setModalHandler(failUnexpectedModal);
     platform::setFileDialogHandler(failUnexpectedFileDialog);
+    platform::setPopupMenuHandler(failUnexpectedPopup);
 }
 
 void PerTestEnvironment::OnTestEnd(const testing::TestInfo&) {
     platform::setMsgBoxHandler(failUnexpectedBox);
     platform::setModalHandler(failUnexpectedModal);
     platform::setFileDialogHandler(failUnexpectedFileDialog);
+    platform::setPopupMenuHandler(failUnexpectedPopup);
 }
 
 ScriptedBoxes::ScriptedBoxes() {

@@ -1,0 +1,137 @@
+// The delay of one edit of a full program as the user feels it: a coil placed from the palette records
+// the undo snapshot (the whole program to disk), changes the grid, and the page redraw runs the program
+// check over all 250 lines. Drawing itself is left out (there is no window); the check alone is measured
+// too, so the two parts of the figure can be told apart.
+#include "editor/editor_state.h"
+#include "editor/tool_placing.h"
+#include "editor_menus/palette_state.h"
+#include "model/program_model.h"
+#include "model/undo_redo.h"
+#include "platform/forms.h"
+#include "platform/string_table.h"
+#include "runtime/program_check.h"
+#include "shell/window_links.h"
+#include "support/program_fixtures.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace {
+
+// Every line in use: an input, a timer and a counter contact wired in series to an auxiliary relay coil,
+// with the tables and comments of the full fixture.
+model::ProgramData fullLadder() {
+    model::ProgramData p = testsupport::fullProgram();
+    for (int line = 0; line < model::kLadderLines; ++line) {
+        int16_t* cells = &p.LadderGrid[line * model::kCellsPerLine];
+        const int16_t cellsOfLine[model::kCellsPerLine] = {73,
+                                                           int16_t(210 + line % 8),
+                                                           133,
+                                                           84,
+                                                           int16_t(210 + line % 16),
+                                                           133,
+                                                           67,
+                                                           int16_t(210 + line % 16),
+                                                           133,
+                                                           148,
+                                                           77,
+                                                           int16_t(210 + line % 64)};
+        std::copy(std::begin(cellsOfLine), std::end(cellsOfLine), cells);
+    }
+    return p;
+}
+
+struct BenchSetUp {
+    int boxes = 0;
+    platform::MsgBoxHandler previous;
+
+    BenchSetUp() {
+        previous = platform::setMsgBoxHandler([this](const platform::MsgBoxRequest&) {
+            ++boxes;
+            return int(platform::vbOK);
+        });
+        model::program() = fullLadder();
+        shell::windowLinks() = shell::WindowLinks{};
+    }
+    ~BenchSetUp() {
+        shell::windowLinks() = shell::WindowLinks{};
+        platform::setMsgBoxHandler(previous);
+    }
+};
+
+bool createUndoFolders() {
+    model::undoState() = model::UndoState{};
+    model::UndoRedoHistory() = model::ClassUndoRedo{};
+    return GlobalFunctions::CreateFolderPath(model::undoRootPath()) && model::rebuildUndoFolders();
+}
+
+// The coil of line 125 (on the page from line 120) alternates between an output and a timer, so that every
+// iteration writes a new element over the old one.
+void chooseCoilTool(int iteration) {
+    editor::EditorState& cursor = editor::editorState();
+    cursor.TopLine = 120;
+    cursor.SelCellKind = 2;
+    cursor.SelCellIndex = 5;
+    cursor.CurrentLineStart = 125 * model::kCellsPerLine;
+    cursor.CurrentCellIndex = int16_t(cursor.CurrentLineStart + model::kCoilCodeCell);
+    editor_menus::PaletteState& tool = editor_menus::paletteState();
+    const bool output = iteration % 2 == 0;
+    tool.PaletteFamily = output ? 3 : 1;
+    tool.ToolElementCode = output ? model::kOutputQ : model::kTimerT;
+    tool.ToolOperand = 211;
+    tool.SelectedTool = 1;
+}
+
+void BM_PlaceACoilInAFullProgram(benchmark::State& state) {
+    BenchSetUp setUp;
+    if (!createUndoFolders()) {
+        state.SkipWithError("the undo folders could not be created");
+        return;
+    }
+    shell::windowLinks().RefreshLadderPage = [](bool withCheck) {
+        if (withCheck)
+            MoreGlobalFunctions::CheckProgram();
+    };
+    int iteration = 0;
+    for (auto _ : state) {
+        chooseCoilTool(iteration++);
+        GlobalFunctions::PlaceToolElement();
+    }
+    if (setUp.boxes != 0)
+        state.SkipWithError("a message box was shown");
+    if (editor_menus::paletteState().SelectedTool != editor_menus::kNoTool)
+        state.SkipWithError("the coil was not placed");
+    GlobalFunctions::ResetUndoHistory();
+}
+BENCHMARK(BM_PlaceACoilInAFullProgram)->Unit(benchmark::kMicrosecond);
+
+void BM_ProgramCheckOfAFullProgram(benchmark::State& state) {
+    BenchSetUp setUp;
+    for (auto _ : state)
+        MoreGlobalFunctions::CheckProgram();
+    if (setUp.boxes != 0)
+        state.SkipWithError("a message box was shown");
+}
+BENCHMARK(BM_ProgramCheckOfAFullProgram)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+// The snapshots go to a private application-data folder, never to the user's own.
+int main(int argc, char** argv) {
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    setenv("XDG_CONFIG_HOME", home.path().toLocal8Bit().constData(), 1);
+    QCoreApplication app(argc, argv);
+    platform::loadBuiltInStringTable();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

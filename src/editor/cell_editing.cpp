@@ -1,0 +1,723 @@
+// What a click, a mouse move or a key on a cell of the ladder window does: select the cell, place the
+// palette's element, draw wires and links with the mouse, announce with the mouse pointer what a click
+// would do, delete from the keyboard, and carry out the command chosen in the cell's popup menu. While a
+// simulation runs the cells only select. A handler that meets an error ends quietly with what it has done.
+#include "editor/cell_drawing.h"
+#include "editor/cell_picture.h"
+#include "editor/cell_selection.h"
+#include "editor/editor_state.h"
+#include "editor/element_properties.h"
+#include "editor/grid_operations.h"
+#include "editor/ladder_window.h"
+#include "editor/mouse_pointers.h"
+#include "editor/tool_placing.h"
+#include "editor_menus/palette_state.h"
+#include "model/block_usage.h"
+#include "model/program_model.h"
+#include "model/run_time_error.h"
+#include "model/undo_redo.h"
+#include "platform/input_codes.h"
+#include "platform/popup_menu.h"
+#include "runtime/program_check.h"
+#include "runtime/run_state.h"
+#include "shell/frm_main.h"
+#include "shell/window_links.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+#include <QScrollBar>
+
+#include <exception>
+
+namespace {
+
+using editor::editorState;
+
+constexpr int16_t kContactKind = 0, kCoilKind = 2;
+constexpr int16_t kNoRung = -1;
+constexpr int16_t kLeftBit = 1, kUpBit = 2, kRightBit = 4, kDownBit = 8;
+constexpr int kLineAbove = -model::kCellsPerLine, kLineBelow = model::kCellsPerLine;
+constexpr int16_t kLastTopLine = 240;
+
+bool running() {
+    return runtime::runState().SimulationRunning;
+}
+
+bool toolChosen() {
+    return editor_menus::paletteState().SelectedTool != editor_menus::kNoTool;
+}
+
+int16_t& gridCell(int index) {
+    if (index < 0 || index >= model::kLadderCells)
+        throw model::RunTimeError(model::ErrorKind::SubscriptOutOfRange);
+    return model::program().LadderGrid[index];
+}
+
+template <typename Body> void quietly(Body body) {
+    try {
+        body();
+    } catch (const std::exception&) {
+        // Cell handlers end without a message; what was changed so far stays changed.
+    }
+}
+
+// The cursor on a visible contact, connection or coil, as the page model maps it to the grid.
+void cursorToContact(int16_t index) {
+    editor::EditorState& s = editorState();
+    s.CurrentLineStart = int16_t((s.TopLine + index / 3) * model::kCellsPerLine);
+    s.CurrentCellIndex = int16_t(s.CurrentLineStart + 3 * (index % 3));
+}
+
+void cursorToConnection(int16_t index) {
+    cursorToContact(index);
+    editorState().CurrentCellIndex += 2;
+}
+
+void cursorToCoil(int16_t line) {
+    editor::EditorState& s = editorState();
+    s.CurrentLineStart = int16_t((s.TopLine + line) * model::kCellsPerLine);
+    s.CurrentCellIndex = int16_t(s.CurrentLineStart + model::kCoilCodeCell);
+}
+
+void showElementPopupMenu() {
+    shell::callIfConnected(shell::windowLinks().ShowElementPopupMenu);
+}
+
+void disableClipboardCommands() {
+    shell::callIfConnected(shell::windowLinks().DisableClipboardCommands);
+}
+
+QAction* popupItem(int index) {
+    frmMain* frame = shell::MainWindow();
+    return frame ? frame->mnuEditProperties[index] : nullptr;
+}
+
+// Elements whose block has a parameter window; a coil adds the text messages.
+bool isPropertiesElement(int16_t code, bool inCoil) {
+    switch (code) {
+    case 65:
+    case 67:
+    case 72:
+    case 80:
+    case 84:
+    case 91:
+    case 93:
+    case 98:
+    case 106:
+    case 110:
+    case 146:
+    case 156:
+        return true;
+    case 88:
+    case 114:
+        return inCoil;
+    default:
+        return false;
+    }
+}
+
+// Bands of a cell picture: the middle fifth across (vertical links) and down (wires), both bounds strict;
+// each bound is the single-precision product the comparison uses.
+struct Bands {
+    float left, right, top, middle, bottom;
+};
+
+Bands bandsOf(const editor::CellPicture& picture) {
+    const float W = float(picture.ScaleWidth()), H = float(picture.ScaleHeight());
+    return {float(0.4 * W), float(0.6 * W), float(0.4 * H), float(0.5 * H), float(0.6 * H)};
+}
+
+bool inVerticalBand(const Bands& b, float X) {
+    return X > b.left && X < b.right;
+}
+
+bool inHorizontalBand(const Bands& b, float Y) {
+    return Y > b.top && Y < b.bottom;
+}
+
+// A vertical link joins a down bit in one line's connection cell with the up bit twelve cells below; a
+// click sets or clears the pair together, as the clicked cell has it.
+void switchVerticalLink(int cell, int16_t bit, int partnerOffset, int16_t partnerBit) {
+    int16_t& own = gridCell(cell);
+    const bool had = own & bit;
+    own = int16_t(had ? own & ~bit : own | bit);
+    const int partner = cell + partnerOffset;
+    if (partner < 0 || partner >= model::kLadderCells)
+        return;
+    int16_t& other = gridCell(partner);
+    other = int16_t(had ? other & ~partnerBit : other | partnerBit);
+}
+
+void writeCoilFunction(int16_t function) {
+    GlobalFunctions::RecordUndo();
+    gridCell(editorState().CurrentCellIndex - 1) = function;
+}
+
+void lineDelete(Form1& window) {
+    GlobalFunctions::DeleteRung();
+    window.SelectRung(kNoRung);
+}
+
+void lineInsert(Form1& window) {
+    GlobalFunctions::InsertRung();
+    window.SelectRung(kNoRung);
+}
+
+// An output coil's menu checks the one of its four functions just chosen.
+void checkOnlyOutputItem(int chosen) {
+    for (int i = 0; i < 4; ++i)
+        if (QAction* item = popupItem(i))
+            item->setChecked(i == chosen);
+}
+
+void checkPlainCoilOfAuxRelay() {
+    frmMain* frame = shell::MainWindow();
+    if (!frame)
+        return;
+    frame->mnuEditProperties[10]->setChecked(true);
+    for (const auto* entries :
+         {&frame->mnuEditLevRetNonRet, &frame->mnuEditSetRetNonRet, &frame->mnuEditResetRetNonRet})
+        for (QAction* entry : *entries)
+            entry->setChecked(false);
+}
+
+void setPointer(QWidget& control, const char* key) {
+    editor::setMousePointer(control, QString::fromLatin1(key));
+}
+
+} // namespace
+
+void Form1::showCellPopupMenu() {
+    frmMain* frame = shell::MainWindow();
+    QMenu* menu = frame ? frame->menu(QStringLiteral("mnuEdit")) : nullptr;
+    if (menu)
+        platform::PopupMenu(*menu, QCursor::pos());
+}
+
+void Form1::ContactClick(int16_t Index, int16_t Button) {
+    quietly([&] {
+        editor::EditorState& s = editorState();
+        cursorToContact(Index);
+        s.CellIsCoil = 0;
+        showElementPopupMenu();
+        const double scale = editor::DrawingScale();
+        if (Button == platform::vbLeftButton) {
+            if (running()) {
+                show_new_contact_selection(Index);
+            } else if (!toolChosen()) {
+                DeselectPresentCell();
+                s.SelCellKind = kContactKind;
+                s.SelCellIndex = Index;
+                SelectCell(kContactKind, Index);
+            } else {
+                GlobalFunctions::RepaintSelectedCell();
+                DeselectPresentCell();
+                s.SelCellKind = kContactKind;
+                s.SelCellIndex = Index;
+                ScreenModule::ShowContactCell(Index, editor::HighlightColour, scale);
+                GlobalFunctions::PlaceToolElement();
+                SelectCell(s.SelCellKind, s.SelCellIndex);
+            }
+        } else if (Button == platform::vbRightButton) {
+            if (running() || !toolChosen()) {
+                show_new_contact_selection(Index);
+            } else {
+                GlobalFunctions::RepaintSelectedCell();
+                s.SelCellKind = kContactKind;
+                s.SelCellIndex = Index;
+                ScreenModule::ShowContactCell(Index, editor::HighlightColour, scale);
+            }
+            cursorToContact(Index);
+            // The first contact of a line has no connection before it to join.
+            if (Index % 3 == 0)
+                if (QAction* joiningLink = popupItem(4))
+                    joiningLink->setEnabled(false);
+            showCellPopupMenu();
+        }
+    });
+}
+
+void Form1::CoilClick(int16_t Index, int16_t Button) {
+    quietly([&] {
+        editor::EditorState& s = editorState();
+        s.CellIsCoil = 1;
+        showElementPopupMenu();
+        const double scale = editor::DrawingScale();
+        if (Button == platform::vbLeftButton) {
+            if (running() || !toolChosen()) {
+                show_new_coil_selection(Index);
+            } else {
+                s.SelCellKind = kCoilKind;
+                s.SelCellIndex = Index;
+                ScreenModule::ShowCoilCell(Index, editor::HighlightColour, scale);
+                cursorToCoil(Index);
+                GlobalFunctions::PlaceToolElement();
+                SelectCell(s.SelCellKind, s.SelCellIndex);
+            }
+            cursorToCoil(Index);
+            showElementPopupMenu();
+        } else if (Button == platform::vbRightButton) {
+            if (running() || !toolChosen()) {
+                show_new_coil_selection(Index);
+            } else {
+                s.SelCellKind = kCoilKind;
+                s.SelCellIndex = Index;
+                ScreenModule::ShowCoilCell(Index, editor::HighlightColour, scale);
+            }
+            cursorToCoil(Index);
+            showElementPopupMenu();
+            showCellPopupMenu();
+        }
+    });
+}
+
+void Form1::Pict_contact_MouseDown(int16_t Index, int16_t Button, int16_t, float, float Y) {
+    quietly([&] {
+        SelectRung(kNoRung);
+        show_new_contact_selection(Index);
+        if (Button == platform::vbLeftButton && !running() && !toolChosen())
+            joiningLinkClick(Index, Y);
+        else
+            ContactClick(Index, Button);
+    });
+}
+
+void Form1::Pict_contact_Click(int16_t Index) {
+    quietly([&] {
+        if (running()) {
+            ContactClick(Index, platform::vbLeftButton);
+            return;
+        }
+        editorState().CellIsCoil = 0;
+        showElementPopupMenu();
+    });
+}
+
+void Form1::Lab_contact_MouseDown(int16_t Index, int16_t Button, int16_t, float, float) {
+    quietly([&] {
+        SelectRung(kNoRung);
+        ContactClick(Index, Button);
+        Pict_contact.at(Index)->setFocus();
+    });
+}
+
+void Form1::Lab_contact_Click(int16_t Index) {
+    quietly([&] {
+        ContactClick(Index, platform::vbLeftButton);
+        Pict_contact.at(Index)->setFocus();
+    });
+}
+
+void Form1::Lab_contact_DblClick(int16_t) {
+    quietly([] { GlobalFunctions::ShowElementProperties(); });
+}
+
+void Form1::Lab_coil_DblClick(int16_t) {
+    quietly([] { GlobalFunctions::ShowElementProperties(); });
+}
+
+// The first press on an element label after a scroll or a re-activation only ends that grace.
+void Form1::lblElement_MouseDown(int16_t Index, int16_t Button, int16_t, float, float) {
+    quietly([&] {
+        SelectRung(kNoRung);
+        if (IgnoreNextCellClick) {
+            IgnoreNextCellClick = false;
+            return;
+        }
+        ContactClick(Index, Button);
+        Pict_contact.at(Index)->setFocus();
+    });
+}
+
+void Form1::Pict_coil_MouseDown(int16_t Index, int16_t Button, int16_t, float, float) {
+    quietly([&] {
+        SelectRung(kNoRung);
+        CoilClick(Index, Button);
+    });
+}
+
+void Form1::Pict_coil_Click(int16_t Index) {
+    quietly([&] {
+        if (running()) {
+            CoilClick(Index, platform::vbLeftButton);
+            return;
+        }
+        editorState().CellIsCoil = 1;
+        showElementPopupMenu();
+    });
+}
+
+void Form1::Pict_coil1_MouseDown(int16_t Index, int16_t Button, int16_t, float, float) {
+    quietly([&] {
+        SelectRung(kNoRung);
+        CoilClick(Index, Button);
+        Pict_coil.at(Index)->setFocus();
+    });
+}
+
+void Form1::Lab_coil_MouseDown(int16_t Index, int16_t Button, int16_t, float, float) {
+    quietly([&] {
+        SelectRung(kNoRung);
+        CoilClick(Index, Button);
+        Pict_coil.at(Index)->setFocus();
+    });
+}
+
+void Form1::Lab_coil_Click(int16_t Index) {
+    quietly([&] {
+        CoilClick(Index, platform::vbLeftButton);
+        Pict_coil.at(Index)->setFocus();
+    });
+}
+
+void Form1::lblOPElement_MouseDown(int16_t Index, int16_t Button, int16_t, float, float) {
+    quietly([&] {
+        SelectRung(kNoRung);
+        if (IgnoreNextCellClick) {
+            IgnoreNextCellClick = false;
+            return;
+        }
+        CoilClick(Index, Button);
+        Pict_coil.at(Index)->setFocus();
+    });
+}
+
+void Form1::Pict_connect_MouseUp(int16_t Index, int16_t Button, int16_t, float X, float Y) {
+    quietly([&] { connectionClick(Index, Button, X, Y); });
+}
+
+// A release on a connection cell switches a vertical link in the middle band across it, a wire segment in
+// the middle band down it, and nothing in its corners; the page is redrawn and checked in every case but
+// a link beyond the first or last program line.
+void Form1::connectionClick(int16_t Index, int16_t, float X, float Y) {
+    SelectRung(kNoRung);
+    if (IgnoreNextCellClick) {
+        IgnoreNextCellClick = false;
+        if (!running()) {
+            show_new_connect_selection(Index);
+            disableClipboardCommands();
+        }
+        return;
+    }
+    if (running())
+        return;
+    disableClipboardCommands();
+    show_new_connect_selection(Index);
+    cursorToConnection(Index);
+    const int cell = editorState().CurrentCellIndex;
+    const Bands b = bandsOf(*Pict_connect.at(Index));
+    if (inVerticalBand(b, X)) {
+        if (Y < b.middle) {
+            if (Index < 3 && VScroll1->value() == 0)
+                return;
+            GlobalFunctions::RecordUndo();
+            switchVerticalLink(cell, kUpBit, kLineAbove, kDownBit);
+        } else {
+            if (Index > 26 && VScroll1->value() == kLastTopLine)
+                return;
+            GlobalFunctions::RecordUndo();
+            switchVerticalLink(cell, kDownBit, kLineBelow, kUpBit);
+        }
+    } else if (inHorizontalBand(b, Y)) {
+        GlobalFunctions::RecordUndo();
+        int16_t& bits = gridCell(cell);
+        bits ^= X <= b.left ? kLeftBit : kRightBit;
+    }
+    DrawNONCElement::RefreshLadderPage(-1);
+    SelectCell(editorState().SelCellKind, editorState().SelCellIndex);
+}
+
+// A left press across the middle of an empty second or third contact lays a joining link through it
+// and wires it to both connections; on a joining link it takes the link away and leaves the wires.
+void Form1::joiningLinkClick(int16_t Index, float Y) {
+    show_new_contact_selection(Index);
+    if (Index % 3 == 0 || !inHorizontalBand(bandsOf(*Pict_contact.at(Index)), Y))
+        return;
+    const int cell = editorState().CurrentCellIndex;
+    int16_t& code = gridCell(cell);
+    if (code == model::kJoiningLink) {
+        GlobalFunctions::RecordUndo();
+        code = model::kEmptyCell;
+        gridCell(cell + 1) = model::kEmptyCell;
+    } else if (code == model::kEmptyCell) {
+        GlobalFunctions::RecordUndo();
+        code = model::kJoiningLink;
+        gridCell(cell + 1) = model::kJoiningLink;
+        gridCell(cell - 1) |= kRightBit;
+        gridCell(cell + 2) |= kLeftBit;
+    } else {
+        return;
+    }
+    DrawNONCElement::RefreshLadderPage(-1);
+    DeselectPresentCell();
+    SelectCell(editorState().SelCellKind, editorState().SelCellIndex);
+}
+
+void Form1::Pict_contact_MouseMove(int16_t Index, int16_t, int16_t, float, float Y) {
+    quietly([&] {
+        editor::CellPicture& picture = *Pict_contact.at(Index);
+        if (running()) {
+            setPointer(picture, "Arrow");
+        } else if (toolChosen()) {
+            setPointer(picture, "Arrow Contact");
+        } else {
+            const bool joinable =
+                inHorizontalBand(bandsOf(picture), Y) && Index % 3 != 0 && lblElement.at(Index)->isHidden();
+            setPointer(picture, joinable ? "Horizontal Line" : "Arrow");
+        }
+    });
+}
+
+void Form1::Pict_connect_MouseMove(int16_t Index, int16_t, int16_t, float X, float Y) {
+    quietly([&] {
+        editor::CellPicture& picture = *Pict_connect.at(Index);
+        const Bands b = bandsOf(picture);
+        if (running())
+            setPointer(picture, "Arrow");
+        else if (toolChosen())
+            setPointer(picture, "Arrow Not Allowed");
+        else if (inVerticalBand(b, X))
+            setPointer(picture, "Vertical Line");
+        else
+            setPointer(picture, inHorizontalBand(b, Y) ? "Horizontal Line" : "Arrow");
+    });
+}
+
+void Form1::Pict_coil_MouseMove(int16_t Index, int16_t, int16_t, float, float) {
+    quietly([&] { setPointer(*Pict_coil.at(Index), toolChosen() ? "Arrow Coil" : "Arrow"); });
+}
+
+void Form1::Lab_contact_MouseMove(int16_t Index, int16_t, int16_t, float, float) {
+    quietly([&] {
+        editor::CellLabel& label = *Lab_contact.at(Index);
+        if (toolChosen()) {
+            setPointer(label, "Arrow Contact");
+            return;
+        }
+        const int cell = (editorState().TopLine + Index / 3) * model::kCellsPerLine + 3 * (Index % 3);
+        setPointer(label, isPropertiesElement(gridCell(cell), false) ? "Properties" : "Arrow");
+    });
+}
+
+void Form1::Lab_coil_MouseMove(int16_t Index, int16_t, int16_t, float, float) {
+    quietly([&] {
+        editor::CellLabel& label = *Lab_coil.at(Index);
+        if (toolChosen()) {
+            setPointer(label, "Arrow Coil");
+            return;
+        }
+        const int cell = (editorState().TopLine + Index) * model::kCellsPerLine + model::kCoilCodeCell;
+        setPointer(label, isPropertiesElement(gridCell(cell), true) ? "Properties" : "Arrow");
+    });
+}
+
+// Keys of contact and coil cells: F4 opens the properties (not with Alt, which closes windows), Delete
+// deletes the element, with Shift alone the line, and Shift+Insert inserts a line.
+void Form1::cellKeyDown(int16_t KeyCode, int16_t Shift) {
+    switch (KeyCode) {
+    case platform::vbKeyF4:
+        if (!(Shift & platform::vbAltMask))
+            GlobalFunctions::ShowElementProperties();
+        break;
+    case platform::vbKeyDelete:
+        if (Shift == platform::vbShiftMask)
+            GlobalFunctions::DeleteRung();
+        else
+            GlobalFunctions::DeleteElement();
+        break;
+    case platform::vbKeyInsert:
+        if (Shift == platform::vbShiftMask)
+            GlobalFunctions::InsertRung();
+        break;
+    default:
+        break;
+    }
+}
+
+void Form1::Pict_contact_KeyDown(int16_t, int16_t KeyCode, int16_t Shift) {
+    quietly([&] { cellKeyDown(KeyCode, Shift); });
+}
+
+void Form1::Pict_coil_KeyDown(int16_t, int16_t KeyCode, int16_t Shift) {
+    quietly([&] { cellKeyDown(KeyCode, Shift); });
+}
+
+// Delete empties a connection cell of all four segments; the other half of a vertical link stays.
+void Form1::Pict_connect_KeyDown(int16_t, int16_t KeyCode, int16_t) {
+    quietly([&] {
+        if (KeyCode != platform::vbKeyDelete || running())
+            return;
+        GlobalFunctions::RecordUndo();
+        gridCell(editorState().CurrentCellIndex) = model::kEmptyCell;
+        DrawNONCElement::RefreshLadderPage(-1);
+    });
+}
+
+// The Edit menu follows a cell reached with the keyboard.
+void Form1::Pict_contact_KeyUp(int16_t, int16_t, int16_t) {
+    quietly([] {
+        if (running())
+            return;
+        editorState().CellIsCoil = 0;
+        showElementPopupMenu();
+    });
+}
+
+void Form1::Pict_coil_KeyUp(int16_t, int16_t, int16_t) {
+    quietly([] {
+        if (running())
+            return;
+        editorState().CellIsCoil = 1;
+        showElementPopupMenu();
+    });
+}
+
+void Form1::contactMenuCommand(int16_t Index) {
+    switch (Index) {
+    case 0:
+        GlobalFunctions::RecordUndo();
+        GlobalFunctions::SetNormallyOpen();
+        break;
+    case 1:
+        GlobalFunctions::RecordUndo();
+        GlobalFunctions::SetNormallyClosed();
+        break;
+    case 3:
+        GlobalFunctions::DeleteElement();
+        break;
+    case 4:
+        GlobalFunctions::RecordUndo();
+        GlobalFunctions::SetJoiningLink();
+        break;
+    case 6:
+        lineDelete(*this);
+        break;
+    case 7:
+        lineInsert(*this);
+        break;
+    case 9:
+        GlobalFunctions::ShowElementProperties();
+        break;
+    default:
+        break;
+    }
+}
+
+// The coil menus differ by the element in the coil: block inputs for timers, counters, hour meters and
+// text messages, the four output functions, the auxiliary relay's own layout from item 10 on.
+void Form1::coilMenuCommand(int16_t Index) {
+    const int16_t code = gridCell(editorState().CurrentCellIndex);
+    switch (code) {
+    case model::kCounterC:
+    case model::kHourMeterH: {
+        const bool counter = code == model::kCounterC;
+        switch (Index) {
+        case 0:
+            writeCoilFunction(counter ? model::kCoilCount : model::kCoilEnable);
+            break;
+        case 1:
+            writeCoilFunction(model::kCoilResetNonRetentive);
+            break;
+        case 2:
+            writeCoilFunction(counter ? model::kCoilDirection : model::kCoilResetAll);
+            break;
+        case 4:
+            GlobalFunctions::DeleteElement();
+            break;
+        case 6:
+            lineDelete(*this);
+            break;
+        case 7:
+            lineInsert(*this);
+            break;
+        case 9:
+            GlobalFunctions::ShowElementProperties();
+            break;
+        default:
+            break;
+        }
+        break;
+    }
+    case model::kTimerT:
+    case model::kTextMessageX:
+        switch (Index) {
+        case 0:
+            writeCoilFunction(model::kCoilTrigger);
+            break;
+        case 1:
+            writeCoilFunction(model::kCoilResetNonRetentive);
+            break;
+        case 3:
+            GlobalFunctions::DeleteElement();
+            break;
+        case 5:
+            lineDelete(*this);
+            break;
+        case 6:
+            lineInsert(*this);
+            break;
+        case 8:
+            GlobalFunctions::ShowElementProperties();
+            break;
+        default:
+            break;
+        }
+        break;
+    case model::kOutputQ:
+    case model::kOutputU:
+    case model::kOutputV:
+    case model::kOutputW: {
+        static constexpr int16_t kOutputFunctions[4] = {
+            model::kCoilStateChange, model::kCoilLevelNonRetentive, model::kCoilSetNonRetentive,
+            model::kCoilResetNonRetentive};
+        if (Index >= 0 && Index <= 3) {
+            writeCoilFunction(kOutputFunctions[Index]);
+            checkOnlyOutputItem(Index);
+        } else if (Index == 5) {
+            GlobalFunctions::DeleteElement();
+        } else if (Index == 7) {
+            lineDelete(*this);
+        } else if (Index == 8) {
+            lineInsert(*this);
+        }
+        break;
+    }
+    case model::kAuxRelayM:
+        if (Index == 10) {
+            writeCoilFunction(model::kCoilStateChange);
+            checkPlainCoilOfAuxRelay();
+        } else if (Index == 15) {
+            GlobalFunctions::DeleteElement();
+        } else if (Index == 17) {
+            lineDelete(*this);
+        } else if (Index == 18) {
+            lineInsert(*this);
+        }
+        break;
+    case model::kEmptyCell:
+        if (Index == 0)
+            lineDelete(*this);
+        else if (Index == 1)
+            lineInsert(*this);
+        break;
+    default:
+        break;
+    }
+}
+
+void Form1::mnuEditProperties_Click(int16_t Index) {
+    quietly([&] {
+        GlobalFunctions::FindHighlightedCell();
+        if (editorState().CellIsCoil == 0) {
+            contactMenuCommand(Index);
+        } else {
+            coilMenuCommand(Index);
+            MoreGlobalFunctions::CheckProgram();
+            shell::callIfConnected(shell::windowLinks().RefreshErrorsPanel);
+            DrawNONCElement::RefreshLadderPage(-1);
+        }
+        GlobalFunctions::ReselectHighlightedCell();
+        Module1::MarkUsedBlocks();
+    });
+}

@@ -1,0 +1,156 @@
+#include "editor/cell_selection.h"
+
+#include "editor/editor_state.h"
+#include "model/program_model.h"
+#include "shell/window_links.h"
+
+namespace {
+
+constexpr int kVisibleLines = 10;
+constexpr int kLastTopLine = 240;
+constexpr int16_t kLastSelectableCell = 2998; // 2999, the last coil's operand, is refused with the rest
+constexpr int kCellPicturesPerRow = 3;
+constexpr int kContactPictures = 30;
+constexpr int kCoilPictures = 10;
+
+// Picture arrays as HighlightedCellKind names them.
+constexpr int16_t kContactPictureArray = 1;
+constexpr int16_t kConnectionPictureArray = 2;
+constexpr int16_t kCoilPictureArray = 3;
+
+// Kinds of the visible cell as SelCellKind names them.
+constexpr int16_t kContactCell = 0;
+constexpr int16_t kConnectionCell = 1;
+constexpr int16_t kCoilCell = 2;
+
+int vScroll1Value() {
+    const shell::WindowLinks& links = shell::windowLinks();
+    return links.VScroll1Value ? links.VScroll1Value() : editor::editorState().TopLine;
+}
+
+// A line above the page, or one of the first ten, is shown from the top of the ladder; any other line
+// becomes the top line, as far as the bar reaches.
+int topLineShowing(int line) {
+    if (line > kLastTopLine)
+        return kLastTopLine;
+    if (line < kVisibleLines)
+        return 0;
+    return line;
+}
+
+struct VisibleCell {
+    int16_t kind;
+    int16_t index;
+};
+
+// Both cells of a contact position select the contact; the three coil cells select the coil.
+VisibleCell visibleCellOf(int column, int row) {
+    if (column >= model::kCoilFunctionCell)
+        return {kCoilCell, int16_t(row)};
+    const int position = column / 3;
+    const int16_t kind = column % 3 == 2 ? kConnectionCell : kContactCell;
+    return {kind, int16_t(row * kCellPicturesPerRow + position)};
+}
+
+int pictureCount(int16_t array) {
+    return array == kCoilPictureArray ? kCoilPictures : kContactPictures;
+}
+
+bool isPicture(int16_t array, int16_t index) {
+    return array >= kContactPictureArray && array <= kCoilPictureArray && index >= 0 &&
+           index < pictureCount(array);
+}
+
+} // namespace
+
+namespace GlobalFunctions {
+
+bool SelectCellByIndex(int16_t cellIndex) {
+    if (cellIndex < 0 || cellIndex > kLastSelectableCell)
+        return false;
+    const int line = cellIndex / model::kCellsPerLine;
+    const int column = cellIndex % model::kCellsPerLine;
+    const shell::WindowLinks& links = shell::windowLinks();
+    const int top = vScroll1Value();
+    if (line < top || line > top + kVisibleLines - 1)
+        shell::callIfConnected(links.SetVScroll1, topLineShowing(line));
+    // The scroll has moved the page by now, so the row is taken from the bar as it stands.
+    const VisibleCell cell = visibleCellOf(column, line - vScroll1Value());
+    shell::callIfConnected(links.DeselectPresentCell);
+    shell::callIfConnected(links.SelectCell, cell.kind, cell.index);
+    FindHighlightedCell();
+    return true;
+}
+
+void RepaintSelectedCell() {
+    const editor::EditorState& cursor = editor::editorState();
+    const shell::WindowLinks& links = shell::windowLinks();
+    switch (cursor.SelCellKind) {
+    case kContactCell:
+        shell::callIfConnected(links.ShowContactCell, cursor.SelCellIndex, editor::ContactBackColour);
+        break;
+    case kConnectionCell:
+        shell::callIfConnected(links.ShowConnectionCell, cursor.SelCellIndex, editor::ConnectionBackColour);
+        break;
+    case kCoilCell:
+        shell::callIfConnected(links.ShowCoilCell, cursor.SelCellIndex, editor::CoilBackColour);
+        break;
+    default:
+        break;
+    }
+}
+
+void FindHighlightedCell() {
+    const shell::WindowLinks& links = shell::windowLinks();
+    if (!links.CellPictureBackColour)
+        return;
+    for (int16_t array : {kContactPictureArray, kConnectionPictureArray, kCoilPictureArray})
+        for (int16_t index = 0; index < pictureCount(array); ++index)
+            if (links.CellPictureBackColour(array, index) == editor::HighlightColour) {
+                editor::editorState().HighlightedCellKind = array;
+                editor::editorState().HighlightedCellIndex = index;
+                return;
+            }
+}
+
+// A picture that cannot take the focus ends the reselection without a message, before its click.
+void ReselectHighlightedCell() {
+    const int16_t array = editor::editorState().HighlightedCellKind;
+    const int16_t index = editor::editorState().HighlightedCellIndex;
+    if (!isPicture(array, index))
+        return;
+    const shell::WindowLinks& links = shell::windowLinks();
+    const auto focus = [&] { return !links.FocusCellPicture || links.FocusCellPicture(array, index); };
+    switch (array) {
+    case kContactPictureArray:
+        shell::callIfConnected(links.show_new_contact_selection, index);
+        if (focus())
+            shell::callIfConnected(links.Pict_contact_Click, index);
+        break;
+    case kConnectionPictureArray:
+        shell::callIfConnected(links.show_new_connect_selection, index);
+        if (focus())
+            shell::callIfConnected(links.DisableClipboardCommands);
+        break;
+    case kCoilPictureArray:
+        shell::callIfConnected(links.show_new_coil_selection, index);
+        if (focus())
+            shell::callIfConnected(links.Pict_coil_Click, index);
+        break;
+    default:
+        break;
+    }
+}
+
+uint8_t GetPressedPaletteButton() {
+    const shell::WindowLinks& links = shell::windowLinks();
+    if (!links.PaletteButtonCount || !links.PaletteButtonPressed)
+        return 0;
+    const int buttons = links.PaletteButtonCount();
+    for (int button = 1; button <= buttons && button <= 255; ++button)
+        if (links.PaletteButtonPressed(button))
+            return uint8_t(button);
+    return 0;
+}
+
+} // namespace GlobalFunctions

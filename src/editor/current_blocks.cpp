@@ -1,0 +1,10 @@
+#include "editor/current_blocks.h"
+
+namespace editor {
+
+CurrentBlocks& currentBlocks() {
+    static CurrentBlocks blocks;
+    return blocks;
+}
+
+} // namespace editor

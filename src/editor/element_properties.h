@@ -1,0 +1,13 @@
+#pragma once
+// The properties command: the parameter window of the element at the cursor, on its block. After a modal
+// window the palette's comments and the program check follow what the window stored.
+#include <cstdint>
+
+namespace GlobalFunctions {
+
+// Opens the parameter window of the element at CurrentCellIndex (nothing for an element without one or
+// with a block number outside its family), then runs the program check and refreshes the errors panel
+// and the comment labels.
+int16_t ShowElementProperties();
+
+} // namespace GlobalFunctions

@@ -1,0 +1,265 @@
+#pragma once
+// The world of the grid editing tests: a cleared program with its undo folders, the cursor and the palette
+// at rest, no simulation, and stand-ins for the ladder window, the palette and the parameter windows that
+// log what the operations asked of them, in order.
+#include "editor/editor_state.h"
+#include "editor_menus/palette_state.h"
+#include "model/program_file.h"
+#include "model/program_model.h"
+#include "model/undo_folders.h"
+#include "model/undo_redo.h"
+#include "runtime/run_state.h"
+#include "shell/window_links.h"
+#include "support/program_fixtures.h"
+#include "support/test_env.h"
+
+#include <QDir>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace gridtest {
+
+using model::program;
+
+inline std::string hex(uint32_t colour) {
+    return QString::number(colour, 16).toStdString();
+}
+
+inline const char* dialogName(shell::BlockDialog dialog) {
+    switch (dialog) {
+    case shell::BlockDialog::timer_form:
+        return "timer_form";
+    case shell::BlockDialog::counter_form:
+        return "counter_form";
+    case shell::BlockDialog::analog_form:
+        return "analog_form";
+    case shell::BlockDialog::frmTimeswitchBlock:
+        return "frmTimeswitchBlock";
+    case shell::BlockDialog::run_text_form:
+        return "run_text_form";
+    case shell::BlockDialog::compare_form:
+        return "compare_form";
+    case shell::BlockDialog::HourMeterFrm:
+        return "HourMeterFrm";
+    }
+    return "?";
+}
+
+// What the windows would do, reduced to what the operations can observe: the scroll bar moves the page
+// (its change event sets TopLine, as the ladder window's does), pictures have back colours, the palette
+// has sixteen comment boxes and category buttons.
+struct FakeWindows {
+    std::vector<std::string> log;
+    std::vector<std::array<int16_t, model::kLadderCells>> gridAtRefresh;
+    std::map<std::pair<int, int>, uint32_t> backColours; // (picture array, index); others are white
+    bool focusFails = false;
+    QString paletteKey;
+    std::array<QString, 16> paletteBoxes;
+    int paletteScroll = 0;
+    std::vector<int> pressedButtons; // 1-based
+    int buttonCount = 12;
+    // Runs while a modal parameter window is open, as the user's changes in it.
+    std::function<void()> whileDialogOpen;
+
+    void note(std::string entry) { log.push_back(std::move(entry)); }
+
+    // Only the entries of the log that start with one of the prefixes.
+    std::vector<std::string> entries(std::initializer_list<const char*> prefixes) const {
+        std::vector<std::string> out;
+        for (const std::string& entry : log)
+            for (const char* prefix : prefixes)
+                if (entry.rfind(prefix, 0) == 0) {
+                    out.push_back(entry);
+                    break;
+                }
+        return out;
+    }
+
+    void connect() {
+        shell::WindowLinks& l = shell::windowLinks();
+        l.RefreshLadderPage = [this](bool check) {
+            note("RefreshLadderPage " + std::to_string(check));
+            gridAtRefresh.push_back(program().LadderGrid);
+        };
+        l.VScroll1Value = [] { return int(editor::editorState().TopLine); };
+        l.SetVScroll1 = [this](int value) {
+            note("SetVScroll1 " + std::to_string(value));
+            editor::editorState().TopLine = int16_t(value);
+        };
+        l.DeselectPresentCell = [this] { note("DeselectPresentCell"); };
+        l.SelectCell = [this](int16_t kind, int16_t index) {
+            note("SelectCell " + std::to_string(kind) + " " + std::to_string(index));
+        };
+        l.show_new_contact_selection = [this](int16_t i) {
+            note("show_new_contact_selection " + std::to_string(i));
+        };
+        l.show_new_connect_selection = [this](int16_t i) {
+            note("show_new_connect_selection " + std::to_string(i));
+        };
+        l.show_new_coil_selection = [this](int16_t i) {
+            note("show_new_coil_selection " + std::to_string(i));
+        };
+        l.Pict_contact_Click = [this](int i) { note("Pict_contact_Click " + std::to_string(i)); };
+        l.Pict_coil_Click = [this](int i) { note("Pict_coil_Click " + std::to_string(i)); };
+        l.CellPictureBackColour = [this](int16_t array, int16_t index) {
+            const auto found = backColours.find({array, index});
+            return found == backColours.end() ? uint32_t(0xFFFFFF) : found->second;
+        };
+        l.FocusCellPicture = [this](int16_t array, int16_t index) {
+            note("Focus " + std::to_string(array) + " " + std::to_string(index));
+            return !focusFails;
+        };
+        l.ShowContactCell = [this](int16_t i, uint32_t c) {
+            note("ShowContactCell " + std::to_string(i) + " " + hex(c));
+        };
+        l.ShowConnectionCell = [this](int16_t i, uint32_t c) {
+            note("ShowConnectionCell " + std::to_string(i) + " " + hex(c));
+        };
+        l.ShowCoilCell = [this](int16_t i, uint32_t c) {
+            note("ShowCoilCell " + std::to_string(i) + " " + hex(c));
+        };
+        l.DisableClipboardCommands = [this] { note("DisableClipboardCommands"); };
+        l.RefreshCommentLabels = [this] { note("RefreshCommentLabels"); };
+        l.RefreshErrorsPanel = [this] { note("RefreshErrorsPanel"); };
+        l.PaletteKey = [this] { return paletteKey; };
+        // A box written while FillingTextBoxes is clear would store its text again: the log tells them apart.
+        l.SetPaletteCommentBox = [this](int box, const QString& text) {
+            note((editor::editorState().FillingTextBoxes ? "Filled box " : "Box ") + std::to_string(box) +
+                 " " + text.toStdString());
+            paletteBoxes.at(size_t(box)) = text;
+        };
+        l.PaletteVScrollValue = [this] { return paletteScroll; };
+        l.SetPaletteRowBackColour = [this](int row, uint32_t c) {
+            note("PaletteRow " + std::to_string(row) + " " + hex(c));
+        };
+        l.PaletteButtonCount = [this] { return buttonCount; };
+        l.PaletteButtonPressed = [this](int button) {
+            return std::find(pressedButtons.begin(), pressedButtons.end(), button) != pressedButtons.end();
+        };
+        l.ShowBlockDialog = [this](shell::BlockDialog dialog, bool modal) {
+            note(std::string("ShowBlockDialog ") + dialogName(dialog) + (modal ? " modal" : " modeless"));
+            if (modal && whileDialogOpen)
+                whileDialogOpen();
+        };
+        l.UnloadBlockDialog = [this](shell::BlockDialog dialog) {
+            note(std::string("UnloadBlockDialog ") + dialogName(dialog));
+        };
+    }
+};
+
+class GridEditing : public testing::Test {
+  protected:
+    void SetUp() override {
+        windows = FakeWindows{};
+        program() = testsupport::clearedProgram();
+        model::ProgramModified() = false;
+        editor::editorState() = editor::EditorState{};
+        editor_menus::paletteState() = editor_menus::PaletteState{};
+        runtime::runState() = runtime::RunState{};
+        shell::windowLinks() = shell::WindowLinks{};
+        model::undoState() = model::UndoState{};
+        model::UndoRedoHistory() = model::ClassUndoRedo{};
+        ASSERT_TRUE(GlobalFunctions::CreateFolderPath(model::undoRootPath()));
+        ASSERT_TRUE(model::rebuildUndoFolders());
+        windows.connect();
+    }
+    void TearDown() override { shell::windowLinks() = shell::WindowLinks{}; }
+
+  public:
+    static int16_t& cell(int line, int column) { return program().LadderGrid[line * 12 + column]; }
+
+    static void putContact(int line, int k, int16_t code, int16_t operand) {
+        cell(line, 3 * k) = code;
+        cell(line, 3 * k + 1) = operand;
+    }
+    static void putCoil(int line, int16_t function, int16_t code, int16_t operand) {
+        cell(line, 9) = function;
+        cell(line, 10) = code;
+        cell(line, 11) = operand;
+    }
+
+    // The cursor as a click on the cell leaves it.
+    static void cursorOnContact(int line, int k) {
+        editor::EditorState& s = editor::editorState();
+        s.CurrentLineStart = int16_t(line * 12);
+        s.CurrentCellIndex = int16_t(line * 12 + 3 * k);
+        s.CellIsCoil = 0;
+        s.SelCellKind = 0;
+        s.SelCellIndex = int16_t((line - s.TopLine) * 3 + k);
+    }
+    static void cursorOnCoil(int line) {
+        editor::EditorState& s = editor::editorState();
+        s.CurrentLineStart = int16_t(line * 12);
+        s.CurrentCellIndex = int16_t(line * 12 + 10);
+        s.CellIsCoil = 1;
+        s.SelCellKind = 2;
+        s.SelCellIndex = int16_t(line - s.TopLine);
+    }
+
+    static void chooseTool(int16_t family, int16_t code, int16_t operand, int16_t row = 2) {
+        editor_menus::PaletteState& p = editor_menus::paletteState();
+        p.PaletteFamily = family;
+        p.ToolElementCode = code;
+        p.ToolOperand = operand;
+        p.SelectedTool = row;
+    }
+
+    static QStringList snapshotFiles() {
+        return QDir(model::undoState().UndoFolderPath).entryList({QStringLiteral("*.undoredo")}, QDir::Files);
+    }
+    static int snapshots() { return int(snapshotFiles().size()); }
+
+    static model::ProgramData newestSnapshot() {
+        model::ProgramData snapshot;
+        EXPECT_TRUE(
+            model::loadProgramFile(snapshot, model::snapshotFilePath(model::undoState().UndoFolderPath,
+                                                                     model::UndoRedoHistory().UndoAction)));
+        return snapshot;
+    }
+
+    FakeWindows windows;
+};
+
+// The cells in which two grids differ, as "cell: actual != expected" lines; empty when they agree.
+inline std::string gridDifferences(const std::array<int16_t, model::kLadderCells>& actual,
+                                   const std::array<int16_t, model::kLadderCells>& expected) {
+    std::string out;
+    for (int i = 0; i < model::kLadderCells; ++i)
+        if (actual[i] != expected[i])
+            out += "cell " + std::to_string(i) + ": " + std::to_string(actual[i]) +
+                   " != " + std::to_string(expected[i]) + "\n";
+    return out;
+}
+
+// Grid, block tables, text messages and every comment, field by field: what a program file holds of the
+// program's content (the used flags of the text messages are recomputed, not filed).
+inline void expectSameContent(const model::ProgramData& actual, const model::ProgramData& expected) {
+    EXPECT_EQ(gridDifferences(actual.LadderGrid, expected.LadderGrid), "");
+    EXPECT_EQ(actual.TimerParams, expected.TimerParams);
+    EXPECT_EQ(actual.CounterParams, expected.CounterParams);
+    EXPECT_EQ(actual.TimeSwitchParams, expected.TimeSwitchParams);
+    EXPECT_EQ(actual.AnalogParams, expected.AnalogParams);
+    EXPECT_EQ(actual.CompareParams, expected.CompareParams);
+    EXPECT_EQ(actual.HourMeterParams, expected.HourMeterParams);
+    EXPECT_EQ(actual.AnalogScalingParams, expected.AnalogScalingParams);
+    EXPECT_EQ(actual.TextMessageData, expected.TextMessageData);
+    for (int l = 0; l < model::kLadderLines; ++l)
+        EXPECT_EQ(actual.LineComments[l], expected.LineComments[l]) << "line comment " << l;
+    model::ElementComments a = actual.Comments, e = expected.Comments;
+    const auto actualArrays = model::commentArraysInFileOrder(a);
+    const auto expectedArrays = model::commentArraysInFileOrder(e);
+    for (size_t k = 0; k < actualArrays.size(); ++k)
+        for (size_t i = 0; i < actualArrays[k].size(); ++i)
+            EXPECT_EQ(actualArrays[k][i], expectedArrays[k][i]) << "comment array " << k << " entry " << i;
+}
+
+} // namespace gridtest
