@@ -1,8 +1,9 @@
 // The delay of one edit of a full program as the user feels it: a coil placed from the palette records
 // the undo snapshot (the whole program to disk), changes the grid, and the page redraw runs the program
-// check over all 250 lines. Drawing itself is left out (there is no window); the check alone is measured
-// too, so the two parts of the figure can be told apart.
+// check over all 250 lines; measured without a window, with the ladder window painting the page, and the
+// check alone, so that the parts of the figure can be told apart.
 #include "editor/editor_state.h"
+#include "editor/ladder_window.h"
 #include "editor/tool_placing.h"
 #include "editor_menus/palette_state.h"
 #include "model/program_model.h"
@@ -13,7 +14,7 @@
 #include "shell/window_links.h"
 #include "support/program_fixtures.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -109,6 +110,28 @@ void BM_PlaceACoilInAFullProgram(benchmark::State& state) {
 }
 BENCHMARK(BM_PlaceACoilInAFullProgram)->Unit(benchmark::kMicrosecond);
 
+// The same edit with the ladder window showing the page: the redraw paints the ten visible lines as well.
+void BM_PlaceACoilWithThePageRedrawn(benchmark::State& state) {
+    BenchSetUp setUp;
+    if (!createUndoFolders()) {
+        state.SkipWithError("the undo folders could not be created");
+        return;
+    }
+    Form1 ladder;
+    ladder.Form_Load();
+    model::program() = fullLadder();
+    ladder.show();
+    int iteration = 0;
+    for (auto _ : state) {
+        chooseCoilTool(iteration++);
+        GlobalFunctions::PlaceToolElement();
+    }
+    if (setUp.boxes != 0)
+        state.SkipWithError("a message box was shown");
+    GlobalFunctions::ResetUndoHistory();
+}
+BENCHMARK(BM_PlaceACoilWithThePageRedrawn)->Unit(benchmark::kMicrosecond);
+
 void BM_ProgramCheckOfAFullProgram(benchmark::State& state) {
     BenchSetUp setUp;
     for (auto _ : state)
@@ -126,7 +149,8 @@ int main(int argc, char** argv) {
     if (!home.isValid())
         return 1;
     setenv("XDG_CONFIG_HOME", home.path().toLocal8Bit().constData(), 1);
-    QCoreApplication app(argc, argv);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
     platform::loadBuiltInStringTable();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
