@@ -143,6 +143,28 @@ TEST_F(StartupShutdown, TheCommandLineProgramIsLockedAndLoaded) {
     EXPECT_TRUE(model::undoState().UndoFolderPath.endsWith("/Undo/motor-0"));
 }
 
+TEST_F(StartupShutdown, TheLockGoesWithFileNewAndWithTheClose) {
+    const QString first = programPath("first.h53");
+    ASSERT_TRUE(model::saveProgramFile(testsupport::clearedProgram(), first));
+    ASSERT_TRUE(startWith(first));
+    ASSERT_TRUE(QFileInfo::exists(first + ".temp"));
+    shell::MainWindow()->item("mnuFileNew")->trigger();
+    EXPECT_FALSE(QFileInfo::exists(first + ".temp")) << "New releases the program it replaces";
+    EXPECT_TRUE(platform::FileLock::acquire(first + ".temp").held());
+    QFile::remove(first + ".temp");
+
+    const QString second = programPath("second.h53");
+    ASSERT_TRUE(model::saveProgramFile(testsupport::clearedProgram(), second));
+    testsupport::ScriptedFileDialogs dialogs;
+    dialogs.choose(second);
+    shell::MainWindow()->item("mnuFileOpen")->trigger();
+    ASSERT_TRUE(QFileInfo::exists(second + ".temp"));
+    EXPECT_EQ(shell::MainWindow()->windowTitle(), "Quorvel Software      ( second.h53 )  ( " + second + " )");
+    shell::MainWindow()->show();
+    shell::MainWindow()->close();
+    EXPECT_FALSE(QFileInfo::exists(second + ".temp")) << "closing releases the open program";
+}
+
 TEST_F(StartupShutdown, ALockHeldElsewhereEndsTheStartWithItsMessage) {
     const QString path = programPath("held.h53");
     ASSERT_TRUE(model::saveProgramFile(model::ProgramData{}, path));
