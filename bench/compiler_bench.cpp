@@ -102,11 +102,6 @@ void fillLadder() {
     }
 }
 
-int failOnAnyBox(const platform::MsgBoxRequest& request) {
-    std::fprintf(stderr, "unexpected box: %s\n", request.prompt.toLocal8Bit().constData());
-    std::abort();
-}
-
 void BM_CompileFullProgram(benchmark::State& state) {
     fillLadder();
     for (auto _ : state)
@@ -124,22 +119,3 @@ void BM_WriteCompileDumpOfAFullProgram(benchmark::State& state) {
 BENCHMARK(BM_WriteCompileDumpOfAFullProgram)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-// The dump goes to a private application folder, never to the user's own.
-int main(int argc, char** argv) {
-    QTemporaryDir home;
-    if (!home.isValid())
-        return 1;
-    setenv("XDG_CONFIG_HOME", home.path().toLocal8Bit().constData(), 1);
-    QCoreApplication app(argc, argv);
-    platform::loadBuiltInStringTable();
-    platform::setMsgBoxHandler(failOnAnyBox);
-    if (!platform::ensureFolder(shell::ApplicationFolder()))
-        return 1;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -28,16 +28,3 @@ void BM_CreateAndLoadMainFrame(benchmark::State& state) {
 BENCHMARK(BM_CreateAndLoadMainFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QTemporaryDir home;
-    setenv("XDG_CONFIG_HOME", home.path().toLocal8Bit().constData(), 1);
-    QApplication app(argc, argv);
-    platform::setMsgBoxHandler(
-        [](const platform::MsgBoxRequest& r) { return platform::closeResultOf(r.style); });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

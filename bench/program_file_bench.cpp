@@ -38,5 +38,3 @@ void BM_LoadFullProgram(benchmark::State& state) {
 BENCHMARK(BM_LoadFullProgram);
 
 } // namespace
-
-BENCHMARK_MAIN();

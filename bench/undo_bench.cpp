@@ -49,19 +49,3 @@ void BM_RecordUndoOfAFullProgram(benchmark::State& state) {
 BENCHMARK(BM_RecordUndoOfAFullProgram)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-// The snapshots go to a private application-data folder, never to the user's own.
-int main(int argc, char** argv) {
-    QTemporaryDir home;
-    if (!home.isValid())
-        return 1;
-    setenv("XDG_CONFIG_HOME", home.path().toLocal8Bit().constData(), 1);
-    QCoreApplication app(argc, argv);
-    platform::loadBuiltInStringTable();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

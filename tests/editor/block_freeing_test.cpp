@@ -1,4 +1,5 @@
 #include "editor/block_freeing.h"
+#include "support/program_compare.h"
 
 #include "grid_fixture.h"
 
@@ -14,18 +15,7 @@ using BlockFreeing = gridtest::GridEditing;
 // Every table and comment holds something, so that a reset of the wrong block or family shows.
 void fillEverything() {
     ProgramData& p = program();
-    auto fill = [](auto& table) {
-        for (auto& block : table)
-            block.fill(0x55);
-    };
-    fill(p.TimerParams);
-    fill(p.CounterParams);
-    fill(p.TimeSwitchParams);
-    fill(p.AnalogParams);
-    fill(p.CompareParams);
-    fill(p.HourMeterParams);
-    fill(p.AnalogScalingParams);
-    fill(p.TextMessageData);
+    testsupport::fillEveryField(p, 0x55);
     p.TextMessageFlags.fill(1);
     for (auto array : model::commentArraysInFileOrder(p.Comments))
         for (QString& comment : array)

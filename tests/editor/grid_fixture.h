@@ -10,6 +10,7 @@
 #include "model/undo_redo.h"
 #include "runtime/run_state.h"
 #include "shell/window_links.h"
+#include "support/program_compare.h"
 #include "support/program_fixtures.h"
 #include "support/test_env.h"
 
@@ -230,36 +231,7 @@ class GridEditing : public testing::Test {
 };
 
 // The cells in which two grids differ, as "cell: actual != expected" lines; empty when they agree.
-inline std::string gridDifferences(const std::array<int16_t, model::kLadderCells>& actual,
-                                   const std::array<int16_t, model::kLadderCells>& expected) {
-    std::string out;
-    for (int i = 0; i < model::kLadderCells; ++i)
-        if (actual[i] != expected[i])
-            out += "cell " + std::to_string(i) + ": " + std::to_string(actual[i]) +
-                   " != " + std::to_string(expected[i]) + "\n";
-    return out;
-}
-
-// Grid, block tables, text messages and every comment, field by field: what a program file holds of the
-// program's content (the used flags of the text messages are recomputed, not filed).
-inline void expectSameContent(const model::ProgramData& actual, const model::ProgramData& expected) {
-    EXPECT_EQ(gridDifferences(actual.LadderGrid, expected.LadderGrid), "");
-    EXPECT_EQ(actual.TimerParams, expected.TimerParams);
-    EXPECT_EQ(actual.CounterParams, expected.CounterParams);
-    EXPECT_EQ(actual.TimeSwitchParams, expected.TimeSwitchParams);
-    EXPECT_EQ(actual.AnalogParams, expected.AnalogParams);
-    EXPECT_EQ(actual.CompareParams, expected.CompareParams);
-    EXPECT_EQ(actual.HourMeterParams, expected.HourMeterParams);
-    EXPECT_EQ(actual.AnalogScalingParams, expected.AnalogScalingParams);
-    EXPECT_EQ(actual.TextMessageData, expected.TextMessageData);
-    for (int l = 0; l < model::kLadderLines; ++l)
-        EXPECT_EQ(actual.LineComments[l], expected.LineComments[l]) << "line comment " << l;
-    model::ElementComments a = actual.Comments, e = expected.Comments;
-    const auto actualArrays = model::commentArraysInFileOrder(a);
-    const auto expectedArrays = model::commentArraysInFileOrder(e);
-    for (size_t k = 0; k < actualArrays.size(); ++k)
-        for (size_t i = 0; i < actualArrays[k].size(); ++i)
-            EXPECT_EQ(actualArrays[k][i], expectedArrays[k][i]) << "comment array " << k << " entry " << i;
-}
+using testsupport::expectSameContent;
+using testsupport::gridDifferences;
 
 } // namespace gridtest

@@ -3,6 +3,7 @@
 // checks of the reader's one error path.
 #include "model/program_model.h"
 #include "platform/forms.h"
+#include "support/program_compare.h"
 #include "support/program_fixtures.h"
 
 #include <QByteArray>
@@ -18,32 +19,7 @@ namespace fixtures {
 using testsupport::clearedProgram;
 using testsupport::fullProgram;
 
-// Field by field, so that a failure names the field.
-inline void expectSameProgram(const model::ProgramData& actual, const model::ProgramData& expected) {
-    EXPECT_EQ(actual.LadderGrid, expected.LadderGrid);
-    EXPECT_EQ(actual.TimerParams, expected.TimerParams);
-    EXPECT_EQ(actual.CounterParams, expected.CounterParams);
-    EXPECT_EQ(actual.TimeSwitchParams, expected.TimeSwitchParams);
-    EXPECT_EQ(actual.AnalogParams, expected.AnalogParams);
-    EXPECT_EQ(actual.CompareParams, expected.CompareParams);
-    EXPECT_EQ(actual.HourMeterParams, expected.HourMeterParams);
-    EXPECT_EQ(actual.AnalogScalingParams, expected.AnalogScalingParams);
-    EXPECT_EQ(actual.TextMessageData, expected.TextMessageData);
-    EXPECT_EQ(actual.TextMessageFlags, expected.TextMessageFlags);
-    for (int l = 0; l < model::kLadderLines; ++l)
-        EXPECT_EQ(actual.LineComments[l], expected.LineComments[l]) << "line comment " << l;
-    model::ElementComments a = actual.Comments, e = expected.Comments;
-    const auto actualArrays = model::commentArraysInFileOrder(a);
-    const auto expectedArrays = model::commentArraysInFileOrder(e);
-    for (size_t k = 0; k < actualArrays.size(); ++k)
-        for (size_t i = 0; i < actualArrays[k].size(); ++i)
-            EXPECT_EQ(actualArrays[k][i], expectedArrays[k][i]) << "comment array " << k << " entry " << i;
-    EXPECT_EQ(actual.ProjectInfo, expected.ProjectInfo);
-    EXPECT_EQ(actual.ControllerModel, expected.ControllerModel);
-    EXPECT_EQ(actual.ExpansionPresent, expected.ExpansionPresent);
-    EXPECT_EQ(actual.ProgramFilePath, expected.ProgramFilePath);
-    EXPECT_EQ(actual.ProgramFileName, expected.ProgramFileName);
-}
+using testsupport::expectSameProgram;
 
 inline QByteArray readBytes(const QString& path) {
     QFile file(path);

@@ -58,18 +58,7 @@ const QString kKeptText = QStringLiteral("kept");
 // The program a read starts from: what no layout section overwrites keeps these values.
 ProgramData programBeforeTheRead() {
     ProgramData p;
-    auto fill = [](auto& table) {
-        for (auto& record : table)
-            record.fill(kKeptByte);
-    };
-    fill(p.TimerParams);
-    fill(p.CounterParams);
-    fill(p.TimeSwitchParams);
-    fill(p.AnalogParams);
-    fill(p.CompareParams);
-    fill(p.HourMeterParams);
-    fill(p.AnalogScalingParams);
-    fill(p.TextMessageData);
+    testsupport::fillEveryField(p, kKeptByte);
     for (auto array : model::commentArraysInFileOrder(p.Comments))
         std::fill(array.begin(), array.end(), kKeptText);
     p.LineComments.fill(kKeptText);

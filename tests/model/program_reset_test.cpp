@@ -3,6 +3,7 @@
 #include "model/program_model.h"
 #include "model/program_reset.h"
 #include "runtime/run_state.h"
+#include "support/program_compare.h"
 
 #include <gtest/gtest.h>
 
@@ -24,22 +25,7 @@ class ProgramReset : public testing::Test {
     static void fillEverything(uint8_t v) {
         auto& p = program();
         p.LadderGrid.fill(v);
-        for (auto& b : p.TimerParams)
-            b.fill(v);
-        for (auto& b : p.CounterParams)
-            b.fill(v);
-        for (auto& b : p.TimeSwitchParams)
-            b.fill(v);
-        for (auto& b : p.AnalogParams)
-            b.fill(v);
-        for (auto& b : p.CompareParams)
-            b.fill(v);
-        for (auto& b : p.HourMeterParams)
-            b.fill(v);
-        for (auto& b : p.AnalogScalingParams)
-            b.fill(v);
-        for (auto& b : p.TextMessageData)
-            b.fill(v);
+        testsupport::fillEveryField(p, v);
         p.TextMessageFlags.fill(1);
         for (auto array : model::commentArraysInFileOrder(p.Comments))
             for (auto& s : array)
