@@ -27,12 +27,12 @@ ModalHandler& modalHandler() {
     return handler;
 }
 
-struct ButtonSpec {
+struct ButtonChoice {
     QMessageBox::StandardButton button;
     int result;
 };
 
-std::vector<ButtonSpec> buttonsOf(int style) {
+std::vector<ButtonChoice> buttonsOf(int style) {
     switch (style & 7) {
     case vbOKCancel:
         return {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}};
@@ -68,21 +68,21 @@ QMessageBox::Icon iconOf(int style) {
 int showRealBox(const MsgBoxRequest& request) {
     QMessageBox box(iconOf(request.style), request.title, request.prompt);
     box.setTextFormat(Qt::PlainText);
-    const auto specs = buttonsOf(request.style);
+    const auto choices = buttonsOf(request.style);
     QMessageBox::StandardButtons all;
-    for (const auto& spec : specs)
-        all |= spec.button;
+    for (const auto& choice : choices)
+        all |= choice.button;
     box.setStandardButtons(all);
     const int defaultIndex = (request.style & vbDefaultButton3)   ? 2
                              : (request.style & vbDefaultButton2) ? 1
                                                                   : 0;
-    if (defaultIndex < int(specs.size()))
-        box.setDefaultButton(specs[defaultIndex].button);
+    if (defaultIndex < int(choices.size()))
+        box.setDefaultButton(choices[defaultIndex].button);
     box.exec();
     const auto clicked = box.standardButton(box.clickedButton());
-    for (const auto& spec : specs)
-        if (spec.button == clicked)
-            return spec.result;
+    for (const auto& choice : choices)
+        if (choice.button == clicked)
+            return choice.result;
     return closeResultOf(request.style);
 }
 
