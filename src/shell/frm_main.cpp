@@ -234,6 +234,8 @@ void frmMain::buildMenus() {
             mnuEditProperties[i] = addItem(edit, name, QString());
         }
         mnuEditProperties[i]->setCheckable(true);
+        // Empty until a cell's popup fills them; an empty item would show as a blank line.
+        mnuEditProperties[i]->setVisible(false);
     }
 
     QMenu* view = topMenu("mnuView", 141);
