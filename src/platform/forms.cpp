@@ -217,6 +217,13 @@ QString tag(const QObject& object) {
     return object.property("Tag").toString();
 }
 
+QFont designFont(const QString& family, double points, bool bold) {
+    QFont font(family);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
 void DoEvents() {
     QCoreApplication::processEvents();
 }

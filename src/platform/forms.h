@@ -2,6 +2,7 @@
 // Stand-ins for the forms runtime: message boxes with the runtime's button, icon and result values, modal
 // showing, twips, controls found by name and index, and tags that carry string ids. Message boxes and modal
 // windows go through replaceable handlers so that a test can answer for the user and read what was shown.
+#include <QFont>
 #include <QString>
 #include <QVariant>
 
@@ -95,6 +96,9 @@ QWidget* findControl(QWidget& form, const QString& name, int index = -1);
 // The Tag property of a window or control.
 void setTag(QObject& object, const QString& tag);
 QString tag(const QObject& object);
+
+// A font of the designed family and point size; sizes like 8.25 keep their fraction.
+QFont designFont(const QString& family, double points, bool bold = false);
 
 // Lets the window system process pending events (the runtime's DoEvents).
 void DoEvents();

@@ -109,7 +109,7 @@ about_form::about_form(QWidget* parent)
     lblEsterEgg = new QLabel(Picture1);
     lblEsterEgg->setObjectName(QStringLiteral("lblEsterEgg"));
     lblEsterEgg->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    lblEsterEgg->setFont(QFont(QStringLiteral("Arial"), 8.25));
+    lblEsterEgg->setFont(platform::designFont(QStringLiteral("Arial"), 8.25));
     lblEsterEgg->setTextFormat(Qt::PlainText);
     setEsterEggColour(kEsterEggGreen);
     platform::setGeometryTwips(*lblEsterEgg, 120, 240, 6165, 3735);

@@ -88,7 +88,7 @@ error_form::~error_form() {
 void error_form::buildGrid() {
     gd1 = new QTableWidget(1, kColumns, this);
     gd1->setObjectName(QStringLiteral("gd1"));
-    gd1->setFont(QFont(QStringLiteral("MS Sans Serif"), 8.25));
+    gd1->setFont(platform::designFont(QStringLiteral("MS Sans Serif"), 8.25));
     gd1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gd1->verticalHeader()->hide();
     gd1->horizontalHeader()->setHighlightSections(false);

@@ -113,7 +113,7 @@ frmWhatsNew::frmWhatsNew(QWidget* parent)
     platform::setGeometryTwips(*frameMain, 0, 0, 10575, 8415);
 
     lblFeature = newLabel(frameMain, QStringLiteral("lblFeature"));
-    lblFeature->setFont(QFont(QStringLiteral("MS Sans Serif"), 13.5, QFont::Bold));
+    lblFeature->setFont(platform::designFont(QStringLiteral("MS Sans Serif"), 13.5, true));
     setForeColor(*lblFeature, kTitleGreen);
     platform::setGeometryTwips(*lblFeature, 3720, 120, 0, 0);
 
