@@ -38,7 +38,6 @@ constexpr int16_t kContactKind = 0, kCoilKind = 2;
 constexpr int16_t kNoRung = -1;
 constexpr int16_t kLeftBit = 1, kUpBit = 2, kRightBit = 4, kDownBit = 8;
 constexpr int kLineAbove = -model::kCellsPerLine, kLineBelow = model::kCellsPerLine;
-constexpr int16_t kLastTopLine = 240;
 
 bool running() {
     return runtime::runState().SimulationRunning;

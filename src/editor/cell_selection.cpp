@@ -7,7 +7,6 @@
 namespace {
 
 constexpr int kVisibleLines = 10;
-constexpr int kLastTopLine = 240;
 constexpr int16_t kLastSelectableCell = 2998; // 2999, the last coil's operand, is refused with the rest
 constexpr int kCellPicturesPerRow = 3;
 constexpr int kContactPictures = 30;
@@ -31,8 +30,8 @@ int vScroll1Value() {
 // A line above the page, or one of the first ten, is shown from the top of the ladder; any other line
 // becomes the top line, as far as the bar reaches.
 int topLineShowing(int line) {
-    if (line > kLastTopLine)
-        return kLastTopLine;
+    if (line > editor::kLastTopLine)
+        return editor::kLastTopLine;
     if (line < kVisibleLines)
         return 0;
     return line;

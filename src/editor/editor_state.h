@@ -4,6 +4,9 @@
 
 namespace editor {
 
+// The last line that can be the page's first: ten lines are visible of 250.
+constexpr int16_t kLastTopLine = 240;
+
 struct EditorState {
     int16_t TopLine = 0;          // first visible ladder line, 0 to 240
     int16_t SelCellKind = 100;    // 0 contact, 1 connection, 2 coil, 100 none

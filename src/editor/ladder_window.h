@@ -5,6 +5,7 @@
 // it to, and the editor's cursor names a grid cell, so scrolling moves the highlight with the page while
 // the cursor stays on its ladder cell. What a click or key does to a cell is in cell_editing.cpp, how a
 // cell is drawn in cell_drawing.cpp.
+#include "editor/editor_state.h"
 #include "shell/mouse_wheel_hook.h"
 
 #include <QPointer>
@@ -31,7 +32,7 @@ class Form1 : public QWidget, public MouseWheelTarget {
   public:
     static constexpr int kVisibleLines = 10;
     static constexpr int kPageCells = 30; // contacts, and connections, of a page
-    static constexpr int16_t kLastTopLine = 240;
+    static constexpr int16_t kLastTopLine = editor::kLastTopLine;
 
     // Creating the window builds its controls at their design places; Form_Load loads it.
     explicit Form1(QWidget* parent = nullptr);

@@ -21,7 +21,6 @@ using model::kJoiningLink;
 constexpr int16_t kLeftBit = 1;
 constexpr int16_t kUpBit = 2;
 constexpr int16_t kRightBit = 4;
-constexpr int kLastTopLine = 240; // VScroll1.Max
 constexpr int kBottomVisibleRow = 9;
 constexpr int kPaletteRows = 16;
 constexpr uint32_t kPaletteRowBackColour = 0xFFFFFF;
@@ -165,7 +164,7 @@ int vScroll1Value() {
 // A coil placed on the bottom visible line brings the next line into view, where the next coil goes.
 void scrollOneLineDownFromBottomRow(int16_t selCellIndex) {
     const int value = vScroll1Value();
-    if (selCellIndex == kBottomVisibleRow && value != kLastTopLine)
+    if (selCellIndex == kBottomVisibleRow && value != editor::kLastTopLine)
         shell::callIfConnected(shell::windowLinks().SetVScroll1, value + 1);
 }
 
