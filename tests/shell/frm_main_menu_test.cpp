@@ -189,8 +189,9 @@ TEST(FrameMenus, InitialStatesShortcutsAndToolbarOrder) {
         QAction* a = frame.item(QString::fromLatin1(s.name));
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a->isVisible(), s.visible) << s.name;
-        if (s.visible) // Qt reports every hidden action as disabled
+        if (s.visible) { // Qt reports every hidden action as disabled
             EXPECT_EQ(a->isEnabled(), s.enabled) << s.name;
+        }
         EXPECT_EQ(a->isChecked(), s.checked) << s.name;
     }
     const std::pair<const char*, const char*> shortcuts[] = {
