@@ -1,14 +1,19 @@
 #include "editor_menus/command_states.h"
 
+#include "editor/ladder_window.h"
 #include "platform/forms.h"
+#include "runtime/run_state.h"
 #include "shell/frm_main.h"
 #include "shell/window_links.h"
 
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+
+#include <initializer_list>
 
 namespace GlobalFunctions {
 
@@ -80,6 +85,99 @@ void ArrangeMainWindows() {
     }
     if (QWidget* errors = placedWindow(links.ErrorsPanel))
         errors->move(0, platform::twipsToPixels(ladderHeight));
+}
+
+namespace {
+
+// The buttons copy the state of their menu items, and the tool tips follow the captions as they stand,
+// since the popup and the line menu rewrite them.
+void showClipboardStateOnButtons(frmMain& frame) {
+    static const std::pair<const char*, const char*> clipboard[] = {
+        {"Copy", "mnuEditCopy"},
+        {"Cut", "mnuEditCut"},
+        {"Paste", "mnuEditPaste"},
+    };
+    for (const auto& [key, menuItem] : clipboard)
+        frame.toolbarButton(QString::fromLatin1(key))
+            ->setEnabled(frame.item(QString::fromLatin1(menuItem))->isEnabled());
+    static const std::pair<const char*, const char*> tips[] = {
+        {"Copy", "mnuEditCopy"},
+        {"Cut", "mnuEditCut"},
+        {"Paste", "mnuEditPaste"},
+        {"Find", "mnuEditFind"},
+    };
+    for (const auto& [key, menuItem] : tips)
+        frame.toolbarButton(QString::fromLatin1(key))
+            ->setToolTip(frame.item(QString::fromLatin1(menuItem))->text());
+}
+
+void setClipboardItemsEnabled(frmMain& frame, bool enabled) {
+    for (const char* name : {"mnuEditCopy", "mnuEditCut", "mnuEditPaste"})
+        frame.item(QString::fromLatin1(name))->setEnabled(enabled);
+}
+
+void setItemsEnabled(frmMain& frame, std::initializer_list<const char*> names, bool enabled) {
+    for (const char* name : names)
+        frame.item(QString::fromLatin1(name))->setEnabled(enabled);
+}
+
+void setButtonsEnabled(frmMain& frame, std::initializer_list<const char*> keys, bool enabled) {
+    for (const char* key : keys)
+        frame.toolbarButton(QString::fromLatin1(key))->setEnabled(enabled);
+}
+
+} // namespace
+
+void EnableClipboardCommands(bool enabled) {
+    frmMain* frame = shell::MainWindow();
+    if (!frame)
+        return;
+    setClipboardItemsEnabled(*frame, enabled && !runtime::runState().SimulationRunning);
+    showClipboardStateOnButtons(*frame);
+}
+
+void DisableClipboardCommands() {
+    frmMain* frame = shell::MainWindow();
+    if (!frame)
+        return;
+    setClipboardItemsEnabled(*frame, false);
+    showClipboardStateOnButtons(*frame);
+    for (QAction* item : frame->mnuEditProperties)
+        item->setVisible(false);
+}
+
+void EnableMainCommands(bool enabled) {
+    frmMain* frame = shell::MainWindow();
+    if (!frame)
+        return;
+    const bool e = enabled;
+    setItemsEnabled(*frame,
+                    {"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs", "mnuPrint",
+                     "mnuFilePrintShort", "mnuFilePrintDetail", "mnuFileSend", "mnuFileUpdateFirware",
+                     "mnuPrintComments", "mnuPrintParameters"},
+                    e);
+    setButtonsEnabled(*frame, {"New", "Open", "Save", "Print"}, e);
+    EnableClipboardCommands(e);
+    setItemsEnabled(*frame,
+                    {"mnuEditPrintFooter", "mnuViewFuncSelector", "mnuViewFullScreen", "mnuViewErrors"}, e);
+    setItemsEnabled(*frame, {"mnuViewZKeys", "mnuViewTextDisplay"}, !e);
+    setItemsEnabled(*frame,
+                    {"mnuViewToolbar", "mnuConfigModel", "mnuConfigDeviceUtilities", "mnuSimulateWithPC",
+                     "mnuSimulateWithPLC"},
+                    e);
+    setItemsEnabled(*frame, {"mnuSimulationEnd"}, !e);
+    setButtonsEnabled(*frame, {"SimulationWithPC", "SimulationWithPLC"}, e);
+    setButtonsEnabled(*frame, {"SimulationEnd"}, !e);
+    setItemsEnabled(*frame, {"mnuTransferProg", "mnuTransferDeviceClock"}, e);
+    setButtonsEnabled(*frame, {"Transfer", "ClockTransfer"}, e);
+    setItemsEnabled(*frame, {"mnuOptionCommPort", "mnuOptionDevSim", "mnuOptionUSBDrv"}, e);
+    // The print-footer mode keeps the line buttons as they are while it lasts.
+    if (frame->item(QStringLiteral("mnuEditPrintFooter"))->isChecked())
+        return;
+    if (Form1* ladder = editor::LadderWindow())
+        for (QPushButton* button : ladder->Command2)
+            if (button)
+                button->setEnabled(e);
 }
 
 } // namespace GlobalFunctions

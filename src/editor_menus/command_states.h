@@ -9,4 +9,13 @@ void SetToolbarToolTips();
 // it, the palette to the right. Windows that are not there are left out.
 void ArrangeMainWindows();
 
+// Edit > Cut, Copy and Paste and their buttons; never enabled while a simulation runs.
+void EnableClipboardCommands(bool enabled);
+// A connection cell offers no cut, copy or paste and no cell items.
+void DisableClipboardCommands();
+
+// Switches the frame between editing (true) and a running simulation or device operation (false): the
+// editing commands take the state, the stop command and the simulated screens the opposite.
+void EnableMainCommands(bool enabled);
+
 } // namespace GlobalFunctions

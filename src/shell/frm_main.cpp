@@ -6,7 +6,9 @@
 #include "editor/editor_state.h"
 #include "editor_menus/command_states.h"
 #include "editor_menus/palette_state.h"
+#include "editor_menus/popup_menus.h"
 #include "model/block_usage.h"
+#include "model/config_form.h"
 #include "model/host_helpers.h"
 #include "model/lang_string.h"
 #include "model/open_file_state.h"
@@ -99,6 +101,7 @@ frmMain::frmMain() {
     buildTimers();
     connectCommands();
     connectModelHooks();
+    editor_menus::connectEditMenuLinks();
 }
 
 // The program model and its history reach the frame's caption and its Undo and Redo commands.
@@ -121,6 +124,7 @@ frmMain::~frmMain() {
     links.EnableUndoRedoItems = nullptr;
     links.EnableUndoRedoButtons = nullptr;
     links.SetCaption = nullptr;
+    editor_menus::disconnectEditMenuLinks();
     if (shell::MainWindow() == this)
         shell::MainWindow() = nullptr;
 }
@@ -449,6 +453,10 @@ void frmMain::connectCommands() {
     on("mnuFileExit", &frmMain::mnuFileExit_Click);
     on("mnuEditUndo", &frmMain::mnuEditUndo_Click);
     on("mnuEditRedo", &frmMain::mnuEditRedo_Click);
+    connect(item(QStringLiteral("mnuConfigModel")), &QAction::triggered, this, [this] {
+        config_form dialog(this);
+        platform::showModal(dialog);
+    });
     on("mnuSimulationEnd", &frmMain::mnuSimulationEnd_Click);
     on("mnuViewToolbar", &frmMain::mnuViewToolbar_Click);
     on("mnuHelpContents", &frmMain::mnuHelpContents_Click);

@@ -4,6 +4,7 @@
 #include "editor/editor_state.h"
 #include "editor/ladder_window.h"
 #include "editor_menus/command_states.h"
+#include "editor_menus/palette_form.h"
 #include "model/program_open_save.h"
 #include "model/run_time_error.h"
 #include "model/view_mode.h"
@@ -65,12 +66,16 @@ void loadLadderWindow(frmMain& frame) {
     auto* errors = new error_form;
     QMdiSubWindow* errorsWindow = frame.mdiArea->addSubWindow(errors, Qt::Tool | Qt::WindowTitleHint);
     errorsWindow->show();
+    auto* palette = new Form2;
+    frame.mdiArea->addSubWindow(palette, Qt::FramelessWindowHint)->show();
+    palette->Form_Load();
     GlobalFunctions::ArrangeMainWindows();
     window->show();
     GlobalFunctions::ArrangeMainWindows();
     ladder->Pict_contact[0]->setFocus();
     editor::editorState().SelCellKind = 0;
     ladder->SelectCell(editor::editorState().SelCellKind, editor::editorState().SelCellIndex);
+    palette->OpenToolBar();
 }
 
 } // namespace

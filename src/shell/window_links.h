@@ -49,6 +49,7 @@ struct WindowLinks {
     std::function<void()> RefreshErrorsPanel;
     std::function<void()> WriteCompileDump;
     // Palette.
+    // File > New: the palette back on the inputs of the base unit, with every module picture white first.
     std::function<void()> ResetPalette;
     // Shows the palette, or hides it and gives its width to the ladder window once the frame is ready.
     std::function<void(bool visible)> ShowPalette;
@@ -111,6 +112,22 @@ struct WindowLinks {
     // The buttons of Form2.toolBarIOFunction, numbered from 1, and whether button i is pressed.
     std::function<int()> PaletteButtonCount;
     std::function<bool(int button)> PaletteButtonPressed;
+    // What the model dialog and Module1::ApplyModelToUI need of the palette (Form2).
+    // Module1.SelectElementFamily(family): shows that family's elements in the palette again.
+    std::function<void(int16_t family)> SelectElementFamily;
+    // Form2.OpenToolBar: opens the palette's "Inputs" category.
+    std::function<void()> OpenToolBar;
+    // The module pictures Form2.Picture5(0..3): the base unit, then expansion modules A to C.
+    std::function<void(int index, bool visible)> SetModulePictureVisible;
+    std::function<void(int index, uint32_t colour)> SetModulePictureBackColour;
+    // Form2.Picture5_Click(index): makes that module the palette's module.
+    std::function<void(int index)> Picture5_Click;
+    // Enables or disables the button of Form2.toolBarIOFunction with that key ("Analog Functions", ...).
+    std::function<void(const QString& key, bool enabled)> EnablePaletteCategory;
+    // The palette window's help context id.
+    std::function<void(int contextId)> SetPaletteHelpContext;
+    // Form2.Label7.Caption: the model text shown on the palette.
+    std::function<void(const QString& text)> SetPaletteModelLabel;
 
     // The parameter windows. ShowBlockDialog shows one modal (returning when it has closed) or modeless
     // with the main frame as owner; UnloadBlockDialog unloads it, so that it loads afresh on the next show.

@@ -1,0 +1,486 @@
+// The item tables below are the layout the ladder window's item dispatch expects, one table per coil
+// family; the contact side has one layout whose captions and states follow the cell.
+#include "editor_menus/popup_menus.h"
+
+#include "editor/editor_state.h"
+#include "editor_menus/command_states.h"
+#include "model/program_model.h"
+#include "runtime/run_state.h"
+#include "shell/frm_main.h"
+#include "shell/shell_state.h"
+#include "shell/window_links.h"
+
+#include <QAction>
+
+#include <array>
+#include <initializer_list>
+
+namespace {
+
+// One caption in the four languages, in the order of the language columns.
+struct Caption {
+    const char* english;
+    const char* portuguese;
+    const char* polish;
+    const char* spanish;
+};
+
+const char* inLanguage(const Caption& caption) {
+    switch (shell::shellState().LanguageOffset) {
+    case 1800:
+        return caption.polish;
+    case 900:
+        return caption.portuguese;
+    case 2700:
+        return caption.spanish;
+    default:
+        return caption.english;
+    }
+}
+
+QAction* cellItem(int index) {
+    return shell::MainWindow()->mnuEditProperties[std::size_t(index)];
+}
+
+// A caption of "-" turns the item into a separator line, any other caption back into a command.
+void setCaption(int index, const char* text) {
+    QAction* item = cellItem(index);
+    const QString caption = QString::fromUtf8(text);
+    item->setSeparator(caption == QLatin1String("-"));
+    item->setText(caption);
+}
+
+void setVisible(std::initializer_list<int> indexes, bool visible) {
+    for (int index : indexes)
+        cellItem(index)->setVisible(visible);
+}
+
+void setVisibleRange(int first, int last, bool visible) {
+    for (int index = first; index <= last; ++index)
+        cellItem(index)->setVisible(visible);
+}
+
+void setEnabled(std::initializer_list<int> indexes, bool enabled) {
+    for (int index : indexes)
+        cellItem(index)->setEnabled(enabled);
+}
+
+void uncheck(std::initializer_list<int> indexes) {
+    for (int index : indexes)
+        cellItem(index)->setChecked(false);
+}
+
+bool simulationRunning() {
+    return runtime::runState().SimulationRunning;
+}
+
+int16_t gridCell(int index) {
+    if (index < 0 || index >= model::kLadderCells)
+        return model::kEmptyCell;
+    return model::program().LadderGrid[std::size_t(index)];
+}
+
+// ---- Contact side ----
+
+bool isOneOf(int16_t code, std::initializer_list<int16_t> codes) {
+    for (int16_t c : codes)
+        if (c == code)
+            return true;
+    return false;
+}
+
+bool isNormallyOpen(int16_t code) {
+    return isOneOf(code, {65, 67, 72, 73, 74, 75, 76, 77, 80, 81, 84, 85, 86, 87, 90, 146});
+}
+
+bool isNormallyClosed(int16_t code) {
+    return isOneOf(code, {91, 93, 98, 99, 100, 101, 102, 103, 106, 107, 110, 111, 112, 113, 116, 156});
+}
+
+bool hasParameterDialog(int16_t code) {
+    return isOneOf(code, {65, 67, 72, 80, 84, 88, 91, 93, 98, 106, 110, 114, 146, 156});
+}
+
+// The contact side reads in English under the Polish setting.
+const char* contactCaption(const char* english, const char* portuguese, const char* spanish) {
+    return inLanguage({english, portuguese, english, spanish});
+}
+
+void setContactDeleteCaption(int16_t code) {
+    if (code == model::kEmptyCell)
+        setCaption(3, contactCaption("De&lete", "E&xcluir", "&Borrar"));
+    else if (code == model::kJoiningLink)
+        setCaption(3, contactCaption("De&lete Connection", "E&xcluir", "Eliminar Cone&xión"));
+    else
+        setCaption(3, contactCaption("De&lete Contact", "excluir contato", "E&liminar Contacto"));
+}
+
+void setContactCaptions() {
+    setCaption(0, contactCaption("Normall&y Open ", "Normalmente &Aberto ", "Normalmente &Abierto"));
+    setCaption(1, contactCaption("Normally Clo&se", "Normalmente &Fechado", "Normalmente &Cerrado"));
+    for (int separator : {2, 5, 8})
+        setCaption(separator, "-");
+    setCaption(4, contactCaption("&Joining Link", "&Unir Link", "&Unir Enlace"));
+    setCaption(6, contactCaption("Line &Delete", "&Excluir Linha", "&Eliminar línea"));
+    setCaption(7, contactCaption("Line &Insert", "&Inserir Linha", "&Insertar línea"));
+    setCaption(9, contactCaption("Pr&operties", "Pr&opriedades", "Pr&opiedades"));
+}
+
+// ---- Coil side ----
+
+enum class Enabled : uint8_t { separator, notRunning, always, never };
+
+struct CoilItem {
+    int index;
+    Caption caption;
+    Enabled enabled;
+};
+
+constexpr Caption kSeparator{"-", "-", "-", "-"};
+
+// One menu for the four outputs: the coil functions on items 0 to 3, in the order of their check marks.
+const CoilItem kOutputItems[] = {
+    {0,
+     {"State C&hange: Contactor", "Estado Mudança: Contator", "State C&hange: Contactor",
+      "Cambio de estado : Contactor"},
+     Enabled::notRunning},
+    {1,
+     {"Le&vel Change: Remote Control", "Nível  Alterar :controle remote", "Le&vel Change: Remote Control",
+      "Cambiar ni&vel : Control remoto"},
+     Enabled::notRunning},
+    {2,
+     {"Bistable: &Set", "Biestável: Configurar", "Bistable: &Set", "Biestable : &Set"},
+     Enabled::notRunning},
+    {3,
+     {"Bistable: R&eset", "Biestável: reset", "Bistable: R&eset", "Biestable : R&eset"},
+     Enabled::notRunning},
+    {4, kSeparator, Enabled::separator},
+    {5, {"De&lete Coil", "Excluir &Bobina", "De&lete Coil", "Eliminar &Bobina"}, Enabled::notRunning},
+    {6, kSeparator, Enabled::separator},
+    {7, {"Line &Delete", "&Excluir Linha", "Line &Delete", "&Eliminar línea"}, Enabled::notRunning},
+    {8, {"Line &Insert", "&Inserir Linha", "Line &Insert", "&Insertar línea"}, Enabled::notRunning},
+};
+
+// The auxiliary relay's own layout on items 10 to 18: items 11 to 13 open the retentive sub-menus.
+const CoilItem kAuxRelayItems[] = {
+    {10,
+     {"State C&hange: Contactor", "Estado Mudança: Contator", "State C&hange: Contactor",
+      "&Cambio de estado : Contactor"},
+     Enabled::notRunning},
+    {11,
+     {"Le&vel Change: Remote Control", "Nível  Alterar :controle remote", "Le&vel Change: Remote Control",
+      "Cambiar ni&vel : Control remoto"},
+     Enabled::notRunning},
+    {12,
+     {"Bistable: &Set", "Biestável: Configurar", "Bistable: &Set", "Biestable : &Set"},
+     Enabled::notRunning},
+    {13,
+     {"Bistable: R&eset", "Biestável: Repor", "Bistable: R&eset", "Biestable : R&eset"},
+     Enabled::notRunning},
+    {14, kSeparator, Enabled::separator},
+    {15, {"De&lete Coil", "Excluir &Bobina", "De&lete Coil", "E&liminar bobina"}, Enabled::notRunning},
+    {16, kSeparator, Enabled::separator},
+    {17, {"Line &Delete", "&Excluir Linha", "Line &Delete", "Eli&minar línea"}, Enabled::notRunning},
+    {18, {"Line &Insert", "&Inserir Linha", "Line &Insert", "&Insertar línea"}, Enabled::notRunning},
+};
+
+const CoilItem kTimerItems[] = {
+    {0, {"Tri&gger Input", "Entrada de Disparo", "&Trigger Input", "Entrada T"}, Enabled::notRunning},
+    {1, {"R&eset Input", "Entrada de Reset", "R&eset Input", "R&eset entrada"}, Enabled::notRunning},
+    {2, kSeparator, Enabled::separator},
+    {3, {"De&lete Coil", "Excluir &Bobina", "De&lete Coil", "Eliminar &Bobina"}, Enabled::notRunning},
+    {4, kSeparator, Enabled::separator},
+    {5, {"Line &Delete", "&Excluir Linha", "Line &Delete", "&Eliminar línea"}, Enabled::notRunning},
+    {6, {"Line &Insert", "&Inserir Linha", "Line &Insert", "&Insertar línea"}, Enabled::notRunning},
+    {7, kSeparator, Enabled::separator},
+    {8, {"Pr&operties", "Pr&opriedades", "Pr&operties", "Pr&opiedades"}, Enabled::always},
+};
+
+// A text message's inputs are fixed, so its input items only show what the coil is.
+const CoilItem kTextMessageItems[] = {
+    {0, {"&Trigger Input", "Entrada de Disparo", "&Trigger Input", "Entrada T"}, Enabled::never},
+    {1, {"R&eset Input", "Entrada de Reset", "R&eset Input", "Re&set entrada"}, Enabled::never},
+    {2, kSeparator, Enabled::separator},
+    {3, {"De&lete Coil", "Excluir &Bobina", "De&lete Coil", "Eliminar &Bobina"}, Enabled::notRunning},
+    {4, kSeparator, Enabled::separator},
+    {5, {"Line &Delete", "&Excluir Linha", "Line &Delete", "&Eliminar línea"}, Enabled::notRunning},
+    {6, {"Line &Insert", "&Inserir Linha", "Line &Insert", "&Insertar línea"}, Enabled::notRunning},
+    {7, kSeparator, Enabled::separator},
+    {8, {"Pr&operties", "Pr&opriedades", "Pr&operties", "Pr&opiedades"}, Enabled::notRunning},
+};
+
+const CoilItem kCounterItems[] = {
+    {0,
+     {"Co&unting Input", "Entrada do Co&ntador", "Co&unting Input", "Entrada co&ntador"},
+     Enabled::notRunning},
+    {1, {"R&eset Input", "Entrada de Reset", "R&eset Input", "Re&set entrada"}, Enabled::notRunning},
+    {2,
+     {"Di&rection Input", "Direção Entrada de", "Di&rection Input", "Entrada d&irección"},
+     Enabled::notRunning},
+    {3, kSeparator, Enabled::separator},
+    {4, {"De&lete Coil", "Excluir &Bobina", "De&lete Coil", "Eliminar &Bobina"}, Enabled::notRunning},
+    {5, kSeparator, Enabled::separator},
+    {6, {"Line &Delete", "&Excluir Linha", "Line &Delete", "&Eliminar línea"}, Enabled::notRunning},
+    {7, {"Line &Insert", "&Inserir Linha", "Line &Insert", "&Insertar línea"}, Enabled::notRunning},
+    {8, kSeparator, Enabled::separator},
+    {9, {"Pr&operties", "Pr&opriedades", "Pr&operties", "Pr&opiedades"}, Enabled::always},
+};
+
+const CoilItem kHourMeterItems[] = {
+    {0, {"E&nable Input", "E&nable Input", "E&nable Input", "E&ntrada de habilitación"}, Enabled::notRunning},
+    {1, {"R&eset Input", "Entrada de Re&set", "R&eset Input", "Reset entrada"}, Enabled::notRunning},
+    {2,
+     {"Reset &All Input", "Reset &All Input", "Reset &All Input", "Restablecer todo de entr&ada"},
+     Enabled::notRunning},
+    {3, kSeparator, Enabled::separator},
+    {4, {"De&lete Coil", "Excluir &Bobina", "De&lete Coil", "E&liminar bobina"}, Enabled::notRunning},
+    {5, kSeparator, Enabled::separator},
+    {6, {"Line &Delete", "&Excluir Linha", "Line &Delete", "Eli&minar línea"}, Enabled::notRunning},
+    {7, {"Line &Insert", "&Inserir Linha", "Line &Insert", "&Insertar línea"}, Enabled::notRunning},
+    {8, kSeparator, Enabled::separator},
+    {9, {"Pr&operties", "Pr&opriedades", "Pr&operties", "Pr&opiedades"}, Enabled::always},
+};
+
+const CoilItem kEmptyCoilItems[] = {
+    {0, {"Line &Delete", "&Excluir Linha", "Line &Delete", "Eli&minar línea"}, Enabled::notRunning},
+    {1, {"Line &Insert", "&Inserir Linha", "Line &Insert", "&Insertar línea"}, Enabled::notRunning},
+};
+
+template <std::size_t N> void setCoilItems(const CoilItem (&items)[N]) {
+    for (const CoilItem& item : items) {
+        setCaption(item.index, inLanguage(item.caption));
+        switch (item.enabled) {
+        case Enabled::separator:
+            break;
+        case Enabled::notRunning:
+            cellItem(item.index)->setEnabled(!simulationRunning());
+            break;
+        case Enabled::always:
+            cellItem(item.index)->setEnabled(true);
+            break;
+        case Enabled::never:
+            cellItem(item.index)->setEnabled(false);
+            break;
+        }
+    }
+}
+
+bool isOutput(int16_t code) {
+    return isOneOf(code, {model::kOutputQ, model::kOutputU, model::kOutputV, model::kOutputW});
+}
+
+// The item among 0 to 3 that names the coil function of a block or output coil; -1 for none.
+int checkedCoilItem(int16_t code, int16_t function) {
+    if (isOutput(code)) {
+        switch (function) {
+        case 148:
+            return 0;
+        case 149:
+        case 150:
+            return 1;
+        case 83:
+        case 151:
+            return 2;
+        case 82:
+        case 152:
+            return 3;
+        default:
+            return -1;
+        }
+    }
+    if (code == model::kCounterC)
+        return function == 67 ? 0 : function == 82 ? 1 : function == 68 ? 2 : -1;
+    if (code == model::kTimerT)
+        return function == 84 ? 0 : function == 82 ? 1 : -1;
+    if (code == model::kHourMeterH)
+        return function == 69 ? 0 : function == 82 ? 1 : function == 65 ? 2 : -1;
+    return -1;
+}
+
+void uncheckRetentiveEntries() {
+    frmMain* frame = shell::MainWindow();
+    for (const auto* entries :
+         {&frame->mnuEditLevRetNonRet, &frame->mnuEditSetRetNonRet, &frame->mnuEditResetRetNonRet})
+        for (QAction* entry : *entries)
+            entry->setChecked(false);
+}
+
+void setCoilCheckMarks(int16_t code, int16_t function) {
+    if (code == model::kAuxRelayM) {
+        cellItem(10)->setChecked(function == model::kCoilStateChange);
+        uncheck({11, 12, 13});
+        if (function != model::kCoilStateChange)
+            uncheckRetentiveEntries();
+        return;
+    }
+    uncheck({0, 1, 2, 3});
+    const int checked = checkedCoilItem(code, function);
+    if (checked >= 0)
+        cellItem(checked)->setChecked(true);
+}
+
+// The sub-menu entry, retentive (0) or plain (1), that carries the auxiliary relay's function.
+void checkRetentiveEntry(int16_t function) {
+    frmMain* frame = shell::MainWindow();
+    std::array<QAction*, 2>* entries = nullptr;
+    int entry = 0;
+    switch (function) {
+    case 150:
+    case 149:
+        entries = &frame->mnuEditLevRetNonRet;
+        entry = function == 150 ? 0 : 1;
+        break;
+    case 151:
+    case 83:
+        entries = &frame->mnuEditSetRetNonRet;
+        entry = function == 151 ? 0 : 1;
+        break;
+    case 152:
+    case 82:
+        entries = &frame->mnuEditResetRetNonRet;
+        entry = function == 152 ? 0 : 1;
+        break;
+    default:
+        return;
+    }
+    (*entries)[std::size_t(entry)]->setChecked(true);
+    (*entries)[std::size_t(1 - entry)]->setChecked(false);
+}
+
+void buildAuxRelayItems(int16_t function) {
+    setVisibleRange(0, 9, false);
+    setVisibleRange(10, 18, true);
+    uncheckRetentiveEntries();
+    setCoilItems(kAuxRelayItems);
+    checkRetentiveEntry(function);
+}
+
+void setClipboardCaptions() {
+    frmMain* frame = shell::MainWindow();
+    static const std::pair<const char*, Caption> captions[] = {
+        {"mnuEditCut", {"Cu&t", "Recor&tar", "Wytnij", "Cortar"}},
+        {"mnuEditCopy", {"&Copy", "&Copiar", "Kopiuj", "Copiar"}},
+        {"mnuEditPaste", {"&Paste", "Co&lar", "Wstaw", "Pegar"}},
+    };
+    for (const auto& [name, caption] : captions)
+        frame->item(QString::fromLatin1(name))->setText(QString::fromUtf8(inLanguage(caption)));
+}
+
+} // namespace
+
+namespace GlobalFunctions {
+
+void ShowElementPopupMenu() {
+    frmMain* frame = shell::MainWindow();
+    if (!frame)
+        return;
+    for (int index = 0; index <= 9; ++index) {
+        setCaption(index, "");
+        cellItem(index)->setEnabled(true);
+        cellItem(index)->setVisible(true);
+    }
+    frame->item(QStringLiteral("mnuEditBar3"))->setVisible(true);
+    setClipboardCaptions();
+    EnableClipboardCommands(true);
+    const int16_t side = editor::editorState().CellIsCoil;
+    if (side == 0)
+        BuildContactPopupMenu();
+    else if (side == 1)
+        BuildCoilPopupMenu();
+}
+
+void SetContactCheckMarks(int16_t code) {
+    uncheck({0, 1});
+    if (isNormallyOpen(code)) {
+        cellItem(0)->setChecked(true);
+        uncheck({1, 2});
+    } else if (isNormallyClosed(code)) {
+        cellItem(1)->setChecked(true);
+        uncheck({0, 2});
+    }
+}
+
+void BuildContactPopupMenu() {
+    if (!shell::MainWindow())
+        return;
+    const int16_t cellIndex = editor::editorState().CurrentCellIndex;
+    const int16_t code = gridCell(cellIndex);
+    uncheck({0, 1, 2, 3});
+    setVisibleRange(10, 18, false);
+    if (code == model::kEmptyCell) {
+        setEnabled({0, 1}, false);
+        setEnabled({3, 4}, true);
+    } else if (code == model::kJoiningLink) {
+        setEnabled({0, 1}, false);
+        setEnabled({3}, true);
+        setEnabled({4}, false);
+    } else {
+        setEnabled({0, 1, 3}, true);
+        SetContactCheckMarks(code);
+        setEnabled({4}, true);
+    }
+    setContactDeleteCaption(code);
+    setContactCaptions();
+    setEnabled({6, 7, 9}, true);
+    if (!hasParameterDialog(code))
+        setEnabled({9}, false);
+    if (cellIndex % model::kCellsPerLine == 0)
+        setEnabled({4}, false);
+    if (simulationRunning())
+        for (int index = 0; index <= 8; ++index)
+            cellItem(index)->setEnabled(false);
+}
+
+void BuildCoilPopupMenu() {
+    if (!shell::MainWindow())
+        return;
+    const int16_t cellIndex = editor::editorState().CurrentCellIndex;
+    const int16_t code = gridCell(cellIndex);
+    const int16_t function = gridCell(cellIndex - 1);
+    setVisibleRange(10, 18, false);
+    setCoilCheckMarks(code, function);
+    if (isOutput(code)) {
+        setCoilItems(kOutputItems);
+        setVisible({9, 10, 11, 12}, false);
+    } else if (code == model::kAuxRelayM) {
+        buildAuxRelayItems(function);
+    } else if (code == model::kTimerT) {
+        setCoilItems(kTimerItems);
+        setVisible({9, 10, 11, 12}, false);
+    } else if (code == model::kTextMessageX) {
+        setCoilItems(kTextMessageItems);
+        setVisible({9, 10, 11, 12}, false);
+    } else if (code == model::kCounterC) {
+        setCoilItems(kCounterItems);
+        setVisible({10, 11, 12}, false);
+    } else if (code == model::kHourMeterH) {
+        setCoilItems(kHourMeterItems);
+        setVisible({10, 11, 12}, false);
+    } else if (code == model::kEmptyCell) {
+        setCoilItems(kEmptyCoilItems);
+        setVisibleRange(2, 18, false);
+    } else {
+        // No coil of any family: nothing of it is offered.
+        setVisibleRange(0, 18, false);
+    }
+}
+
+} // namespace GlobalFunctions
+
+namespace editor_menus {
+
+void connectEditMenuLinks() {
+    shell::WindowLinks& links = shell::windowLinks();
+    links.ShowElementPopupMenu = [] { GlobalFunctions::ShowElementPopupMenu(); };
+    links.EnableClipboardCommands = [](bool enabled) { GlobalFunctions::EnableClipboardCommands(enabled); };
+    links.DisableClipboardCommands = [] { GlobalFunctions::DisableClipboardCommands(); };
+}
+
+void disconnectEditMenuLinks() {
+    shell::WindowLinks& links = shell::windowLinks();
+    links.ShowElementPopupMenu = nullptr;
+    links.EnableClipboardCommands = nullptr;
+    links.DisableClipboardCommands = nullptr;
+}
+
+} // namespace editor_menus
