@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QMdiSubWindow>
 #include <QTableWidget>
 
 #include <array>
@@ -50,8 +51,16 @@ double columnWidthTwips(const QTableWidget& grid, int column) {
     return platform::pixelsToTwips(grid.columnWidth(column));
 }
 
+// The windows of the frame's client area are placed through their MDI frames when they have one.
+QWidget* placedWindow(QWidget* window) {
+    if (window && !qobject_cast<QMdiSubWindow*>(window))
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+            return sub;
+    return window;
+}
+
 QWidget* linkedWindow(const std::function<QWidget*()>& link) {
-    return link ? link() : nullptr;
+    return placedWindow(link ? link() : nullptr);
 }
 
 void uncheckViewErrors() {
@@ -155,6 +164,11 @@ void error_form::ShowErrorRows() {
     gd1->setUpdatesEnabled(true);
 }
 
+void error_form::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    Form_Resize();
+}
+
 void error_form::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     Form_Resize();
@@ -170,28 +184,28 @@ void error_form::Form_Resize() {
         layOutGrid();
         dockLadderWindow();
         keepLeftOfPalette();
-        setLadderWindowWidth(platform::geometryTwips(*this).width);
+        setLadderWindowWidth(platform::geometryTwips(*placedWindow(this)).width);
     } catch (const model::RunTimeError&) {
         ResizeInProgress = false;
-        setLadderWindowWidth(platform::geometryTwips(*this).width);
+        setLadderWindowWidth(platform::geometryTwips(*placedWindow(this)).width);
     }
 }
 
 void error_form::keepMinimumSize() {
-    platform::TwipsRect panel = platform::geometryTwips(*this);
+    platform::TwipsRect panel = platform::geometryTwips(*placedWindow(this));
     if (panel.height < kMinimumSize) {
         panel.height = kMinimumSize;
-        platform::setGeometryTwips(*this, panel.left, panel.top, panel.width, panel.height);
+        platform::setGeometryTwips(*placedWindow(this), panel.left, panel.top, panel.width, panel.height);
     }
-    panel = platform::geometryTwips(*this);
+    panel = platform::geometryTwips(*placedWindow(this));
     if (panel.width < kMinimumSize)
-        platform::setGeometryTwips(*this, panel.left, panel.top, kMinimumSize, panel.height);
+        platform::setGeometryTwips(*placedWindow(this), panel.left, panel.top, kMinimumSize, panel.height);
 }
 
 // The description column takes what the other columns leave of the grid's width; a panel too narrow for
 // the other columns leaves it no width, which the grid refuses.
 void error_form::layOutGrid() {
-    const platform::TwipsRect panel = platform::geometryTwips(*this);
+    const platform::TwipsRect panel = platform::geometryTwips(*placedWindow(this));
     if (panel.width <= kGridWidthMargin || panel.height <= kGridHeightMargin)
         return;
     platform::setGeometryTwips(*gd1, 0, 0, panel.width - kGridWidthMargin, panel.height - kGridHeightMargin);
@@ -212,7 +226,7 @@ void error_form::dockLadderWindow() {
     ResizeInProgress = true;
     QWidget* ladder = linkedWindow(shell::windowLinks().LadderWindow);
     if (shell::MainWindowReady() && ladder && ladder->isVisible()) {
-        const platform::TwipsRect panel = platform::geometryTwips(*this);
+        const platform::TwipsRect panel = platform::geometryTwips(*placedWindow(this));
         const platform::TwipsRect place = platform::geometryTwips(*ladder);
         platform::setGeometryTwips(*ladder, place.left, 0, panel.width, panel.top);
     }
@@ -225,10 +239,10 @@ void error_form::keepLeftOfPalette() {
     if (!palette || !palette->isVisible())
         return;
     const double paletteLeft = platform::geometryTwips(*palette).left;
-    const platform::TwipsRect panel = platform::geometryTwips(*this);
+    const platform::TwipsRect panel = platform::geometryTwips(*placedWindow(this));
     if (panel.width <= paletteLeft)
         return;
-    platform::setGeometryTwips(*this, panel.left, panel.top, paletteLeft, panel.height);
+    platform::setGeometryTwips(*placedWindow(this), panel.left, panel.top, paletteLeft, panel.height);
     setLadderWindowWidth(paletteLeft);
 }
 
@@ -249,7 +263,7 @@ bool error_form::Form_QueryUnload(int16_t UnloadMode) {
     if (shell::MainWindowReady() && ladder) {
         const platform::TwipsRect place = platform::geometryTwips(*ladder);
         platform::setGeometryTwips(*ladder, place.left, place.top, place.width,
-                                   place.height + platform::geometryTwips(*this).height);
+                                   place.height + platform::geometryTwips(*placedWindow(this)).height);
     }
     return true;
 }

@@ -8,6 +8,7 @@
 
 class QCloseEvent;
 class QResizeEvent;
+class QShowEvent;
 class QTableWidget;
 
 class error_form : public QWidget {
@@ -38,6 +39,8 @@ class error_form : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A window's first showing is a resize of its own: the grid is laid out for the size it is shown at.
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
