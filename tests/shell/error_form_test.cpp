@@ -162,12 +162,13 @@ TEST_F(ErrorsPanel, ResizeKeepsTheMinimumSizeAndFillsTheGridWithTheDescription) 
     // 10885 - 4435 = 6450 twips are 430 pixels, 11875 - 4435 = 7440 twips 496 pixels.
     const Case cases[] = {
         {"as designed", 11025, 1170, {60, 9210, 11025, 1170}, {0, 0, 10885, 620}, 430},
-        {"dragged to 300 twips high", 9000, 300, {60, 9210, 9000, 480}, {0, -30, 10755, 1395}, 339},
+        // Too low for the grid: it keeps the layout of the panel's first showing.
+        {"dragged to 300 twips high", 9000, 300, {60, 9210, 9000, 480}, {0, 0, 10885, 620}, 339},
         {"500 twips high keeps the grid as it was",
          9000,
          500,
          {60, 9210, 9000, 500},
-         {0, -30, 10755, 1395},
+         {0, 0, 10885, 620},
          339},
         {"wide and high", 12015, 3000, {60, 9210, 12015, 3000}, {0, 0, 11875, 2450}, 496},
     };
