@@ -15,46 +15,52 @@ constexpr std::array kConnectionCells = {2, 5, 8};
 constexpr int16_t kLinkUp = 2;
 constexpr int16_t kLinkDown = 8;
 
-const int16_t* lineCells(int line) {
-    return model::program().LadderGrid.data() + line * kCellsPerLine;
-}
-
-bool lineIsEmpty(int line) {
-    const int16_t* cells = lineCells(line);
+bool lineIsEmpty(const int16_t* cells) {
     return std::all_of(cells, cells + kCellsPerLine, [](int16_t cell) { return cell == model::kEmptyCell; });
 }
 
-bool anyConnectionHas(int line, int16_t bit) {
-    const int16_t* cells = lineCells(line);
+bool anyConnectionHas(const int16_t* cells, int16_t bit) {
     return std::any_of(kConnectionCells.begin(), kConnectionCells.end(),
                        [&](int cell) { return (cells[cell] & bit) != 0; });
 }
 
 } // namespace
 
-namespace MainFrame {
+namespace model {
 
-// A line that links upwards while no block is open hangs from nothing above it and starts no block; an
-// empty line neither starts nor ends one.
-bool FindNumBlocksUsed() {
-    model::OpenFileState& s = model::openFileState();
-    s.ModelBlockCount = 0;
+LineBlocks splitIntoLineBlocks(const std::array<int16_t, kLadderCells>& grid) {
+    LineBlocks blocks;
     bool blockOpen = false;
-    for (int line = 0; line < model::kLadderLines; ++line) {
-        if (lineIsEmpty(line))
+    for (int line = 0; line < kLadderLines; ++line) {
+        const int16_t* cells = grid.data() + line * kCellsPerLine;
+        if (lineIsEmpty(cells))
             continue;
         if (!blockOpen) {
-            if (anyConnectionHas(line, kLinkUp))
+            // A line that links upwards while no block is open hangs from nothing and starts no block.
+            if (anyConnectionHas(cells, kLinkUp))
                 continue;
-            s.ModelBlockStartLine[s.ModelBlockCount] = int16_t(line);
+            blocks.startLine[blocks.count] = int16_t(line);
             blockOpen = true;
         }
-        if (anyConnectionHas(line, kLinkDown))
+        if (anyConnectionHas(cells, kLinkDown))
             continue;
-        s.ModelBlockEndLine[s.ModelBlockCount] = int16_t(line);
-        ++s.ModelBlockCount;
+        blocks.endLine[blocks.count] = int16_t(line);
+        ++blocks.count;
         blockOpen = false;
     }
+    return blocks;
+}
+
+} // namespace model
+
+namespace MainFrame {
+
+bool FindNumBlocksUsed() {
+    model::OpenFileState& s = model::openFileState();
+    const model::LineBlocks blocks = model::splitIntoLineBlocks(model::program().LadderGrid);
+    s.ModelBlockCount = blocks.count;
+    s.ModelBlockStartLine = blocks.startLine;
+    s.ModelBlockEndLine = blocks.endLine;
     if (s.ModelBlockCount > 0)
         return true;
     shell::callIfConnected(shell::windowLinks().WriteCompileDump);

@@ -1,6 +1,25 @@
 #pragma once
 // Line blocks: runs of ladder lines joined by vertical links, which the compiler and the simulator treat
 // as one unit each.
+#include "model/program_model.h"
+
+#include <array>
+#include <cstdint>
+
+namespace model {
+
+struct LineBlocks {
+    int16_t count = 0;
+    std::array<int16_t, kLadderLines> startLine{};
+    std::array<int16_t, kLadderLines> endLine{};
+};
+
+// The line blocks of a grid. A block opens on a non-empty line that hangs from nothing above and closes
+// on the first non-empty line that links nothing below; a block still open after the last line is dropped.
+LineBlocks splitIntoLineBlocks(const std::array<int16_t, kLadderCells>& grid);
+
+} // namespace model
+
 namespace MainFrame {
 
 // Finds the extents of every line block into ModelBlockCount, ModelBlockStartLine and ModelBlockEndLine.

@@ -1,6 +1,7 @@
 #include "runtime/compiler.h"
 
 #include "model/lang_string.h"
+#include "model/line_blocks.h"
 #include "model/program_model.h"
 #include "model/run_time_error.h"
 #include "platform/forms.h"
@@ -9,6 +10,8 @@
 #include "shell/app_identity.h"
 
 #include <QString>
+
+#include <algorithm>
 
 #include <span>
 #include <stdexcept>
@@ -426,38 +429,12 @@ bool CheckOpenLinks() {
     return true;
 }
 
-bool lineIsEmpty(int line) {
-    for (int cell = 0; cell < kCellsPerLine; ++cell)
-        if (cellOf(line, cell) != model::kEmptyCell)
-            return false;
-    return true;
-}
-
-bool anyConnectionHas(int line, int16_t bit) {
-    return hasBit(cellOf(line, kConnection1), bit) || hasBit(cellOf(line, kConnection2), bit) ||
-           hasBit(cellOf(line, kConnection3), bit);
-}
-
-// A block opens on a line that hangs from nothing above and closes on the first line that links nothing
-// below. An empty line neither opens nor closes one; a block still open after the last line is dropped.
+// The network is built block by block; a program without a block has nothing to compile.
 bool SplitIntoBlocks(CompiledProgram& c) {
-    c.ModelBlockCount = 0;
-    bool open = false;
-    for (int line = 0; line < kLadderLines; ++line) {
-        if (lineIsEmpty(line))
-            continue;
-        if (!open) {
-            if (anyConnectionHas(line, kUp))
-                continue;
-            c.ModelBlockStartLine[c.ModelBlockCount] = int16_t(line);
-            open = true;
-        }
-        if (anyConnectionHas(line, kDown))
-            continue;
-        c.ModelBlockEndLine[c.ModelBlockCount] = int16_t(line);
-        ++c.ModelBlockCount;
-        open = false;
-    }
+    const model::LineBlocks blocks = model::splitIntoLineBlocks(ladder());
+    c.ModelBlockCount = blocks.count;
+    std::copy_n(blocks.startLine.begin(), blocks.count, c.ModelBlockStartLine.begin());
+    std::copy_n(blocks.endLine.begin(), blocks.count, c.ModelBlockEndLine.begin());
     return c.ModelBlockCount > 0 || fail(50, text(4263));
 }
 
