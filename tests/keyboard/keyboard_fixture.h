@@ -7,6 +7,8 @@
 #include <QTest>
 
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace keyboardtest {
