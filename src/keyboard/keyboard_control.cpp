@@ -18,6 +18,7 @@ namespace {
 
 // The layout is designed for a screen this many pixels high; lower screens shrink it.
 constexpr double kDesignScreenHeight = 768;
+// The text after this position would start beyond the largest 16-bit position.
 constexpr qint16 kOverflowingPosition = 32767;
 
 const QString kNumberCaptions = QStringLiteral("number");
