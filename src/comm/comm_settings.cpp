@@ -9,7 +9,7 @@ CommSettings& commSettings() {
 
 } // namespace comm
 
-namespace GlobalFunctions {
+namespace comm {
 
 void ApplySerialSettings() {
     auto& settings = comm::commSettings();
@@ -18,4 +18,4 @@ void ApplySerialSettings() {
                                   QStringLiteral(",8,") + settings.StopBitsText;
 }
 
-} // namespace GlobalFunctions
+} // namespace comm

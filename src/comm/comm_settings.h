@@ -33,9 +33,9 @@ CommSettings& commSettings();
 
 } // namespace comm
 
-namespace GlobalFunctions {
+namespace comm {
 
 // Builds the serial port's settings text from the stored baud rate, parity and stop bits.
 void ApplySerialSettings();
 
-} // namespace GlobalFunctions
+} // namespace comm

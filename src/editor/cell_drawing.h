@@ -33,7 +33,7 @@ QString elementLabelText(int16_t code, int16_t operand);
 
 } // namespace editor
 
-namespace DrawNONCElement {
+namespace editor {
 
 // Redraws the visible page: line numbers and comments, every cell in its normal colour (so the highlight
 // goes), the element comments, and with withChecks = -1 the program check. A step that fails is reported
@@ -56,9 +56,9 @@ void DrawNCContactPlc(editor::CellPicture& picture, uint32_t backColour, uint32_
 void DrawNOContactElec(editor::CellPicture& picture, uint32_t backColour, uint32_t lineColour, double scale);
 void DrawNCContactElec(editor::CellPicture& picture, uint32_t backColour, uint32_t lineColour, double scale);
 
-} // namespace DrawNONCElement
+} // namespace editor
 
-namespace ScreenModule {
+namespace editor {
 
 // One visible cell of the ladder window on the given back colour. An index outside the page raises
 // SubscriptOutOfRange, a coil function without a glyph ElementNotFound; both reach the caller. Without a
@@ -71,4 +71,4 @@ void ShowCoilCell(int16_t line, uint32_t backColour, double scale);
 // the refresh there: that label and the ones after it keep their texts.
 void ShowElementNames();
 
-} // namespace ScreenModule
+} // namespace editor

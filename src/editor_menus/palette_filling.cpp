@@ -1,10 +1,10 @@
 #include "editor_menus/palette_filling.h"
 
-#include "editor_menus/palette_check_marks.h"
 #include "editor_menus/palette_form.h"
-#include "editor_menus/palette_state.h"
+#include "model/palette_state.h"
 #include "model/program_model.h"
-#include "shell/window_links.h"
+#include "model/window_links.h"
+#include "runtime/palette_check_marks.h"
 
 #include <QFrame>
 #include <QScrollBar>
@@ -72,13 +72,13 @@ QString rowLabelOf(const QString& key, int n) {
 int shownPageFirstElement() {
     if (paletteState().PaletteFamily != kAuxRelayFamily)
         return 0;
-    const auto& page = shell::windowLinks().PaletteVScrollValue;
+    const auto& page = model::windowLinks().PaletteVScrollValue;
     return page ? 16 * page() : 0;
 }
 
 } // namespace editor_menus
 
-namespace Module1 {
+namespace editor_menus {
 
 void SelectElementFamily(int16_t family) {
     editor_menus::PaletteState& state = editor_menus::paletteState();
@@ -89,7 +89,7 @@ void SelectElementFamily(int16_t family) {
         if (Form2* palette = editor_menus::PaletteWindow())
             showModulePicker(*palette, family == 0 || family == 3);
     }
-    RefreshPaletteCheckMarks();
+    runtime::RefreshPaletteCheckMarks();
 }
 
 void FillElementPalette() {
@@ -120,7 +120,7 @@ void FillElementPalette() {
 }
 
 void RefreshCommentLabels() {
-    shell::callIfConnected(shell::windowLinks().RefreshCommentLabels);
+    model::callIfConnected(model::windowLinks().RefreshCommentLabels);
 }
 
-} // namespace Module1
+} // namespace editor_menus

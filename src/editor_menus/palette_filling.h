@@ -35,11 +35,11 @@ int shownPageFirstElement();
 
 } // namespace editor_menus
 
-namespace Module1 {
+namespace editor_menus {
 
 void SelectElementFamily(int16_t family);
 void FillElementPalette();
 // The comment labels of the visible ladder page, as the ladder window writes them.
 void RefreshCommentLabels();
 
-} // namespace Module1
+} // namespace editor_menus

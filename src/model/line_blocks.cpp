@@ -2,7 +2,7 @@
 
 #include "model/open_file_state.h"
 #include "model/program_model.h"
-#include "shell/window_links.h"
+#include "model/window_links.h"
 
 #include <algorithm>
 #include <array>
@@ -53,7 +53,7 @@ LineBlocks splitIntoLineBlocks(const std::array<int16_t, kLadderCells>& grid) {
 
 } // namespace model
 
-namespace MainFrame {
+namespace model {
 
 bool FindNumBlocksUsed() {
     model::OpenFileState& s = model::openFileState();
@@ -63,8 +63,8 @@ bool FindNumBlocksUsed() {
     s.ModelBlockEndLine = blocks.endLine;
     if (s.ModelBlockCount > 0)
         return true;
-    shell::callIfConnected(shell::windowLinks().WriteCompileDump);
+    model::callIfConnected(model::windowLinks().WriteCompileDump);
     return false;
 }
 
-} // namespace MainFrame
+} // namespace model

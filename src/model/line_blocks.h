@@ -20,10 +20,10 @@ LineBlocks splitIntoLineBlocks(const std::array<int16_t, kLadderCells>& grid);
 
 } // namespace model
 
-namespace MainFrame {
+namespace model {
 
 // Finds the extents of every line block into ModelBlockCount, ModelBlockStartLine and ModelBlockEndLine.
 // True when there is at least one; with none, the compile dump is written for the empty program.
 bool FindNumBlocksUsed();
 
-} // namespace MainFrame
+} // namespace model

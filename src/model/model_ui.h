@@ -11,7 +11,7 @@
 namespace model {
 
 struct ModelUiHooks {
-    // Told after Module1::ApplyModelToUI has shown the model, so that a caller's order of steps can be
+    // Told after model::ApplyModelToUI has shown the model, so that a caller's order of steps can be
     // observed.
     std::function<void()> applyModelToUI;
     std::function<void()> clearPaletteComments;
@@ -38,10 +38,10 @@ bool hasDeviceScreen(int16_t controllerModel);
 
 } // namespace model
 
-namespace Module1 {
+namespace model {
 
 // Shows the program's controller model in the status bar and the palette, and enables the categories
 // and the menu that depend on it. Codes above 3 change nothing.
 void ApplyModelToUI();
 
-} // namespace Module1
+} // namespace model

@@ -22,7 +22,7 @@ void releaseProgramLock(const QString& programPath);
 
 } // namespace model
 
-namespace GlobalFunctions {
+namespace model {
 
 // Takes the lock of the path into LockFileNumbers(1); false (without a message) when the path is empty or
 // the lock cannot be taken.
@@ -38,4 +38,4 @@ void ReleaseProgramFiles(const QString& path);
 // program without a path, LAD.LAD in the application folder.
 QString GetImageFilePath(const QString& path);
 
-} // namespace GlobalFunctions
+} // namespace model

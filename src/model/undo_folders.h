@@ -43,7 +43,7 @@ bool rebuildUndoFolders();
 
 } // namespace model
 
-namespace GlobalFunctions {
+namespace model {
 
 // Sets UndoRootFolder and moves UndoFolderCounter past every number whose undo folder exists for the title
 // (a file title with a 4-character extension).
@@ -55,4 +55,4 @@ bool CreateFolderPath(const QString& path);
 // Deletes the snapshot files and both folders of the open document.
 void DeleteUndoFolders();
 
-} // namespace GlobalFunctions
+} // namespace model

@@ -17,7 +17,7 @@ ViewModeMenu& viewModeMenu();
 
 } // namespace model
 
-namespace GlobalFunctions {
+namespace model {
 
 // Stores the checked item's mode ("1", "2", else "0").
 void SaveViewMode();
@@ -25,4 +25,4 @@ void SaveViewMode();
 // is not a number counts as mode 0, so that a spoiled setting cannot stop the start-up.
 void LoadViewMode();
 
-} // namespace GlobalFunctions
+} // namespace model

@@ -216,7 +216,7 @@ int countCoils(const ProgramData& p, int16_t familyCode, int number, int16_t fun
 
 } // namespace
 
-namespace MoreGlobalFunctions {
+namespace runtime {
 
 void CheckConnections() {
     const ProgramData& p = model::program();
@@ -230,9 +230,9 @@ void CheckConnections() {
     checkRungChains(p);
 }
 
-} // namespace MoreGlobalFunctions
+} // namespace runtime
 
-namespace Module1 {
+namespace runtime {
 
 void CheckCoilAssignments(int16_t familyCode, int16_t lastIndex) {
     const ProgramData& p = model::program();
@@ -253,4 +253,4 @@ void CheckSetResetPairs(int16_t familyCode, int16_t lastIndex) {
     }
 }
 
-} // namespace Module1
+} // namespace runtime

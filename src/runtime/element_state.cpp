@@ -30,7 +30,7 @@ ContactSlot contactSlot(int16_t code, int16_t operand) {
 
 } // namespace runtime
 
-namespace Module1 {
+namespace runtime {
 
 int16_t ElementStateIndex(int16_t gridIndex) {
     if (gridIndex < 0 || gridIndex + 1 >= model::kLadderCells)
@@ -39,9 +39,9 @@ int16_t ElementStateIndex(int16_t gridIndex) {
     return runtime::contactSlot(grid[gridIndex], grid[gridIndex + 1]).slot;
 }
 
-} // namespace Module1
+} // namespace runtime
 
-namespace OtherGlobalFunctions {
+namespace runtime {
 
 int16_t GetElementState(int16_t code, int16_t number) {
     const runtime::ElementFamily* family = runtime::familyOfCode(code);
@@ -51,4 +51,4 @@ int16_t GetElementState(int16_t code, int16_t number) {
     return runtime::runState().ElementState[base + number];
 }
 
-} // namespace OtherGlobalFunctions
+} // namespace runtime

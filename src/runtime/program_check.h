@@ -28,17 +28,17 @@ ErrorRecordData& ErrorRecord();
 
 } // namespace runtime
 
-namespace Module1 {
+namespace runtime {
 
 // Appends one row built from ErrorRecord to the error list: "Error" when isError is true, else "Warning".
 void AddErrorListRow(bool isError);
 
-} // namespace Module1
+} // namespace runtime
 
-namespace MoreGlobalFunctions {
+namespace runtime {
 
 // Empties the error list, recomputes which blocks the ladder uses, runs every rule, refreshes the
 // palette's check marks and lets the errors panel show the new rows.
 void CheckProgram();
 
-} // namespace MoreGlobalFunctions
+} // namespace runtime

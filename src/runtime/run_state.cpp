@@ -11,11 +11,11 @@ RunState& runState() {
 
 } // namespace runtime
 
-namespace GlobalFunctions {
+namespace runtime {
 
 void ClearRunState() {
     runtime::runState().SimulationRunning = false;
     model::ProgramModified() = false;
 }
 
-} // namespace GlobalFunctions
+} // namespace runtime

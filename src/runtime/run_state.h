@@ -29,9 +29,9 @@ RunState& runState();
 
 } // namespace runtime
 
-namespace GlobalFunctions {
+namespace runtime {
 
 // No simulation runs and the program counts as unmodified.
 void ClearRunState();
 
-} // namespace GlobalFunctions
+} // namespace runtime

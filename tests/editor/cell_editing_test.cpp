@@ -56,7 +56,7 @@ class CellEditing : public LadderWindowTest {
     }
     void TearDown() override {
         platform::setPopupMenuHandler(previousPopup);
-        shell::windowLinks().ShowBlockDialog = nullptr;
+        model::windowLinks().ShowBlockDialog = nullptr;
         LadderWindowTest::TearDown();
     }
 
@@ -288,15 +288,15 @@ TEST_F(CellEditing, KeysOnAContactDeleteTheElementOrTheLineOrInsertALine) {
 }
 
 TEST_F(CellEditing, F4OpensThePropertiesButNotWithAlt) {
-    std::vector<shell::BlockDialog> shown;
-    shell::windowLinks().ShowBlockDialog = [&](shell::BlockDialog dialog, bool) { shown.push_back(dialog); };
+    std::vector<model::BlockDialog> shown;
+    model::windowLinks().ShowBlockDialog = [&](model::BlockDialog dialog, bool) { shown.push_back(dialog); };
     setCell(0, 9, 84), setCell(0, 10, 84), setCell(0, 11, 210);
     refresh();
     window->SelectCell(2, 0);
     window->Pict_coil_KeyDown(0, vbKeyF4, vbAltMask);
     EXPECT_TRUE(shown.empty());
     window->Pict_coil_KeyDown(0, vbKeyF4, 0);
-    EXPECT_EQ(shown, std::vector<shell::BlockDialog>{shell::BlockDialog::timer_form});
+    EXPECT_EQ(shown, std::vector<model::BlockDialog>{model::BlockDialog::timer_form});
 }
 
 TEST_F(CellEditing, DeleteOnAConnectionEmptiesItAndLeavesThePartnerBit) {

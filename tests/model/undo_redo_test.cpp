@@ -1,12 +1,13 @@
+#include "editor/undo_commands.h"
 #include "model/undo_redo.h"
-#include "shell/window_links.h"
+#include "model/window_links.h"
 
 #include "editor/editor_state.h"
+#include "model/app_identity.h"
 #include "model/model_ui.h"
 #include "model/program_file.h"
 #include "model/program_model.h"
 #include "runtime/run_state.h"
-#include "shell/app_identity.h"
 #include "support/test_env.h"
 
 #include <QDir>
@@ -79,15 +80,15 @@ class UndoRedo : public testing::Test {
         editor::editorState() = editor::EditorState{};
         runtime::runState().SimulationRunning = false;
         model::uiHooks() = model::ModelUiHooks{};
-        shell::windowLinks() = shell::WindowLinks{};
+        model::windowLinks() = model::WindowLinks{};
         undoState() = model::UndoState{};
         UndoRedoHistory() = model::ClassUndoRedo{};
         // Start-up creates the Undo root before any document gets its folders.
-        ASSERT_TRUE(GlobalFunctions::CreateFolderPath(model::undoRootPath()));
+        ASSERT_TRUE(model::CreateFolderPath(model::undoRootPath()));
         ASSERT_TRUE(model::rebuildUndoFolders());
     }
     void TearDown() override {
-        shell::windowLinks() = shell::WindowLinks{};
+        model::windowLinks() = model::WindowLinks{};
         model::uiHooks() = model::ModelUiHooks{};
     }
 
@@ -96,7 +97,7 @@ class UndoRedo : public testing::Test {
     static int16_t& marker() { return program().LadderGrid[0]; }
 
     static void edit(int16_t newMarker) {
-        GlobalFunctions::RecordUndo();
+        editor::RecordUndo();
         marker() = newMarker;
     }
 
@@ -141,7 +142,7 @@ TEST_F(UndoRedo, AtMostTwentyFiveUndosThenUndoDisablesItself) {
             edit(int16_t(k));
         int undos = 0;
         while (undoState().mnuEditUndoEnabled && undos < 30) {
-            GlobalFunctions::Undo();
+            editor::Undo();
             ++undos;
             ASSERT_EQ(marker(), row.edits - undos) << row.edits << " edits, undo " << undos;
         }
@@ -155,13 +156,13 @@ TEST_F(UndoRedo, AtMostTwentyFiveUndosThenUndoDisablesItself) {
 
 TEST_F(UndoRedo, UndoThenRedoRestoresTheProgramAndTheCursorOfTheUndoneEdit) {
     std::vector<int16_t> selected;
-    shell::windowLinks().SelectCellByIndex = [&](int16_t cell) {
+    model::windowLinks().SelectCellByIndex = [&](int16_t cell) {
         selected.push_back(cell);
         editor::editorState().CurrentCellIndex = cell;
     };
     const model::ProgramData before = program();
     editor::editorState().CurrentCellIndex = 37;
-    GlobalFunctions::RecordUndo();
+    editor::RecordUndo();
     EXPECT_TRUE(model::ProgramModified());
     program().LadderGrid[37] = model::kTimerT;
     program().LadderGrid[38] = model::kOperandBase + 2;
@@ -169,9 +170,9 @@ TEST_F(UndoRedo, UndoThenRedoRestoresTheProgramAndTheCursorOfTheUndoneEdit) {
     const model::ProgramData after = program();
     editor::editorState().CurrentCellIndex = 121;
 
-    GlobalFunctions::Undo();
+    editor::Undo();
     EXPECT_TRUE(sameProgram(program(), before));
-    GlobalFunctions::Redo();
+    editor::Redo();
     EXPECT_TRUE(sameProgram(program(), after));
     EXPECT_EQ(selected, (std::vector<int16_t>{37, 37}));
     EXPECT_TRUE(undoState().mnuEditUndoEnabled);
@@ -194,8 +195,8 @@ TEST_F(UndoRedo, TheHistoryHandsBackCellAndLineFlagAsRecorded) {
 TEST_F(UndoRedo, AnEditAfterUndoEmptiesTheRedoSideAndRedoRestartsAtSlotZero) {
     for (int16_t k = 1; k <= 3; ++k)
         edit(k);
-    GlobalFunctions::Undo();
-    GlobalFunctions::Undo();
+    editor::Undo();
+    editor::Undo();
     EXPECT_EQ(snapshotFiles(redoFolder()), (QStringList{"_0_.undoredo", "_1_.undoredo"}));
     EXPECT_TRUE(undoState().mnuEditRedoEnabled);
 
@@ -204,7 +205,7 @@ TEST_F(UndoRedo, AnEditAfterUndoEmptiesTheRedoSideAndRedoRestartsAtSlotZero) {
     EXPECT_EQ(UndoRedoHistory().RedoAction, 24);
     EXPECT_FALSE(undoState().mnuEditRedoEnabled);
 
-    GlobalFunctions::Undo();
+    editor::Undo();
     EXPECT_EQ(snapshotFiles(redoFolder()), QStringList{"_0_.undoredo"});
     EXPECT_EQ(markerOfSnapshot(redoFolder(), 0), 9);
 }
@@ -213,10 +214,10 @@ TEST_F(UndoRedo, RedoKeepsTheRestOfTheRedoSide) {
     for (int16_t k = 1; k <= 3; ++k)
         edit(k);
     for (int i = 0; i < 3; ++i)
-        GlobalFunctions::Undo();
+        editor::Undo();
     ASSERT_EQ(marker(), 0);
     for (int16_t expected = 1; expected <= 3; ++expected) {
-        GlobalFunctions::Redo();
+        editor::Redo();
         EXPECT_EQ(marker(), expected);
         EXPECT_EQ(snapshotFiles(redoFolder()).size(), 3 - expected);
         EXPECT_EQ(snapshotFiles(undoFolder()).size(), expected);
@@ -231,7 +232,7 @@ TEST_F(UndoRedo, AModelChangeWithoutSnapshotIsUndoneWithTheEditBeforeIt) {
     int16_t modelShown = -1;
     model::uiHooks().applyModelToUI = [&] { modelShown = program().ControllerModel; };
 
-    GlobalFunctions::Undo();
+    editor::Undo();
     EXPECT_EQ(marker(), 0);
     EXPECT_EQ(program().ControllerModel, 0);
     EXPECT_EQ(program().ExpansionPresent, (std::array<int16_t, 3>{0, 0, 0}));
@@ -259,7 +260,7 @@ TEST_F(UndoRedo, UndoAndRedoDriveTheWindowsInOrder) {
         edit(1);
         std::vector<std::string> log;
         auto note = [&](std::string what) { return [&log, what] { log.push_back(what); }; };
-        shell::WindowLinks& hooks = shell::windowLinks();
+        model::WindowLinks& hooks = model::windowLinks();
         hooks.FindHighlightedCell = note("FindHighlightedCell");
         hooks.GetPressedPaletteButton = [&] {
             log.push_back("GetPressedPaletteButton");
@@ -285,7 +286,7 @@ TEST_F(UndoRedo, UndoAndRedoDriveTheWindowsInOrder) {
         };
         editor::editorState().CurrentCellIndex = 90;
 
-        GlobalFunctions::Undo();
+        editor::Undo();
         std::vector<std::string> expected = start;
         expected.insert(expected.end(), row.log.begin(), row.log.end());
         EXPECT_EQ(log, expected) << "pressed button " << int(row.pressedButton);
@@ -317,10 +318,10 @@ TEST_F(UndoRedo, CommandsFollowTheSnapshotFilesPresentButNeverDuringASimulation)
             writeBytes(redoFolder() + u'/' + QLatin1String(row.redoFile), "x");
         runtime::runState().SimulationRunning = row.simulation;
         std::vector<std::pair<bool, bool>> menu, toolbar;
-        shell::windowLinks().EnableUndoRedoItems = [&](bool u, bool r) { menu.emplace_back(u, r); };
-        shell::windowLinks().EnableUndoRedoButtons = [&](bool u, bool r) { toolbar.emplace_back(u, r); };
+        model::windowLinks().EnableUndoRedoItems = [&](bool u, bool r) { menu.emplace_back(u, r); };
+        model::windowLinks().EnableUndoRedoButtons = [&](bool u, bool r) { toolbar.emplace_back(u, r); };
 
-        GlobalFunctions::UpdateUndoRedoCommands(row.enabled);
+        editor::UpdateUndoRedoCommands(row.enabled);
         EXPECT_EQ(undoState().mnuEditUndoEnabled, row.undo) << row.name;
         EXPECT_EQ(undoState().mnuEditRedoEnabled, row.redo) << row.name;
         const std::vector<std::pair<bool, bool>> shown = {{row.undo, row.redo}};
@@ -338,7 +339,7 @@ TEST_F(UndoRedo, AFolderThatCannotBeListedIsReportedAndCountsAsEmpty) {
     EXPECT_FALSE(UndoRedoHistory().CanUndoMore());
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].icon(), platform::vbCritical);
-    EXPECT_EQ(boxes.shown()[0].title, shell::AppTitle);
+    EXPECT_EQ(boxes.shown()[0].title, model::AppTitle);
     EXPECT_FALSE(boxes.shown()[0].prompt.isEmpty());
 }
 
@@ -354,7 +355,7 @@ TEST_F(UndoRedo, AnUnreadableSnapshotChangesNothing) {
         edit(1);
         edit(2);
         if (row.redoSide)
-            GlobalFunctions::Undo();
+            editor::Undo();
         const QString folder = row.redoSide ? redoFolder() : undoFolder();
         const int slot = row.redoSide ? UndoRedoHistory().RedoAction : UndoRedoHistory().UndoAction;
         const QString path = model::snapshotFilePath(folder, slot);
@@ -365,7 +366,7 @@ TEST_F(UndoRedo, AnUnreadableSnapshotChangesNothing) {
         const QStringList undoFiles = snapshotFiles(undoFolder());
         const QStringList redoFiles = snapshotFiles(redoFolder());
         std::vector<int16_t> selected;
-        shell::windowLinks().SelectCellByIndex = [&](int16_t cell) { selected.push_back(cell); };
+        model::windowLinks().SelectCellByIndex = [&](int16_t cell) { selected.push_back(cell); };
         editor::editorState().CurrentCellIndex = 66;
 
         testsupport::ScriptedBoxes boxes;
@@ -387,7 +388,7 @@ TEST_F(UndoRedo, AnUnreadableSnapshotChangesNothing) {
         EXPECT_EQ(snapshotFiles(redoFolder()), redoFiles) << row.name;
 
         boxes.answer(platform::vbOK);
-        row.redoSide ? GlobalFunctions::Redo() : GlobalFunctions::Undo();
+        row.redoSide ? editor::Redo() : editor::Undo();
         EXPECT_TRUE(sameProgram(program(), live)) << row.name;
         EXPECT_EQ(selected, std::vector<int16_t>{66}) << row.name;
         EXPECT_TRUE(row.redoSide ? undoState().mnuEditRedoEnabled : undoState().mnuEditUndoEnabled)
@@ -397,7 +398,7 @@ TEST_F(UndoRedo, AnUnreadableSnapshotChangesNothing) {
 
 TEST_F(UndoRedo, ASnapshotThatCannotBeWrittenLeavesThePointerAndTheRedoSide) {
     edit(1);
-    GlobalFunctions::Undo();
+    editor::Undo();
     ASSERT_EQ(snapshotFiles(redoFolder()).size(), 1);
     ASSERT_TRUE(QDir(undoFolder()).removeRecursively());
 
@@ -420,7 +421,7 @@ TEST_F(UndoRedo, EachDocumentAndInstanceGetsItsOwnFolderPair) {
     EXPECT_EQ(redoFolder(), redoRoot + "/Untitled-0");
     EXPECT_TRUE(QFileInfo(undoFolder()).isDir());
     EXPECT_TRUE(QFileInfo(redoFolder()).isDir());
-    EXPECT_TRUE(undoRoot.startsWith(shell::VersionFolderPath()));
+    EXPECT_TRUE(undoRoot.startsWith(model::VersionFolderPath()));
 
     // A second instance, with state of its own, opens a program of the same title from another folder,
     // and a third one a program of another title.
@@ -443,7 +444,7 @@ TEST_F(UndoRedo, ANumberTakenAfterTheSearchIsSkipped) {
     // fail, and that alone must move the document on to the next number.
     undoState() = model::UndoState{};
     ASSERT_TRUE(QDir(model::undoRootPath()).removeRecursively());
-    ASSERT_TRUE(GlobalFunctions::CreateFolderPath(model::undoRootPath()));
+    ASSERT_TRUE(model::CreateFolderPath(model::undoRootPath()));
     writeBytes(model::undoRootPath() + "/Untitled-0", "taken");
     ASSERT_TRUE(model::rebuildUndoFolders());
     EXPECT_EQ(undoFolder(), model::undoRootPath() + "/Untitled-1");
@@ -454,8 +455,8 @@ TEST_F(UndoRedo, ANumberTakenAfterTheSearchIsSkipped) {
 TEST_F(UndoRedo, ResetUndoHistoryDeletesTheFoldersAndRestartsTheRing) {
     edit(1);
     edit(2);
-    GlobalFunctions::Undo();
-    GlobalFunctions::ResetUndoHistory();
+    editor::Undo();
+    editor::ResetUndoHistory();
     EXPECT_FALSE(QFileInfo::exists(undoFolder()));
     EXPECT_FALSE(QFileInfo::exists(redoFolder()));
     EXPECT_EQ(UndoRedoHistory().UndoAction, 0);
@@ -490,13 +491,13 @@ TEST_F(UndoRedo, CreateFolderPathCreatesMissingParentsAndResetsTheCounter) {
         testsupport::ScriptedBoxes boxes;
         for (int i = 0; i < row.boxes; ++i)
             boxes.answer(platform::vbOK);
-        EXPECT_EQ(GlobalFunctions::CreateFolderPath(row.path), row.result) << row.name;
+        EXPECT_EQ(model::CreateFolderPath(row.path), row.result) << row.name;
         EXPECT_EQ(undoState().UndoFolderCounter, row.counterAfter) << row.name;
         EXPECT_EQ(QFileInfo(row.path).isDir(), row.result) << row.name;
         for (const auto& box : boxes.shown()) {
             EXPECT_EQ(box.prompt, "Error while Creating Undo and Redo folders.");
             EXPECT_EQ(box.icon(), platform::vbExclamation);
-            EXPECT_EQ(box.title, shell::AppTitle);
+            EXPECT_EQ(box.title, model::AppTitle);
         }
     }
 }
@@ -533,7 +534,7 @@ TEST_F(UndoRedo, FindFreeUndoFolderSkipsTakenNumbersFromTheCounter) {
         testsupport::ScriptedBoxes boxes;
         if (row.warning)
             boxes.answer(platform::vbOK);
-        GlobalFunctions::FindFreeUndoFolder(row.title);
+        model::FindFreeUndoFolder(row.title);
         EXPECT_EQ(undoState().UndoFolderCounter, row.counterAfter) << row.name;
         EXPECT_EQ(undoState().UndoRootFolder, root) << row.name;
         if (row.warning) {
@@ -548,7 +549,7 @@ TEST_F(UndoRedo, DeleteUndoFoldersRemovesOnlySnapshotFiles) {
     writeBytes(model::snapshotFilePath(undoFolder(), 1), "x");
     writeBytes(undoFolder() + "/notes.txt", "keep");
     writeBytes(model::snapshotFilePath(redoFolder(), 0), "x");
-    GlobalFunctions::DeleteUndoFolders();
+    model::DeleteUndoFolders();
     EXPECT_FALSE(QFileInfo::exists(model::snapshotFilePath(undoFolder(), 1)));
     EXPECT_TRUE(QFileInfo::exists(undoFolder() + "/notes.txt"));
     EXPECT_FALSE(QFileInfo::exists(redoFolder()));
@@ -605,7 +606,7 @@ TEST_F(UndoRedo, DeleteUndoFoldersRefusesFoldersThatAreNotTheHistorys) {
         writeBytes(outside.filePath("notes.txt"), "keep");
         const QString ownUndoFolder = undoFolder();
         row.arrange();
-        GlobalFunctions::DeleteUndoFolders();
+        model::DeleteUndoFolders();
         // An edit empties the redo side through the same guarded deletion.
         undoState().UndoFolderPath = ownUndoFolder;
         EXPECT_TRUE(UndoRedoHistory().AddUndoAction(0, 0)) << row.name;

@@ -1,13 +1,14 @@
 #include "comm/comm_settings.h"
+#include "model/app_identity.h"
+#include "model/app_state.h"
+#include "model/form_translation.h"
+#include "platform/form_scaling.h"
 #include "platform/forms.h"
 #include "platform/screen.h"
 #include "platform/string_table.h"
-#include "shell/app_identity.h"
 #include "shell/config_ini.h"
-#include "shell/form_scaling.h"
 #include "shell/frm_select_language.h"
 #include "shell/language.h"
-#include "shell/shell_state.h"
 #include "support/test_env.h"
 
 #include <QCheckBox>
@@ -51,8 +52,8 @@ class LanguageTest : public testing::Test {
   protected:
     void SetUp() override {
         comm::commSettings() = comm::CommSettings{};
-        shell::shellState() = shell::ShellState{};
-        BasGeneral::scaleState() = BasGeneral::ScaleState{};
+        model::appState() = model::AppState{};
+        platform::scaleState() = platform::ScaleState{};
         const QString path = dir_.filePath(QStringLiteral("strings.tsv"));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -63,7 +64,7 @@ class LanguageTest : public testing::Test {
     }
 
     static QByteArray configFile() {
-        QFile file(shell::ConfigFilePath());
+        QFile file(model::ConfigFilePath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
@@ -186,10 +187,10 @@ const Expectation kTranslated[] = {
 
 TEST_F(LanguageTest, TranslateFormReplacesEveryKindOfIdInBothLanguages) {
     for (const int16_t offset : {int16_t(0), int16_t(900)}) {
-        shell::shellState().LanguageOffset = offset;
+        model::appState().LanguageOffset = offset;
         DesignedWindow w;
 
-        Language::TranslateForm(w.window);
+        model::TranslateForm(w.window);
 
         for (const Expectation& e : kTranslated)
             EXPECT_EQ(e.read(w), QString::fromUtf8(offset == 0 ? e.english : e.portuguese))
@@ -210,7 +211,7 @@ TEST_F(LanguageTest, IdIsTheLeadingNumberRoundedToA16BitNumberAboveZero) {
         QAction* item =
             window.menuBar()->addMenu(QStringLiteral("m"))->addAction(QString::fromLatin1(c.design));
 
-        Language::TranslateForm(window);
+        model::TranslateForm(window);
 
         EXPECT_EQ(item->text(), QString::fromLatin1(c.shown)) << "design text '" << c.design << "'";
     }
@@ -239,11 +240,11 @@ TEST_F(LanguageTest, FirstRunChoiceOfPortugueseIsUsedAtOnceAndWritten) {
     testsupport::ScriptedModals modals;
     modals.then(choosePortuguese);
 
-    Language::InitLanguage(frame);
+    shell::InitLanguage(frame);
 
     EXPECT_EQ(modals.shown(), std::vector<QString>{QStringLiteral("frmSelectLanguage")});
-    EXPECT_EQ(shell::shellState().LanguageOffset, 900);
-    EXPECT_EQ(shell::shellState().LanguageDialogDone, 1);
+    EXPECT_EQ(model::appState().LanguageOffset, 900);
+    EXPECT_EQ(model::appState().LanguageDialogDone, 1);
     EXPECT_EQ(item->text(), QStringLiteral("&Novo"));
     const QList<QByteArray> lines = linesOf(configFile());
     ASSERT_EQ(lines.size(), 56);
@@ -252,16 +253,16 @@ TEST_F(LanguageTest, FirstRunChoiceOfPortugueseIsUsedAtOnceAndWritten) {
 }
 
 TEST_F(LanguageTest, ClosingTheFirstRunDialogLeavesEnglishAndAsksAgainNextTime) {
-    shell::shellState().LanguageOffset = 1800; // as the settings file may have it
+    model::appState().LanguageOffset = 1800; // as the settings file may have it
     QMainWindow frame;
     QAction* item = frame.menuBar()->addMenu(QStringLiteral("104"))->addAction(QStringLiteral("105"));
     testsupport::ScriptedModals modals;
     modals.then(closeByTheCloseBox);
 
-    Language::InitLanguage(frame);
+    shell::InitLanguage(frame);
 
-    EXPECT_EQ(shell::shellState().LanguageOffset, 0);
-    EXPECT_EQ(shell::shellState().LanguageDialogDone, 0);
+    EXPECT_EQ(model::appState().LanguageOffset, 0);
+    EXPECT_EQ(model::appState().LanguageDialogDone, 0);
     EXPECT_EQ(item->text(), QStringLiteral("&New"));
     const QList<QByteArray> lines = linesOf(configFile());
     ASSERT_EQ(lines.size(), 56);
@@ -270,12 +271,12 @@ TEST_F(LanguageTest, ClosingTheFirstRunDialogLeavesEnglishAndAsksAgainNextTime) 
 }
 
 TEST_F(LanguageTest, AnsweredDialogIsNotShownAndTheStoredLanguageTranslates) {
-    shell::shellState().LanguageDialogDone = 1;
-    shell::shellState().LanguageOffset = 900;
+    model::appState().LanguageDialogDone = 1;
+    model::appState().LanguageOffset = 900;
     QMainWindow frame;
     QAction* item = frame.menuBar()->addMenu(QStringLiteral("104"))->addAction(QStringLiteral("105"));
 
-    Language::InitLanguage(frame); // a modal window here would fail the test
+    shell::InitLanguage(frame); // a modal window here would fail the test
 
     EXPECT_EQ(item->text(), QStringLiteral("&Novo"));
     EXPECT_TRUE(configFile().isEmpty()) << "nothing to write when no dialog was shown";
@@ -283,11 +284,11 @@ TEST_F(LanguageTest, AnsweredDialogIsNotShownAndTheStoredLanguageTranslates) {
 
 TEST_F(LanguageTest, SelectLanguageDialogLoadsCentredWithBothLanguages) {
     platform::setScreenOverride(platform::ScreenInfo{1024, 768});
-    shell::shellState().LanguageOffset = 2700;
+    model::appState().LanguageOffset = 2700;
     frmSelectLanguage dialog;
 
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Language / Idioma"));
-    EXPECT_EQ(shell::shellState().LanguageOffset, 0);
+    EXPECT_EQ(model::appState().LanguageOffset, 0);
     ASSERT_EQ(dialog.cmbLanguage->count(), 2);
     EXPECT_EQ(dialog.cmbLanguage->itemText(0), QStringLiteral("English / Inglês"));
     EXPECT_EQ(dialog.cmbLanguage->itemData(0).toInt(), 0);
@@ -315,9 +316,9 @@ TEST_F(LanguageTest, EscapeDoesNotCloseTheSelectLanguageDialog) {
         return choosePortuguese(dialog);
     });
 
-    Language::InitLanguage(frame);
+    shell::InitLanguage(frame);
 
-    EXPECT_EQ(shell::shellState().LanguageDialogDone, 1);
+    EXPECT_EQ(model::appState().LanguageDialogDone, 1);
 }
 
 } // namespace

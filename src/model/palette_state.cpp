@@ -1,0 +1,10 @@
+#include "model/palette_state.h"
+
+namespace editor_menus {
+
+PaletteState& paletteState() {
+    static PaletteState state;
+    return state;
+}
+
+} // namespace editor_menus
