@@ -1,5 +1,6 @@
 #pragma once
-// Process-wide state of the application shell.
+// Process-wide state of the application that code of every layer reads: the interface language, whether
+// its first-run question was answered, and the room the frame's status bar takes.
 #include <cstdint>
 
 namespace model {

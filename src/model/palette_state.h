@@ -1,5 +1,6 @@
 #pragma once
-// The function selector palette's choice: the element that a click on a cell places.
+// The function selector palette's choice: the element that a click on a cell places. It lives below the
+// windows because the file commands reset it and the program check reads it, palette window or not.
 #include <cstdint>
 
 namespace editor_menus {

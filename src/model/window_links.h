@@ -1,8 +1,9 @@
 #pragma once
-// The links from the program's modules to its windows: the main frame's commands and caption, the ladder
-// window, the program-errors panel and the function selector palette. Each window connects its entries
-// when it exists; an entry without its window is skipped, so the model, its history and the frame's own
-// commands work whichever windows are there (and in tests without any).
+// The links through which code below the windows reaches them: the main frame's commands and caption, the
+// ladder window, the program-errors panel and the function selector palette. The links are declared here,
+// under every window, and each window connects its entries when it exists; an entry without its window is
+// skipped, so the model, its history and the frame's own commands work whichever windows are there (and in
+// tests without any).
 #include <QString>
 
 #include <cstdint>

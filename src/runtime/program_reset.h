@@ -1,6 +1,7 @@
 #pragma once
 // Emptying and tidying the program: the reset after a failed read, the clear of New and Open, and the
-// clean-up that gives blocks the ladder does not use their empty values after a load.
+// clean-up that gives blocks the ladder does not use their empty values after a load. Emptying the program
+// also clears the simulated states of its elements, so the reset sits with the run-time state.
 namespace runtime {
 
 // Resets the model to an empty "Untitled.h53" program after reading a program file failed.
