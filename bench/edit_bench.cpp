@@ -80,7 +80,7 @@ void chooseCoilTool(int iteration) {
     cursor.SelCellIndex = 5;
     cursor.CurrentLineStart = 125 * model::kCellsPerLine;
     cursor.CurrentCellIndex = int16_t(cursor.CurrentLineStart + model::kCoilCodeCell);
-    editor_menus::PaletteState& tool = editor_menus::paletteState();
+    model::PaletteState& tool = model::paletteState();
     const bool output = iteration % 2 == 0;
     tool.PaletteFamily = output ? 3 : 1;
     tool.ToolElementCode = output ? model::kOutputQ : model::kTimerT;
@@ -105,7 +105,7 @@ void BM_PlaceACoilInAFullProgram(benchmark::State& state) {
     }
     if (setUp.boxes != 0)
         state.SkipWithError("a message box was shown");
-    if (editor_menus::paletteState().SelectedTool != editor_menus::kNoTool)
+    if (model::paletteState().SelectedTool != model::kNoTool)
         state.SkipWithError("the coil was not placed");
     editor::ResetUndoHistory();
 }

@@ -7,10 +7,6 @@ CommSettings& commSettings() {
     return settings;
 }
 
-} // namespace comm
-
-namespace comm {
-
 void ApplySerialSettings() {
     auto& settings = comm::commSettings();
     // The port takes the parity as a lower-case letter whatever case the dialog or the file used.

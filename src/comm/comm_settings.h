@@ -31,10 +31,6 @@ struct CommSettings {
 
 CommSettings& commSettings();
 
-} // namespace comm
-
-namespace comm {
-
 // Builds the serial port's settings text from the stored baud rate, parity and stop bits.
 void ApplySerialSettings();
 

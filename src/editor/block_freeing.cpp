@@ -222,10 +222,6 @@ void FreeBlockOfElement() {
     editor::freeBlockOfElementAt(editor::editorState().CurrentCellIndex);
 }
 
-} // namespace editor
-
-namespace editor {
-
 void freeBlockOfElementAt(int cell) {
     ProgramData& p = model::program();
     if (cell < 0 || cell + 1 >= model::kLadderCells) {

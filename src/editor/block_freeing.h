@@ -13,10 +13,6 @@ void FreeBlockOfElement();
 // Whether more than one contact or coil cell holds either code with that operand.
 bool IsElementUsedElsewhere(int16_t normallyOpenCode, int16_t normallyClosedCode, int16_t operand);
 
-} // namespace editor
-
-namespace editor {
-
 // FreeBlockOfElement for the element whose code lies in `cell`.
 void freeBlockOfElementAt(int cell);
 

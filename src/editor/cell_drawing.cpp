@@ -318,10 +318,6 @@ QString elementLabelText(int16_t code, int16_t operand) {
     return characterOfCode(letter) + numberAfterLetter(operand);
 }
 
-} // namespace editor
-
-namespace editor {
-
 using editor::CellCanvas;
 using editor::CellPicture;
 
@@ -446,10 +442,6 @@ void DrawNCContactElec(CellPicture& picture, uint32_t backColour, uint32_t lineC
     CellCanvas c(picture, backColour);
     editor::drawSwitch(c, lineColour, scale, c.H() / 2 - 2 * editor::kSolidPenWidth);
 }
-
-} // namespace editor
-
-namespace editor {
 
 using editor::CellPicture;
 using editor::controlAt;

@@ -31,10 +31,6 @@ EditMode currentEditMode();
 // for a time switch) and operand - 209. A code that gives no character raises InvalidCall.
 QString elementLabelText(int16_t code, int16_t operand);
 
-} // namespace editor
-
-namespace editor {
-
 // Redraws the visible page: line numbers and comments, every cell in its normal colour (so the highlight
 // goes), the element comments, and with withChecks = -1 the program check. A step that fails is reported
 // in a box and the next step runs.
@@ -55,10 +51,6 @@ void DrawNOContactPlc(editor::CellPicture& picture, uint32_t backColour, uint32_
 void DrawNCContactPlc(editor::CellPicture& picture, uint32_t backColour, uint32_t lineColour, double scale);
 void DrawNOContactElec(editor::CellPicture& picture, uint32_t backColour, uint32_t lineColour, double scale);
 void DrawNCContactElec(editor::CellPicture& picture, uint32_t backColour, uint32_t lineColour, double scale);
-
-} // namespace editor
-
-namespace editor {
 
 // One visible cell of the ladder window on the given back colour. An index outside the page raises
 // SubscriptOutOfRange, a coil function without a glyph ElementNotFound; both reach the caller. Without a

@@ -45,7 +45,7 @@ bool running() {
 }
 
 bool toolChosen() {
-    return editor_menus::paletteState().SelectedTool != editor_menus::kNoTool;
+    return model::paletteState().SelectedTool != model::kNoTool;
 }
 
 int16_t& gridCell(int index) {

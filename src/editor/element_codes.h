@@ -33,10 +33,6 @@ constexpr bool IsNormallyOpenCode(const int16_t& code) {
     }
 }
 
-} // namespace editor
-
-namespace editor {
-
 // The normally-open form of any cell value: a normally-open code itself, else the value less 26 (156 gives
 // 146). A value that is no element code gives a number that means nothing.
 constexpr int16_t normallyOpenForm(int16_t code) {

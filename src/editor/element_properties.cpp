@@ -116,7 +116,7 @@ void showModalThenRefillPalette(const PropertiesWindow& window) {
     model::callIfConnected(links.ShowBlockDialog, window.dialog, true);
     bool& filling = editor::editorState().FillingTextBoxes;
     filling = true;
-    if (editor_menus::paletteState().PaletteFamily == window.paletteFamily) {
+    if (model::paletteState().PaletteFamily == window.paletteFamily) {
         const std::span<const QString> comments = window.comments(model::program().Comments);
         for (int box = 0; box < window.boxes; ++box)
             model::callIfConnected(links.SetPaletteCommentBox, box, comments[box]);

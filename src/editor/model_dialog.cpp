@@ -239,7 +239,7 @@ void config_form::applyChoice() {
         model::callIfConnected(links.SetModulePictureVisible, int(i) + 1, data.ExpansionPresent[i] != 0);
 
     runtime::CheckProgram();
-    model::callIfConnected(links.SelectElementFamily, editor_menus::paletteState().PaletteFamily);
+    model::callIfConnected(links.SelectElementFamily, model::paletteState().PaletteFamily);
     model::callIfConnected(links.OpenToolBar);
     for (int picture = 0; picture <= int(Check1.size()); ++picture)
         model::callIfConnected(links.SetModulePictureBackColour, picture, kWhite);

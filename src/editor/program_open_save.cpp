@@ -189,7 +189,7 @@ void readLockedFile(const QString& path) {
 void showOpenedProgram() {
     const model::WindowLinks& hooks = model::windowLinks();
     model::showMainCaption();
-    editor_menus::paletteState().PaletteModule = 0;
+    model::paletteState().PaletteModule = 0;
     model::ConvertOldElementNumbers();
     model::callIfConnected(hooks.RefreshLadderPage, true);
     runtime::ClearUnusedTextMessages();
@@ -264,7 +264,7 @@ void InitialiseProgram() {
     }
     s.ProgramFromDevice = false;
     p.ExpansionPresent.fill(0);
-    editor_menus::paletteState().PaletteModule = 0;
+    model::paletteState().PaletteModule = 0;
     runtime::ClearProgram();
     model::callIfConnected(hooks.RefreshLadderPage, true);
     model::callIfConnected(hooks.SetVScroll1, 0);
@@ -307,10 +307,6 @@ void OpenProgram() {
     showOpenedProgram();
 }
 
-} // namespace editor
-
-namespace editor {
-
 int16_t SaveProgram(bool saveAs) {
     model::OpenFileState& s = openFileState();
     const model::ProgramData& p = program();
@@ -336,10 +332,6 @@ int16_t SaveProgram(bool saveAs) {
     moveUndoFoldersToTitle(target.title);
     return kSaveDone;
 }
-
-} // namespace editor
-
-namespace editor {
 
 int16_t Save_File_BeforeSend() {
     const model::ProgramData& p = program();

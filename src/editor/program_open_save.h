@@ -28,10 +28,6 @@ void InitialiseProgram();
 // File > Open, or the open of FileToOpen without the dialog when OpenFileRequested is set.
 void OpenProgram();
 
-} // namespace editor
-
-namespace editor {
-
 // Results of SaveProgram. Only kSaveDone means that the program was written; every other result leaves
 // the program modified and is a cancel for the command that asked for the save.
 constexpr int16_t kSaveDone = 0;
@@ -43,10 +39,6 @@ constexpr int16_t kSaveWriteFailed = 75;  // the file could not be written ("Pat
 // ends in ".g50" are always saved through the Save As dialog; an ".s53" or ".g53" program is saved beside
 // itself as ".h53".
 int16_t SaveProgram(bool saveAs);
-
-} // namespace editor
-
-namespace editor {
 
 // The save that precedes File > Send: File > Save without a dialog. A program that cannot be locked (one
 // without a path among them) is not saved and the result is 0; kSaveCancelled when the user declined to

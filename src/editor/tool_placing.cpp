@@ -85,7 +85,7 @@ void wireContactToTheLeft(int codeCell) {
     }
 }
 
-void placeContact(const editor::EditorState& cursor, const editor_menus::PaletteState& tool) {
+void placeContact(const editor::EditorState& cursor, const model::PaletteState& tool) {
     if (tool.ToolElementCode == model::kTextMessageX)
         return;
     const int g = (cursor.TopLine + cursor.SelCellIndex / 3) * kCellsPerLine + (cursor.SelCellIndex % 3) * 3;
@@ -169,7 +169,7 @@ void scrollOneLineDownFromBottomRow(int16_t selCellIndex) {
         model::callIfConnected(model::windowLinks().SetVScroll1, value + 1);
 }
 
-void placeCoil(const editor::EditorState& cursor, const editor_menus::PaletteState& tool) {
+void placeCoil(const editor::EditorState& cursor, const model::PaletteState& tool) {
     if (!placedAsCoil(tool.PaletteFamily))
         return;
     const int lineStart = (cursor.TopLine + cursor.SelCellIndex) * kCellsPerLine;
@@ -182,12 +182,12 @@ void placeCoil(const editor::EditorState& cursor, const editor_menus::PaletteSta
 
 // Ends the tool: its row in the palette loses the highlight. A tool that names no row has no picture to
 // repaint, which ends the placing with the tool as it is.
-void endTool(editor_menus::PaletteState& tool) {
+void endTool(model::PaletteState& tool) {
     if (tool.SelectedTool < 0 || tool.SelectedTool >= kPaletteRows)
         throw PlacingFault{};
     model::callIfConnected(model::windowLinks().SetPaletteRowBackColour, int(tool.SelectedTool),
                            kPaletteRowBackColour);
-    tool.SelectedTool = editor_menus::kNoTool;
+    tool.SelectedTool = model::kNoTool;
 }
 
 } // namespace
@@ -201,10 +201,9 @@ void PlaceToolElement() {
     if (runtime::runState().SimulationRunning)
         return;
     const editor::EditorState& cursor = editor::editorState();
-    editor_menus::PaletteState& tool = editor_menus::paletteState();
+    model::PaletteState& tool = model::paletteState();
     try {
-        if (tool.SelectedTool != editor_menus::kNoTool &&
-            (cursor.SelCellKind == 0 || cursor.SelCellKind == 2)) {
+        if (tool.SelectedTool != model::kNoTool && (cursor.SelCellKind == 0 || cursor.SelCellKind == 2)) {
             RecordUndo();
             if (cursor.SelCellKind == 0)
                 placeContact(cursor, tool);

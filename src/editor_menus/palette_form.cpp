@@ -444,10 +444,10 @@ void Form2::Form_Load() {
     setButtonKey(buttonByKey(QStringLiteral("Hide")), QStringLiteral("Show"));
     checkFunctionToolbox(true);
     VScroll1->hide();
-    editor_menus::PaletteState& state = editor_menus::paletteState();
+    model::PaletteState& state = model::paletteState();
     state.PaletteModule = 0;
     state.PaletteFamily = 0;
-    state.SelectedTool = editor_menus::kNoTool;
+    state.SelectedTool = model::kNoTool;
     editor_menus::FillElementPalette();
 }
 
@@ -461,7 +461,7 @@ void Form2::p3_common(int16_t Index) {
     if (Index < 0 || Index >= kRows || !lblElement[std::size_t(Index)]->isVisibleTo(this))
         return;
     editor::editorState().SelCellKind = 100;
-    editor_menus::PaletteState& state = editor_menus::paletteState();
+    model::PaletteState& state = model::paletteState();
     if (state.SelectedTool >= 0 && state.SelectedTool < kRows)
         Picture2[std::size_t(state.SelectedTool)]->setBackColor(editor_menus::kRowColour);
     state.SelectedTool = Index;
@@ -478,8 +478,8 @@ void Form2::Picture5_Click(int16_t Index) {
 void Form2::p5_common(int16_t Index) {
     if (Index < 0 || Index > 3)
         return;
-    editor_menus::PaletteState& state = editor_menus::paletteState();
-    state.SelectedTool = editor_menus::kNoTool;
+    model::PaletteState& state = model::paletteState();
+    state.SelectedTool = model::kNoTool;
     if (state.PaletteModule >= 0 && state.PaletteModule <= 3)
         Picture5[std::size_t(state.PaletteModule)]->setBackColor(editor_menus::kRowColour);
     state.PaletteModule = Index;
@@ -548,16 +548,16 @@ void Form2::OpenToolBar() {
 void Form2::Command1_Click() {
     const model::WindowLinks& links = model::windowLinks();
     model::callIfConnected(links.FindHighlightedCell);
-    editor_menus::PaletteState& state = editor_menus::paletteState();
+    model::PaletteState& state = model::paletteState();
     if (state.SelectedTool >= 0 && state.SelectedTool < kRows) {
         Picture2[std::size_t(state.SelectedTool)]->setBackColor(editor_menus::kRowColour);
-        state.SelectedTool = editor_menus::kNoTool;
+        state.SelectedTool = model::kNoTool;
     }
     model::callIfConnected(links.ReselectHighlightedCell);
 }
 
 void Form2::VScroll1_Change() {
-    editor_menus::SelectElementFamily(editor_menus::kAuxRelayFamily);
+    editor_menus::SelectElementFamily(runtime::kAuxRelayFamily);
 }
 
 void Form2::Text1_Change(int16_t Index) {
@@ -631,7 +631,7 @@ void Form2::showRow(int row, const QString& label, const QString& comment, bool 
 
 void Form2::ShowCheckMarks() {
     static const QPixmap check = drawCheck();
-    const auto& marks = editor_menus::paletteCheckMarks().CheckMark;
+    const auto& marks = runtime::paletteCheckMarks().CheckMark;
     for (int row = 0; row < kRows; ++row) {
         if (marks[std::size_t(row)])
             CheckMark[std::size_t(row)]->setPixmap(check);

@@ -465,10 +465,6 @@ void BuildCoilPopupMenu() {
     }
 }
 
-} // namespace editor_menus
-
-namespace editor_menus {
-
 void connectEditMenuLinks() {
     model::WindowLinks& links = model::windowLinks();
     links.ShowElementPopupMenu = [] { editor_menus::ShowElementPopupMenu(); };

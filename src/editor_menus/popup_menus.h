@@ -14,10 +14,6 @@ void BuildCoilPopupMenu();
 // The normally-open and normally-closed check marks of a contact element.
 void SetContactCheckMarks(int16_t code);
 
-} // namespace editor_menus
-
-namespace editor_menus {
-
 // Connects the window-link entries of the cell items and the clipboard commands; the frame calls it once
 // when it is created, and the disconnect when it goes.
 void connectEditMenuLinks();

@@ -73,10 +73,6 @@ bool NoContextMenuFilter::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-} // namespace model
-
-namespace model {
-
 int32_t GetPlatformId() {
     return platform::osVersion().platformId;
 }

@@ -32,10 +32,6 @@ class NoContextMenuFilter : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-} // namespace model
-
-namespace model {
-
 // 1 for the old consumer family, 2 for the protected multi-user family.
 int32_t GetPlatformId();
 // 1 for a 32-bit program on a 64-bit system, else 0.

@@ -51,10 +51,6 @@ LineBlocks splitIntoLineBlocks(const std::array<int16_t, kLadderCells>& grid) {
     return blocks;
 }
 
-} // namespace model
-
-namespace model {
-
 bool FindNumBlocksUsed() {
     model::OpenFileState& s = model::openFileState();
     const model::LineBlocks blocks = model::splitIntoLineBlocks(model::program().LadderGrid);

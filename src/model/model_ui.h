@@ -36,10 +36,6 @@ std::optional<ModelPresentation> presentationOf(int16_t controllerModel);
 // The codes of models with a display: the Device Screen command is offered only for them.
 bool hasDeviceScreen(int16_t controllerModel);
 
-} // namespace model
-
-namespace model {
-
 // Shows the program's controller model in the status bar and the palette, and enables the categories
 // and the menu that depend on it. Codes above 3 change nothing.
 void ApplyModelToUI();

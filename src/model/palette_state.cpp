@@ -1,10 +1,10 @@
 #include "model/palette_state.h"
 
-namespace editor_menus {
+namespace model {
 
 PaletteState& paletteState() {
     static PaletteState state;
     return state;
 }
 
-} // namespace editor_menus
+} // namespace model

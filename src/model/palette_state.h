@@ -3,7 +3,7 @@
 // windows because the file commands reset it and the program check reads it, palette window or not.
 #include <cstdint>
 
-namespace editor_menus {
+namespace model {
 
 constexpr int16_t kNoTool = 100;
 
@@ -17,4 +17,4 @@ struct PaletteState {
 
 PaletteState& paletteState();
 
-} // namespace editor_menus
+} // namespace model

@@ -122,10 +122,6 @@ bool saveProgramFile(const ProgramData& data, const QString& path) {
     return true;
 }
 
-} // namespace model
-
-namespace model {
-
 bool SaveProgramFile(const QString& path) {
     return model::saveProgramFile(model::program(), path);
 }

@@ -14,10 +14,6 @@ bool SaveProgramFile(const QString& path);
 // Reads the file into the program; true when the whole file was read and its model accepted.
 bool LoadProgramFile(const QString& path);
 
-} // namespace model
-
-namespace model {
-
 // The same, on a given model: undo and redo read into a scratch copy and commit only on success. Both show
 // their messages as SaveProgramFile and LoadProgramFile do; loadProgramFile leaves the windows alone (the
 // caller that commits the copy runs model::ApplyModelToUI).

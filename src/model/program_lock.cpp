@@ -47,10 +47,6 @@ void releaseProgramLock(const QString& programPath) {
         platform::removeLockFile(lockFilePath(programPath), openFileState().LockFileNumbers[0]);
 }
 
-} // namespace model
-
-namespace model {
-
 bool LockProgramFile(const QString& path) {
     platform::FileLock& lock = model::openFileState().LockFileNumbers[1];
     lock = path.isEmpty() ? platform::FileLock() : platform::FileLock::acquire(model::lockFilePath(path));

@@ -156,10 +156,6 @@ bool rebuildUndoFolders() {
     return undoCreated && redoCreated;
 }
 
-} // namespace model
-
-namespace model {
-
 void FindFreeUndoFolder(const QString& title) {
     model::UndoState& s = model::undoState();
     s.UndoRootFolder = model::undoRootPath();

@@ -13,9 +13,6 @@ ViewModeMenu& viewModeMenu() {
     return menu;
 }
 
-} // namespace model
-
-namespace model {
 namespace {
 
 const QString kSection = QStringLiteral("Startup");

@@ -15,10 +15,6 @@ struct ViewModeMenu {
 
 ViewModeMenu& viewModeMenu();
 
-} // namespace model
-
-namespace model {
-
 // Stores the checked item's mode ("1", "2", else "0").
 void SaveViewMode();
 // Checks the item of the stored mode: 1 or 2 their item, any other number item 0. A stored text that

@@ -57,7 +57,7 @@ struct WindowLinks {
     std::function<void()> Form2_Activate;
     std::function<uint8_t()> GetPressedPaletteButton;
     std::function<void(uint8_t button)> PressPaletteButton;
-    // Shows editor_menus::paletteCheckMarks() in the palette's CheckMark pictures.
+    // Shows runtime::paletteCheckMarks() in the palette's CheckMark pictures.
     std::function<void()> ShowPaletteCheckMarks;
     // Grows (or with a negative amount shrinks) the errors panel and the palette when the toolbar hides.
     std::function<void(int twips)> GrowPanels;

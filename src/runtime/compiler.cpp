@@ -533,10 +533,6 @@ bool CompileProgram() {
     return false;
 }
 
-} // namespace runtime
-
-namespace runtime {
-
 void ResetSourceTables() {
     CompiledProgram& c = runtime::compiledProgram();
     for (auto* table :

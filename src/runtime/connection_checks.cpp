@@ -230,10 +230,6 @@ void CheckConnections() {
     checkRungChains(p);
 }
 
-} // namespace runtime
-
-namespace runtime {
-
 void CheckCoilAssignments(int16_t familyCode, int16_t lastIndex) {
     const ProgramData& p = model::program();
     for (int number = 0; number <= lastIndex; ++number) {

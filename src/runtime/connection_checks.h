@@ -8,10 +8,6 @@ namespace runtime {
 
 void CheckConnections();
 
-} // namespace runtime
-
-namespace runtime {
-
 // For the elements 0 to lastIndex of the family whose letter code is familyCode (81 Q, 85 U, 86 V, 87 W,
 // 77 M).
 void CheckCoilAssignments(int16_t familyCode, int16_t lastIndex);

@@ -8,7 +8,7 @@
 
 namespace {
 
-using editor_menus::PaletteFamilyCodes;
+using runtime::PaletteFamilyCodes;
 
 constexpr int kMostElements = 64;
 
@@ -42,7 +42,7 @@ int relayPage() {
 
 } // namespace
 
-namespace editor_menus {
+namespace runtime {
 
 PaletteCheckMarks& paletteCheckMarks() {
     static PaletteCheckMarks marks;
@@ -85,18 +85,14 @@ PaletteFamilyCodes paletteFamilyCodes(int16_t family, int16_t module) {
     }
 }
 
-} // namespace editor_menus
-
-namespace runtime {
-
 void RefreshPaletteCheckMarks() {
-    const editor_menus::PaletteState& palette = editor_menus::paletteState();
-    editor_menus::PaletteCheckMarks& marks = editor_menus::paletteCheckMarks();
+    const model::PaletteState& palette = model::paletteState();
+    runtime::PaletteCheckMarks& marks = runtime::paletteCheckMarks();
     const PaletteFamilyCodes family =
-        editor_menus::paletteFamilyCodes(palette.PaletteFamily, palette.PaletteModule);
+        runtime::paletteFamilyCodes(palette.PaletteFamily, palette.PaletteModule);
     const std::bitset<kMostElements> used = usedElements(family);
-    const int first = palette.PaletteFamily == editor_menus::kAuxRelayFamily ? 16 * relayPage() : 0;
-    for (int row = 0; row < editor_menus::kPaletteRows; ++row) {
+    const int first = palette.PaletteFamily == runtime::kAuxRelayFamily ? 16 * relayPage() : 0;
+    for (int row = 0; row < runtime::kPaletteRows; ++row) {
         const int number = first + row;
         marks.CheckMark[std::size_t(row)] =
             number >= 0 && number < family.count && used.test(std::size_t(number));

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-namespace editor_menus {
+namespace runtime {
 
 constexpr int kPaletteRows = 16;
 constexpr int16_t kAuxRelayFamily = 7;
@@ -27,10 +27,6 @@ struct PaletteFamilyCodes {
     int16_t count = 0;
 };
 PaletteFamilyCodes paletteFamilyCodes(int16_t family, int16_t module);
-
-} // namespace editor_menus
-
-namespace runtime {
 
 // Sets the 16 check marks for the palette's shown family (PaletteFamily, PaletteModule; for the auxiliary
 // relays the page p of the palette's VScroll1, whose rows list M16p+1 to M16p+16) and lets the palette

@@ -158,10 +158,6 @@ ErrorRecordData& ErrorRecord() {
     return record;
 }
 
-} // namespace runtime
-
-namespace runtime {
-
 void AddErrorListRow(bool isError) {
     std::vector<ErrorRow>& rows = errorList().rows;
     rows.emplace_back();
@@ -176,10 +172,6 @@ void AddErrorListRow(bool isError) {
     row.location = *location;
     row.description = record.Text;
 }
-
-} // namespace runtime
-
-namespace runtime {
 
 void CheckProgram() {
     errorList().rows.clear();

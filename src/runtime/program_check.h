@@ -26,16 +26,8 @@ struct ErrorRecordData {
 // The finding that the running rule has recorded; it keeps its content until the next rule fills it.
 ErrorRecordData& ErrorRecord();
 
-} // namespace runtime
-
-namespace runtime {
-
 // Appends one row built from ErrorRecord to the error list: "Error" when isError is true, else "Warning".
 void AddErrorListRow(bool isError);
-
-} // namespace runtime
-
-namespace runtime {
 
 // Empties the error list, recomputes which blocks the ladder uses, runs every rule, refreshes the
 // palette's check marks and lets the errors panel show the new rows.

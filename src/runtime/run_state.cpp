@@ -9,10 +9,6 @@ RunState& runState() {
     return state;
 }
 
-} // namespace runtime
-
-namespace runtime {
-
 void ClearRunState() {
     runtime::runState().SimulationRunning = false;
     model::ProgramModified() = false;

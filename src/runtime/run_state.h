@@ -27,10 +27,6 @@ struct RunState {
 
 RunState& runState();
 
-} // namespace runtime
-
-namespace runtime {
-
 // No simulation runs and the program counts as unmodified.
 void ClearRunState();
 

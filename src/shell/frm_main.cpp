@@ -711,7 +711,7 @@ void frmMain::mnuFileNew_Click() {
         model::ReleaseProgramFiles(filesToRelease);
     model::ProgramModified() = false;
     p.ExpansionPresent.fill(0);
-    editor_menus::paletteState().PaletteModule = 0;
+    model::paletteState().PaletteModule = 0;
     runtime::ClearProgram();
     model::callIfConnected(windows.RefreshLadderPage, true);
     model::callIfConnected(windows.SetVScroll1, 0);

@@ -20,10 +20,6 @@ struct StartupState {
 
 StartupState& startupState();
 
-} // namespace shell
-
-namespace shell {
-
 // Runs the start-up with the program path of the command line (empty for none); false when the start-up
 // ended the program, and the caller then returns without an event loop.
 bool Main(const QString& commandLine);

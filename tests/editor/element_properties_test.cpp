@@ -151,7 +151,7 @@ TEST_F(ElementProperties, AfterTheModalWindowThePaletteOfTheSameFamilyShowsTheNe
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         SetUp();
-        editor_menus::paletteState().PaletteFamily = row.paletteFamily;
+        model::paletteState().PaletteFamily = row.paletteFamily;
         putContact(0, 0, row.code, 211);
         cursorOnContact(0, 0);
         windows.whileDialogOpen = [] {
@@ -203,7 +203,7 @@ TEST_F(ElementProperties, DuringARunTheWindowIsModelessAndLoadsAfresh) {
         SCOPED_TRACE(row.code);
         SetUp();
         runtime::runState().SimulationRunning = true;
-        editor_menus::paletteState().PaletteFamily = 1;
+        model::paletteState().PaletteFamily = 1;
         if (row.openFlag)
             currentBlocks().*row.openFlag = true;
         putContact(0, 0, row.code, 210);

@@ -164,7 +164,7 @@ class GridEditing : public testing::Test {
         program() = testsupport::clearedProgram();
         model::ProgramModified() = false;
         editor::editorState() = editor::EditorState{};
-        editor_menus::paletteState() = editor_menus::PaletteState{};
+        model::paletteState() = model::PaletteState{};
         runtime::runState() = runtime::RunState{};
         model::windowLinks() = model::WindowLinks{};
         model::undoState() = model::UndoState{};
@@ -207,7 +207,7 @@ class GridEditing : public testing::Test {
     }
 
     static void chooseTool(int16_t family, int16_t code, int16_t operand, int16_t row = 2) {
-        editor_menus::PaletteState& p = editor_menus::paletteState();
+        model::PaletteState& p = model::paletteState();
         p.PaletteFamily = family;
         p.ToolElementCode = code;
         p.ToolOperand = operand;

@@ -465,7 +465,7 @@ TEST_F(GridRefusals, NothingChangesWhileASimulationRuns) {
         EXPECT_EQ(snapshots(), 0);
         EXPECT_FALSE(model::ProgramModified());
         EXPECT_EQ(windows.log, std::vector<std::string>{});
-        EXPECT_EQ(editor_menus::paletteState().SelectedTool, 2) << "the tool stays chosen";
+        EXPECT_EQ(model::paletteState().SelectedTool, 2) << "the tool stays chosen";
     }
 }
 

@@ -94,7 +94,7 @@ inline void resetEditorWorld() {
     program() = testsupport::clearedProgram();
     model::ProgramModified() = false;
     editor::editorState() = editor::EditorState{};
-    editor_menus::paletteState() = editor_menus::PaletteState{};
+    model::paletteState() = model::PaletteState{};
     runtime::runState() = runtime::RunState{};
     print::printState() = print::PrintState{};
     model::viewModeMenu() = model::ViewModeMenu{};

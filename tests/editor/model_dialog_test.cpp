@@ -276,7 +276,7 @@ TEST_F(ModelDialog, OkWritesTheChoiceAndShowsTheModel) {
 }
 
 TEST_F(ModelDialog, OkRefreshesThePaletteInItsOrderEvenWithoutAChange) {
-    editor_menus::paletteState().PaletteFamily = 7;
+    model::paletteState().PaletteFamily = 7;
     program().ExpansionPresent = {1, 0, 1};
     model::ProgramModified() = true;
     openDialog(chooseWithKeys(2, {true, false, true}));
@@ -298,7 +298,7 @@ TEST_F(ModelDialog, OkRefreshesThePaletteInItsOrderEvenWithoutAChange) {
         "ReselectHighlightedCell",
     };
     EXPECT_EQ(palette.calls, expected);
-    editor_menus::paletteState() = editor_menus::PaletteState{};
+    model::paletteState() = model::PaletteState{};
 }
 
 TEST_F(ModelDialog, OkRunsTheProgramCheckForTheNewModel) {

@@ -346,7 +346,7 @@ TEST_F(OpenSave, AnOpenedFileBecomesTheProgram) {
     writeBytes(model::snapshotFilePath(previousUndoFolder, 1), "snapshot of the previous program");
     openFileState().CommonDialog1.FileName = pathIn(QStringLiteral("left-over.h53"));
     device::deviceSettings().DstSettings[3] = QStringLiteral("7");
-    editor_menus::paletteState().PaletteModule = 2;
+    model::paletteState().PaletteModule = 2;
     editor::editorState().HighlightedCellKind = 3;
     editor::editorState().HighlightedCellIndex = 7;
     recordWindowSteps();
@@ -374,7 +374,7 @@ TEST_F(OpenSave, AnOpenedFileBecomesTheProgram) {
     EXPECT_TRUE(QFileInfo(undoState().UndoFolderPath).isDir());
     EXPECT_FALSE(QFileInfo::exists(model::snapshotFilePath(previousUndoFolder, 1)));
     EXPECT_EQ(device::deviceSettings().DstSettings, device::DeviceSettings::allZero());
-    EXPECT_EQ(editor_menus::paletteState().PaletteModule, 0);
+    EXPECT_EQ(model::paletteState().PaletteModule, 0);
     const std::vector<std::string> expected = {"Picture4 0",
                                                "ApplyModelToUI",
                                                "Caption " +
@@ -812,7 +812,7 @@ TEST_F(OpenSave, InitialiseProgramEmptiesTheProgramAndReleasesItsFile) {
         setMarker(2);
         program().ProgramFileName = kUntitled;
         ProgramModified() = true;
-        editor_menus::paletteState().PaletteModule = 2;
+        model::paletteState().PaletteModule = 2;
         recordWindowSteps();
 
         editor::InitialiseProgram();
@@ -822,7 +822,7 @@ TEST_F(OpenSave, InitialiseProgramEmptiesTheProgramAndReleasesItsFile) {
         EXPECT_FALSE(openFileState().ProgramFromDevice);
         EXPECT_EQ(program().ExpansionPresent, (std::array<int16_t, 3>{0, 0, 0}));
         EXPECT_EQ(program().LadderGrid[0], model::kEmptyCell);
-        EXPECT_EQ(editor_menus::paletteState().PaletteModule, 0);
+        EXPECT_EQ(model::paletteState().PaletteModule, 0);
         EXPECT_TRUE(program().ProgramFilePath.isEmpty());
         EXPECT_TRUE(openFileState().FileToOpen.isEmpty());
         EXPECT_FALSE(QFileInfo::exists(model::lockFilePath(path)));

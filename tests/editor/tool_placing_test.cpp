@@ -91,7 +91,7 @@ TEST_F(ToolPlacing, ATextMessageOnAContactOrACompareBlockOnACoilPlacesNothingBut
 
         EXPECT_EQ(gridtest::gridDifferences(program().LadderGrid, before.LadderGrid), "");
         EXPECT_EQ(snapshots(), 1);
-        EXPECT_EQ(editor_menus::paletteState().SelectedTool, editor_menus::kNoTool);
+        EXPECT_EQ(model::paletteState().SelectedTool, model::kNoTool);
         EXPECT_EQ(windows.log, (std::vector<std::string>{"RefreshLadderPage 1", "PaletteRow 5 ffffff"}));
     }
 }
@@ -101,7 +101,7 @@ TEST_F(ToolPlacing, WithoutAToolOrWithARowThePaletteLacksTheToolIsNotEnded) {
         int16_t selectedTool;
         int snapshots;
     };
-    for (const Row row : {Row{editor_menus::kNoTool, 0}, Row{16, 1}, Row{-1, 1}}) {
+    for (const Row row : {Row{model::kNoTool, 0}, Row{16, 1}, Row{-1, 1}}) {
         SCOPED_TRACE(row.selectedTool);
         SetUp();
         chooseTool(1, 84, 212, row.selectedTool);
@@ -112,7 +112,7 @@ TEST_F(ToolPlacing, WithoutAToolOrWithARowThePaletteLacksTheToolIsNotEnded) {
         EXPECT_EQ(snapshots(), row.snapshots);
         EXPECT_EQ(cell(2, 0), row.snapshots == 1 ? 84 : 128);
         EXPECT_EQ(windows.log, std::vector<std::string>{"RefreshLadderPage 1"});
-        EXPECT_EQ(editor_menus::paletteState().SelectedTool, row.selectedTool);
+        EXPECT_EQ(model::paletteState().SelectedTool, row.selectedTool);
     }
 }
 
@@ -219,7 +219,7 @@ TEST_F(ToolPlacing, ATextMessageCoilNumberedPastTheMessagesEndsThePlacingQuietly
     EXPECT_EQ(cell(2, 8), 128) << "the placing ended at the message, before the wiring";
     EXPECT_EQ(program().TextMessageData, messages);
     EXPECT_EQ(windows.log, std::vector<std::string>{});
-    EXPECT_EQ(editor_menus::paletteState().SelectedTool, 2);
+    EXPECT_EQ(model::paletteState().SelectedTool, 2);
 }
 
 } // namespace

@@ -18,9 +18,9 @@
 namespace {
 
 using editor_menus::kChosenColour;
-using editor_menus::kNoTool;
 using editor_menus::kRowColour;
-using editor_menus::paletteState;
+using model::kNoTool;
+using model::paletteState;
 
 void put(int line, int cell, int16_t code, int16_t operand) {
     model::program().LadderGrid[std::size_t(line * model::kCellsPerLine + cell)] = code;

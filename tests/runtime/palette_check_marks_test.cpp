@@ -58,9 +58,9 @@ TEST(PaletteCheckMarks, MarkTheRowsOfTheElementsTheLadderUses) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         buildLadder();
-        editor_menus::paletteState().PaletteFamily = c.family;
-        editor_menus::paletteState().PaletteModule = c.module;
-        editor_menus::paletteCheckMarks().CheckMark.fill(true);
+        model::paletteState().PaletteFamily = c.family;
+        model::paletteState().PaletteModule = c.module;
+        runtime::paletteCheckMarks().CheckMark.fill(true);
         int shown = 0;
         model::windowLinks().PaletteVScrollValue = [page = c.page] { return int(page); };
         model::windowLinks().ShowPaletteCheckMarks = [&shown] { ++shown; };
@@ -68,13 +68,13 @@ TEST(PaletteCheckMarks, MarkTheRowsOfTheElementsTheLadderUses) {
         runtime::RefreshPaletteCheckMarks();
 
         std::set<int> marked;
-        for (int row = 0; row < editor_menus::kPaletteRows; ++row)
-            if (editor_menus::paletteCheckMarks().CheckMark[std::size_t(row)])
+        for (int row = 0; row < runtime::kPaletteRows; ++row)
+            if (runtime::paletteCheckMarks().CheckMark[std::size_t(row)])
                 marked.insert(row);
         EXPECT_EQ(marked, c.marked);
         EXPECT_EQ(shown, 1);
     }
-    editor_menus::paletteState() = editor_menus::PaletteState{};
+    model::paletteState() = model::PaletteState{};
     model::windowLinks() = model::WindowLinks{};
 }
 

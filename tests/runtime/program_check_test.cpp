@@ -102,7 +102,7 @@ TEST_F(ProgramCheck, RunMarksTheUsedBlocksRefreshesThePaletteAndThenThePanel) {
     rung(2, {{I, 1}}, Trigger, {T, 2});
     rung(3, {{I, 1}}, Trigger, {T, 5});
     program().TimerParams[7][0] = model::kBlockUsedBit;
-    editor_menus::paletteState().PaletteFamily = 1;
+    model::paletteState().PaletteFamily = 1;
     std::vector<std::string> calls;
     model::windowLinks().ShowPaletteCheckMarks = [&] { calls.push_back("palette"); };
     model::windowLinks().RefreshErrorsPanel = [&] {
@@ -117,8 +117,8 @@ TEST_F(ProgramCheck, RunMarksTheUsedBlocksRefreshesThePaletteAndThenThePanel) {
     EXPECT_FALSE(program().TimerParams[7][0] & model::kBlockUsedBit);
     std::array<bool, 16> marks{};
     marks[1] = marks[4] = true;
-    EXPECT_EQ(editor_menus::paletteCheckMarks().CheckMark, marks);
-    editor_menus::paletteState() = editor_menus::PaletteState{};
+    EXPECT_EQ(runtime::paletteCheckMarks().CheckMark, marks);
+    model::paletteState() = model::PaletteState{};
 }
 
 const Said kStoppedAtUsedBlocks = {

@@ -52,7 +52,7 @@ class OpenSaveTest : public testing::Test {
         model::windowLinks() = model::WindowLinks{};
         model::undoState() = model::UndoState{};
         model::UndoRedoHistory() = model::ClassUndoRedo{};
-        editor_menus::paletteState() = editor_menus::PaletteState{};
+        model::paletteState() = model::PaletteState{};
         editor::editorState() = editor::EditorState{};
         device::deviceSettings() = device::DeviceSettings{};
     }
