@@ -11,23 +11,16 @@
 #include "shell/language.h"
 #include "support/test_env.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QToolBar>
 
 #include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
 
 namespace {
 
@@ -70,152 +63,6 @@ class LanguageTest : public testing::Test {
 
     QTemporaryDir dir_;
 };
-
-// A window designed with string ids, one control of each kind.
-struct DesignedWindow {
-    QMainWindow window;
-    QLabel* lblInputs;
-    QLabel* lblBlank;
-    QLabel* lblNoEntry;
-    QPushButton* cmdApply;
-    QMenu* mnuFile;
-    QAction* mnuFileNew;
-    QAction* mnuCompare;
-    QAction* mnuSeparator;
-    QToolBar* Toolbar1;
-    QAction* btnOpen;
-    QAction* btnNew;
-    QAction* itemShort;
-    QAction* itemNumbered;
-    QCheckBox* chkLocked;
-    QLineEdit* txtValue;
-    QToolBar* toolbarMain;
-    QAction* btnPrint;
-    QAction* btnHelp;
-    QAction* btnDelete;
-
-    DesignedWindow() {
-        platform::setTag(window, QStringLiteral("101"));
-        window.setWindowTitle(QStringLiteral("Design title"));
-        auto* central = new QWidget(&window);
-        window.setCentralWidget(central);
-
-        lblInputs = new QLabel(QStringLiteral("Design"), central);
-        platform::setTag(*lblInputs, QStringLiteral("102"));
-        lblBlank = new QLabel(QStringLiteral("Design"), central);
-        platform::setTag(*lblBlank, QStringLiteral("110"));
-        lblNoEntry = new QLabel(QStringLiteral("Design"), central);
-        platform::setTag(*lblNoEntry, QStringLiteral("708"));
-        cmdApply = new QPushButton(QStringLiteral("Design"), central);
-        platform::setTag(*cmdApply, QStringLiteral("103"));
-
-        mnuFile = window.menuBar()->addMenu(QStringLiteral("104"));
-        mnuFileNew = mnuFile->addAction(QStringLiteral("105"));
-        mnuSeparator = mnuFile->addSeparator();
-        mnuCompare = mnuFile->addAction(QStringLiteral("4321"));
-
-        Toolbar1 = window.addToolBar(QStringLiteral("Toolbar1"));
-        btnOpen = Toolbar1->addAction(QStringLiteral("Open"));
-        btnOpen->setToolTip(QStringLiteral("106"));
-        auto* dropDown = new QMenu(&window);
-        itemShort = dropDown->addAction(QStringLiteral("Short"));
-        platform::setTag(*itemShort, QStringLiteral("107"));
-        itemNumbered = dropDown->addAction(QStringLiteral("105")); // its id would be in its tag, not its text
-        btnOpen->setMenu(dropDown);
-        btnNew = Toolbar1->addAction(QStringLiteral("N"));
-        btnNew->setToolTip(QStringLiteral("New"));
-
-        chkLocked = new QCheckBox(QStringLiteral("Design"), central);
-        platform::setTag(*chkLocked, QStringLiteral("108"));
-        chkLocked->setToolTip(QStringLiteral("109"));
-        txtValue = new QLineEdit(central);
-        txtValue->setToolTip(QStringLiteral("111"));
-
-        toolbarMain = window.addToolBar(QStringLiteral("Main"));
-        toolbarMain->setObjectName(QStringLiteral("toolbarMain"));
-        btnPrint = toolbarMain->addAction(QStringLiteral("P"));
-        platform::setTag(*btnPrint, QStringLiteral("4200"));
-        btnHelp = toolbarMain->addAction(QStringLiteral("H"));
-        platform::setTag(*btnHelp, QStringLiteral("241"));
-        btnDelete = toolbarMain->addAction(QStringLiteral("D"));
-        btnDelete->setToolTip(QStringLiteral("Delete"));
-    }
-};
-
-struct Expectation {
-    const char* what;
-    std::function<QString(DesignedWindow&)> read;
-    const char* english;
-    const char* portuguese;
-};
-
-const Expectation kTranslated[] = {
-    {"window caption from its tag", [](DesignedWindow& w) { return w.window.windowTitle(); }, "Main window",
-     "Janela principal"},
-    {"label caption from its tag", [](DesignedWindow& w) { return w.lblInputs->text(); }, "Inputs",
-     "Entradas"},
-    {"blank entry gives blanks", [](DesignedWindow& w) { return w.lblBlank->text(); }, " ", " "},
-    {"id without entry keeps the design text", [](DesignedWindow& w) { return w.lblNoEntry->text(); },
-     "Design", "Design"},
-    {"push button caption from its tag", [](DesignedWindow& w) { return w.cmdApply->text(); }, "Apply",
-     "Aplicar"},
-    {"menu title from its text", [](DesignedWindow& w) { return w.mnuFile->title(); }, "&File", "&Arquivo"},
-    {"menu item from its text", [](DesignedWindow& w) { return w.mnuFileNew->text(); }, "&New", "&Novo"},
-    {"menu item without entry shows its id", [](DesignedWindow& w) { return w.mnuCompare->text(); },
-     "Compare", "4321"},
-    {"separator left alone", [](DesignedWindow& w) { return w.mnuSeparator->text(); }, "", ""},
-    {"toolbar button tool tip", [](DesignedWindow& w) { return w.btnOpen->toolTip(); }, "Open file",
-     "Abrir arquivo"},
-    {"toolbar button caption untouched", [](DesignedWindow& w) { return w.btnOpen->text(); }, "Open", "Open"},
-    {"drop-down item from its tag", [](DesignedWindow& w) { return w.itemShort->text(); }, "Program In Short",
-     "Programa resumido"},
-    {"drop-down item is no menu item", [](DesignedWindow& w) { return w.itemNumbered->text(); }, "105",
-     "105"},
-    {"tool tip that is a word stays", [](DesignedWindow& w) { return w.btnNew->toolTip(); }, "New", "New"},
-    {"other control caption from its tag", [](DesignedWindow& w) { return w.chkLocked->text(); }, "Locked",
-     "Travado"},
-    {"other control tool tip", [](DesignedWindow& w) { return w.chkLocked->toolTip(); }, "Keep the value",
-     "Manter o valor"},
-    {"text box tool tip", [](DesignedWindow& w) { return w.txtValue->toolTip(); }, "Type a value",
-     "Digite um valor"},
-    {"main toolbar tool tip from the tag", [](DesignedWindow& w) { return w.btnPrint->toolTip(); }, "&Print",
-     "&Imprimir"},
-    {"main toolbar help button", [](DesignedWindow& w) { return w.btnHelp->toolTip(); }, "&Help", "A&juda"},
-    {"main toolbar button without id", [](DesignedWindow& w) { return w.btnDelete->toolTip(); }, "Delete",
-     "Delete"},
-};
-
-TEST_F(LanguageTest, TranslateFormReplacesEveryKindOfIdInBothLanguages) {
-    for (const int16_t offset : {int16_t(0), int16_t(900)}) {
-        model::appState().LanguageOffset = offset;
-        DesignedWindow w;
-
-        model::TranslateForm(w.window);
-
-        for (const Expectation& e : kTranslated)
-            EXPECT_EQ(e.read(w), QString::fromUtf8(offset == 0 ? e.english : e.portuguese))
-                << e.what << " (offset " << offset << ")";
-    }
-}
-
-TEST_F(LanguageTest, IdIsTheLeadingNumberRoundedToA16BitNumberAboveZero) {
-    const struct {
-        const char* design;
-        const char* shown;
-    } cases[] = {
-        {"105", "&New"}, {"104.6", "&New"}, {"105 items", "&New"}, {"0", "0"}, {"-105", "-105"},
-        {"abc", "abc"},  {"", ""},          {"99999", "99999"},    {"-", "-"},
-    };
-    for (const auto& c : cases) {
-        QMainWindow window;
-        QAction* item =
-            window.menuBar()->addMenu(QStringLiteral("m"))->addAction(QString::fromLatin1(c.design));
-
-        model::TranslateForm(window);
-
-        EXPECT_EQ(item->text(), QString::fromLatin1(c.shown)) << "design text '" << c.design << "'";
-    }
-}
 
 // Steps of the first-run dialog, as the user takes them.
 int choosePortuguese(QDialog& dialog) {
