@@ -26,7 +26,7 @@ class CellLabel;
 class CellPicture;
 } // namespace editor
 
-class Form1 : public QWidget, public MouseWheelTarget {
+class Form1 : public QWidget, public platform::MouseWheelTarget {
     Q_OBJECT
 
   public:

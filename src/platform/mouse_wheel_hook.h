@@ -9,6 +9,8 @@
 
 class QWheelEvent;
 
+namespace platform {
+
 // What a window offers to be hooked. The arguments are the window system's wheel message: the key and
 // button flags, the wheel distance (120 per notch, positive away from the user) and the pointer's screen
 // position. Whatever the window writes into them is ignored.
@@ -16,8 +18,6 @@ struct MouseWheelTarget {
     virtual ~MouseWheelTarget() = default;
     virtual void MouseWheel(int32_t& MouseKeys, int32_t& Rotation, int32_t& Xpos, int32_t& Ypos) = 0;
 };
-
-namespace platform {
 
 // The key and button flags of a wheel message.
 enum MouseKeyFlags : int32_t {

@@ -18,7 +18,7 @@ struct WheelCall {
 
 // A window with the wheel operation, which records the calls of the hook and the wheel events it gets
 // itself, and a label that does not use the wheel, so that the label's turns are passed on to it.
-class WheelWindow : public QWidget, public MouseWheelTarget {
+class WheelWindow : public QWidget, public platform::MouseWheelTarget {
   public:
     WheelWindow() {
         setObjectName(QStringLiteral("WheelWindow"));
