@@ -1,10 +1,10 @@
 // The one entry point of every benchmark program: a private application-data folder (a benchmark never
 // writes into the user's own), the offscreen platform unless another is asked for, the string table, and a
 // message box that ends the run, because a box in a measured loop would measure a person.
+#include "model/app_identity.h"
 #include "platform/folders.h"
 #include "platform/forms.h"
 #include "platform/string_table.h"
-#include "shell/app_identity.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     platform::loadBuiltInStringTable();
     platform::setMsgBoxHandler(failOnAnyBox);
-    if (!platform::ensureFolder(shell::ApplicationFolder()))
+    if (!platform::ensureFolder(model::ApplicationFolder()))
         return 1;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -5,13 +5,14 @@
 #include "editor/editor_state.h"
 #include "editor/ladder_window.h"
 #include "editor/tool_placing.h"
-#include "editor_menus/palette_state.h"
+#include "editor/undo_commands.h"
+#include "model/palette_state.h"
 #include "model/program_model.h"
 #include "model/undo_redo.h"
+#include "model/window_links.h"
 #include "platform/forms.h"
 #include "platform/string_table.h"
 #include "runtime/program_check.h"
-#include "shell/window_links.h"
 #include "support/program_fixtures.h"
 
 #include <QApplication>
@@ -56,10 +57,10 @@ struct BenchSetUp {
             return int(platform::vbOK);
         });
         model::program() = fullLadder();
-        shell::windowLinks() = shell::WindowLinks{};
+        model::windowLinks() = model::WindowLinks{};
     }
     ~BenchSetUp() {
-        shell::windowLinks() = shell::WindowLinks{};
+        model::windowLinks() = model::WindowLinks{};
         platform::setMsgBoxHandler(previous);
     }
 };
@@ -67,7 +68,7 @@ struct BenchSetUp {
 bool createUndoFolders() {
     model::undoState() = model::UndoState{};
     model::UndoRedoHistory() = model::ClassUndoRedo{};
-    return GlobalFunctions::CreateFolderPath(model::undoRootPath()) && model::rebuildUndoFolders();
+    return model::CreateFolderPath(model::undoRootPath()) && model::rebuildUndoFolders();
 }
 
 // The coil of line 125 (on the page from line 120) alternates between an output and a timer, so that every
@@ -79,7 +80,7 @@ void chooseCoilTool(int iteration) {
     cursor.SelCellIndex = 5;
     cursor.CurrentLineStart = 125 * model::kCellsPerLine;
     cursor.CurrentCellIndex = int16_t(cursor.CurrentLineStart + model::kCoilCodeCell);
-    editor_menus::PaletteState& tool = editor_menus::paletteState();
+    model::PaletteState& tool = model::paletteState();
     const bool output = iteration % 2 == 0;
     tool.PaletteFamily = output ? 3 : 1;
     tool.ToolElementCode = output ? model::kOutputQ : model::kTimerT;
@@ -93,20 +94,20 @@ void BM_PlaceACoilInAFullProgram(benchmark::State& state) {
         state.SkipWithError("the undo folders could not be created");
         return;
     }
-    shell::windowLinks().RefreshLadderPage = [](bool withCheck) {
+    model::windowLinks().RefreshLadderPage = [](bool withCheck) {
         if (withCheck)
-            MoreGlobalFunctions::CheckProgram();
+            runtime::CheckProgram();
     };
     int iteration = 0;
     for (auto _ : state) {
         chooseCoilTool(iteration++);
-        GlobalFunctions::PlaceToolElement();
+        editor::PlaceToolElement();
     }
     if (setUp.boxes != 0)
         state.SkipWithError("a message box was shown");
-    if (editor_menus::paletteState().SelectedTool != editor_menus::kNoTool)
+    if (model::paletteState().SelectedTool != model::kNoTool)
         state.SkipWithError("the coil was not placed");
-    GlobalFunctions::ResetUndoHistory();
+    editor::ResetUndoHistory();
 }
 BENCHMARK(BM_PlaceACoilInAFullProgram)->Unit(benchmark::kMicrosecond);
 
@@ -124,18 +125,18 @@ void BM_PlaceACoilWithThePageRedrawn(benchmark::State& state) {
     int iteration = 0;
     for (auto _ : state) {
         chooseCoilTool(iteration++);
-        GlobalFunctions::PlaceToolElement();
+        editor::PlaceToolElement();
     }
     if (setUp.boxes != 0)
         state.SkipWithError("a message box was shown");
-    GlobalFunctions::ResetUndoHistory();
+    editor::ResetUndoHistory();
 }
 BENCHMARK(BM_PlaceACoilWithThePageRedrawn)->Unit(benchmark::kMicrosecond);
 
 void BM_ProgramCheckOfAFullProgram(benchmark::State& state) {
     BenchSetUp setUp;
     for (auto _ : state)
-        MoreGlobalFunctions::CheckProgram();
+        runtime::CheckProgram();
     if (setUp.boxes != 0)
         state.SkipWithError("a message box was shown");
 }

@@ -4,9 +4,9 @@
 // every text message shows live values.
 #include "model/program_model.h"
 #include "platform/string_table.h"
+#include "runtime/error_form.h"
 #include "runtime/error_list.h"
 #include "runtime/program_check.h"
-#include "shell/error_form.h"
 
 #include <QApplication>
 
@@ -153,7 +153,7 @@ model::ProgramData programWithoutCoils() {
 void runCheck(benchmark::State& state, const model::ProgramData& program) {
     model::program() = program;
     for (auto _ : state)
-        MoreGlobalFunctions::CheckProgram();
+        runtime::CheckProgram();
     state.counters["rows"] = double(runtime::errorList().rows.size());
 }
 

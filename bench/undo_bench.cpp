@@ -2,6 +2,7 @@
 // the delay a user feels on each edit. The program is as full as it gets: every ladder cell, every field,
 // every element and line comment and every project line set.
 #include "editor/editor_state.h"
+#include "editor/undo_commands.h"
 #include "model/program_model.h"
 #include "model/undo_redo.h"
 #include "platform/forms.h"
@@ -27,7 +28,7 @@ void BM_RecordUndoOfAFullProgram(benchmark::State& state) {
     model::program() = testsupport::fullProgram();
     model::undoState() = model::UndoState{};
     model::UndoRedoHistory() = model::ClassUndoRedo{};
-    if (!GlobalFunctions::CreateFolderPath(model::undoRootPath()) || !model::rebuildUndoFolders()) {
+    if (!model::CreateFolderPath(model::undoRootPath()) || !model::rebuildUndoFolders()) {
         state.SkipWithError("the undo folders could not be created");
         platform::setMsgBoxHandler(previous);
         return;
@@ -35,7 +36,7 @@ void BM_RecordUndoOfAFullProgram(benchmark::State& state) {
     editor::editorState().CurrentCellIndex = 1234;
 
     for (auto _ : state)
-        GlobalFunctions::RecordUndo();
+        editor::RecordUndo();
 
     if (boxes != 0)
         state.SkipWithError("a snapshot could not be written");
@@ -43,7 +44,7 @@ void BM_RecordUndoOfAFullProgram(benchmark::State& state) {
                                                                    model::UndoRedoHistory().UndoAction))
                                      .size();
     state.SetBytesProcessed(int64_t(state.iterations()) * snapshotBytes);
-    GlobalFunctions::ResetUndoHistory();
+    editor::ResetUndoHistory();
     platform::setMsgBoxHandler(previous);
 }
 BENCHMARK(BM_RecordUndoOfAFullProgram)->Unit(benchmark::kMicrosecond);

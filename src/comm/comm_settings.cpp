@@ -7,10 +7,6 @@ CommSettings& commSettings() {
     return settings;
 }
 
-} // namespace comm
-
-namespace GlobalFunctions {
-
 void ApplySerialSettings() {
     auto& settings = comm::commSettings();
     // The port takes the parity as a lower-case letter whatever case the dialog or the file used.
@@ -18,4 +14,4 @@ void ApplySerialSettings() {
                                   QStringLiteral(",8,") + settings.StopBitsText;
 }
 
-} // namespace GlobalFunctions
+} // namespace comm

@@ -31,11 +31,7 @@ struct CommSettings {
 
 CommSettings& commSettings();
 
-} // namespace comm
-
-namespace GlobalFunctions {
-
 // Builds the serial port's settings text from the stored baud rate, parity and stop bits.
 void ApplySerialSettings();
 
-} // namespace GlobalFunctions
+} // namespace comm

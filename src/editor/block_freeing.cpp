@@ -2,12 +2,12 @@
 
 #include "editor/editor_state.h"
 #include "editor/element_codes.h"
+#include "model/app_identity.h"
 #include "model/program_model.h"
 #include "model/run_time_error.h"
+#include "model/window_links.h"
 #include "platform/forms.h"
 #include "runtime/run_state.h"
-#include "shell/app_identity.h"
-#include "shell/window_links.h"
 
 #include <span>
 
@@ -19,7 +19,7 @@ using model::ProgramData;
 // what was reset before it stays reset.
 void reportBadIndex() {
     platform::MsgBox(model::errorDescription(model::ErrorKind::SubscriptOutOfRange), platform::vbOKOnly,
-                     shell::AppTitle);
+                     model::AppTitle);
 }
 
 // The freeing reads the operand less 210, and an operand of the older numbering as it stands.
@@ -174,7 +174,7 @@ struct PaletteComments {
 };
 
 int auxRelayPage() {
-    const shell::WindowLinks& links = shell::windowLinks();
+    const model::WindowLinks& links = model::windowLinks();
     const int value = links.PaletteVScrollValue ? links.PaletteVScrollValue() : 0;
     return value >= 1 && value <= 3 ? value : 0;
 }
@@ -203,7 +203,7 @@ PaletteComments paletteCommentsFor(const QString& key, const model::ElementComme
 
 } // namespace
 
-namespace GlobalFunctions {
+namespace editor {
 
 bool IsElementUsedElsewhere(int16_t normallyOpenCode, int16_t normallyClosedCode, int16_t operand) {
     const auto& grid = model::program().LadderGrid;
@@ -222,10 +222,6 @@ void FreeBlockOfElement() {
     editor::freeBlockOfElementAt(editor::editorState().CurrentCellIndex);
 }
 
-} // namespace GlobalFunctions
-
-namespace editor {
-
 void freeBlockOfElementAt(int cell) {
     ProgramData& p = model::program();
     if (cell < 0 || cell + 1 >= model::kLadderCells) {
@@ -236,7 +232,7 @@ void freeBlockOfElementAt(int cell) {
     const int16_t operand = p.LadderGrid[cell + 1];
     if (code == model::kJoiningLink)
         return;
-    if (GlobalFunctions::IsElementUsedElsewhere(normallyOpenForm(code), normallyClosedForm(code), operand))
+    if (editor::IsElementUsedElsewhere(normallyOpenForm(code), normallyClosedForm(code), operand))
         return;
     if (!resetBlock(p, code, blockNumberOf(operand))) {
         reportBadIndex();
@@ -246,12 +242,12 @@ void freeBlockOfElementAt(int cell) {
 }
 
 void refillPaletteCommentBoxes() {
-    const shell::WindowLinks& links = shell::windowLinks();
+    const model::WindowLinks& links = model::windowLinks();
     if (!links.PaletteKey)
         return;
     const PaletteComments shown = paletteCommentsFor(links.PaletteKey(), model::program().Comments);
     for (int box = 0; box < shown.boxes; ++box)
-        shell::callIfConnected(links.SetPaletteCommentBox, box, shown.array[shown.first + box]);
+        model::callIfConnected(links.SetPaletteCommentBox, box, shown.array[shown.first + box]);
 }
 
 } // namespace editor

@@ -4,7 +4,7 @@
 // number starts clean.
 #include <cstdint>
 
-namespace GlobalFunctions {
+namespace editor {
 
 // Resets the block and comment of the element at CurrentCellIndex when no other cell uses it, then
 // refills the palette's comment boxes. The grid itself is not changed.
@@ -12,10 +12,6 @@ void FreeBlockOfElement();
 
 // Whether more than one contact or coil cell holds either code with that operand.
 bool IsElementUsedElsewhere(int16_t normallyOpenCode, int16_t normallyClosedCode, int16_t operand);
-
-} // namespace GlobalFunctions
-
-namespace editor {
 
 // FreeBlockOfElement for the element whose code lies in `cell`.
 void freeBlockOfElementAt(int cell);

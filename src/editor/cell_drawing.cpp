@@ -5,14 +5,14 @@
 #include "editor/editor_state.h"
 #include "editor/element_codes.h"
 #include "editor/ladder_window.h"
+#include "model/app_identity.h"
 #include "model/program_model.h"
 #include "model/run_time_error.h"
 #include "model/view_mode.h"
 #include "platform/codec1252.h"
+#include "platform/form_scaling.h"
 #include "platform/forms.h"
 #include "runtime/program_check.h"
-#include "shell/app_identity.h"
-#include "shell/form_scaling.h"
 
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -31,7 +31,7 @@ LadderColours& ladderColours() {
 }
 
 double DrawingScale() {
-    const double factor = BasGeneral::scaleState().ScreenScaleFactor;
+    const double factor = platform::scaleState().ScreenScaleFactor;
     return factor > 0 ? 1 / factor : 1;
 }
 
@@ -162,7 +162,7 @@ void drawSwitch(CellCanvas& c, uint32_t lineColour, double s, double bladeTipY) 
 enum class ContactForm { Open, Closed, Neither };
 
 ContactForm contactFormOf(int16_t code) {
-    if (GlobalFunctions::IsNormallyOpenCode(code))
+    if (editor::IsNormallyOpenCode(code))
         return ContactForm::Open;
     if (editor::isNormallyClosedCode(code))
         return ContactForm::Closed;
@@ -174,12 +174,12 @@ void drawContactSymbol(CellPicture& picture, uint32_t back, int16_t code, double
     const bool plc = mode == EditMode::PlcSymbols;
     switch (contactFormOf(code)) {
     case ContactForm::Open:
-        plc ? DrawNONCElement::DrawNOContactPlc(picture, back, line, s)
-            : DrawNONCElement::DrawNOContactElec(picture, back, line, s);
+        plc ? editor::DrawNOContactPlc(picture, back, line, s)
+            : editor::DrawNOContactElec(picture, back, line, s);
         break;
     case ContactForm::Closed:
-        plc ? DrawNONCElement::DrawNCContactPlc(picture, back, line, s)
-            : DrawNONCElement::DrawNCContactElec(picture, back, line, s);
+        plc ? editor::DrawNCContactPlc(picture, back, line, s)
+            : editor::DrawNCContactElec(picture, back, line, s);
         break;
     case ContactForm::Neither:
         break; // the picture keeps its previous drawing
@@ -299,9 +299,9 @@ template <typename Step> void runTrapped(Step step) {
     try {
         step();
     } catch (const model::RunTimeError& error) {
-        platform::MsgBox(error.description(), platform::vbCritical, shell::AppTitle);
+        platform::MsgBox(error.description(), platform::vbCritical, model::AppTitle);
     } catch (const std::exception& error) {
-        platform::MsgBox(QString::fromUtf8(error.what()), platform::vbCritical, shell::AppTitle);
+        platform::MsgBox(QString::fromUtf8(error.what()), platform::vbCritical, model::AppTitle);
     }
 }
 
@@ -318,10 +318,6 @@ QString elementLabelText(int16_t code, int16_t operand) {
     return characterOfCode(letter) + numberAfterLetter(operand);
 }
 
-} // namespace editor
-
-namespace DrawNONCElement {
-
 using editor::CellCanvas;
 using editor::CellPicture;
 
@@ -335,10 +331,10 @@ void RefreshLadderPage(int16_t withChecks) {
             RefreshConnectionCells(s);
             RefreshCoilCells(s);
         });
-        editor::runTrapped([] { ScreenModule::ShowElementNames(); });
+        editor::runTrapped([] { editor::ShowElementNames(); });
     }
     if (withChecks == -1)
-        editor::runTrapped([] { MoreGlobalFunctions::CheckProgram(); });
+        editor::runTrapped([] { runtime::CheckProgram(); });
 }
 
 // The comment boxes' change handlers store nothing while the refresh fills them.
@@ -369,17 +365,17 @@ void RefreshLineLabel(int16_t line) {
 
 void RefreshContactCells(double scale) {
     for (int16_t v = 0; v < Form1::kPageCells; ++v)
-        ScreenModule::ShowContactCell(v, editor::kRefreshContactColour, scale);
+        editor::ShowContactCell(v, editor::kRefreshContactColour, scale);
 }
 
 void RefreshConnectionCells(double scale) {
     for (int16_t v = 0; v < Form1::kPageCells; ++v)
-        ScreenModule::ShowConnectionCell(v, editor::ladderColours().EmptyCellColour, scale);
+        editor::ShowConnectionCell(v, editor::ladderColours().EmptyCellColour, scale);
 }
 
 void RefreshCoilCells(double scale) {
     for (int16_t r = 0; r < Form1::kVisibleLines; ++r)
-        ScreenModule::ShowCoilCell(r, editor::kRefreshCoilColour, scale);
+        editor::ShowCoilCell(r, editor::kRefreshCoilColour, scale);
 }
 
 void DrawEmptyCell(CellPicture& picture, uint32_t backColour, uint32_t lineColour, bool withVertical) {
@@ -447,10 +443,6 @@ void DrawNCContactElec(CellPicture& picture, uint32_t backColour, uint32_t lineC
     editor::drawSwitch(c, lineColour, scale, c.H() / 2 - 2 * editor::kSolidPenWidth);
 }
 
-} // namespace DrawNONCElement
-
-namespace ScreenModule {
-
 using editor::CellPicture;
 using editor::controlAt;
 using editor::gridCell;
@@ -467,12 +459,12 @@ void ShowContactCell(int16_t index, uint32_t backColour, double scale) {
     const uint32_t lineColour = editor::ladderColours().LadderLineColour;
     if (code == model::kEmptyCell) {
         label.hide();
-        DrawNONCElement::DrawEmptyCell(picture, backColour, editor::kBlack, false);
+        editor::DrawEmptyCell(picture, backColour, editor::kBlack, false);
         return;
     }
     if (code == model::kJoiningLink) {
         label.hide();
-        DrawNONCElement::DrawWireCell(picture, backColour, lineColour);
+        editor::DrawWireCell(picture, backColour, lineColour);
         return;
     }
     label.setText(editor::elementLabelText(code, operand));
@@ -481,7 +473,7 @@ void ShowContactCell(int16_t index, uint32_t backColour, double scale) {
     if (mode == editor::EditMode::Letters) {
         const double W = picture.ScaleWidth(), H = picture.ScaleHeight();
         label.move(editor::rounded((W - label.width()) / 2), editor::rounded((H - label.height()) / 2));
-        DrawNONCElement::DrawGapCell(picture, backColour, lineColour, label.width());
+        editor::DrawGapCell(picture, backColour, lineColour, label.width());
     } else {
         editor::drawContactSymbol(picture, backColour, code, scale, mode);
         label.move(2, 2);
@@ -495,8 +487,7 @@ void ShowConnectionCell(int16_t index, uint32_t backColour, double) {
         return;
     CellPicture& picture = controlAt(window->Pict_connect, index);
     const int cell = editor::lineOfVisibleRow(index / 3) * model::kCellsPerLine + (index % 3) * 3 + 2;
-    DrawNONCElement::DrawConnectCell(picture, backColour, editor::ladderColours().LadderLineColour,
-                                     gridCell(cell));
+    editor::DrawConnectCell(picture, backColour, editor::ladderColours().LadderLineColour, gridCell(cell));
 }
 
 void ShowCoilCell(int16_t line, uint32_t backColour, double scale) {
@@ -512,7 +503,7 @@ void ShowCoilCell(int16_t line, uint32_t backColour, double scale) {
     const int16_t code = gridCell(base + model::kCoilCodeCell);
     const int16_t operand = gridCell(base + model::kCoilOperandCell);
     if (function == model::kEmptyCell) {
-        DrawNONCElement::DrawEmptyCell(picture, backColour, editor::kBlack, false);
+        editor::DrawEmptyCell(picture, backColour, editor::kBlack, false);
         comment.setText(QString());
         label.hide();
         glyph.hide();
@@ -523,14 +514,14 @@ void ShowCoilCell(int16_t line, uint32_t backColour, double scale) {
     const uint32_t lineColour = editor::ladderColours().LadderLineColour;
     if (editor::currentEditMode() == editor::EditMode::Letters) {
         const double W = picture.ScaleWidth(), H = picture.ScaleHeight();
-        DrawNONCElement::DrawGapCell(picture, backColour, lineColour, label.width());
+        editor::DrawGapCell(picture, backColour, lineColour, label.width());
         const int glyphLeft = editor::rounded((W - (label.width() + glyph.width())) / 2);
         const int glyphTop = editor::rounded((H - glyph.height()) / 2);
         glyph.move(glyphLeft, glyphTop);
         editor::showGlyph(glyph, function, backColour);
         label.move(glyphLeft + glyph.width(), glyphTop - 1);
     } else {
-        DrawNONCElement::DrawCoilSymbol(picture, backColour, lineColour, scale);
+        editor::DrawCoilSymbol(picture, backColour, lineColour, scale);
         glyph.move(3, 3);
         editor::showGlyph(glyph, function, backColour);
         label.move(15, 2);
@@ -564,4 +555,4 @@ void ShowElementNames() {
     }
 }
 
-} // namespace ScreenModule
+} // namespace editor

@@ -31,10 +31,6 @@ EditMode currentEditMode();
 // for a time switch) and operand - 209. A code that gives no character raises InvalidCall.
 QString elementLabelText(int16_t code, int16_t operand);
 
-} // namespace editor
-
-namespace DrawNONCElement {
-
 // Redraws the visible page: line numbers and comments, every cell in its normal colour (so the highlight
 // goes), the element comments, and with withChecks = -1 the program check. A step that fails is reported
 // in a box and the next step runs.
@@ -56,10 +52,6 @@ void DrawNCContactPlc(editor::CellPicture& picture, uint32_t backColour, uint32_
 void DrawNOContactElec(editor::CellPicture& picture, uint32_t backColour, uint32_t lineColour, double scale);
 void DrawNCContactElec(editor::CellPicture& picture, uint32_t backColour, uint32_t lineColour, double scale);
 
-} // namespace DrawNONCElement
-
-namespace ScreenModule {
-
 // One visible cell of the ladder window on the given back colour. An index outside the page raises
 // SubscriptOutOfRange, a coil function without a glyph ElementNotFound; both reach the caller. Without a
 // ladder window there is nothing to draw.
@@ -71,4 +63,4 @@ void ShowCoilCell(int16_t line, uint32_t backColour, double scale);
 // the refresh there: that label and the ones after it keep their texts.
 void ShowElementNames();
 
-} // namespace ScreenModule
+} // namespace editor

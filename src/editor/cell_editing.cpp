@@ -11,17 +11,18 @@
 #include "editor/ladder_window.h"
 #include "editor/mouse_pointers.h"
 #include "editor/tool_placing.h"
-#include "editor_menus/palette_state.h"
+#include "editor/undo_commands.h"
 #include "model/block_usage.h"
+#include "model/main_frame.h"
+#include "model/palette_state.h"
 #include "model/program_model.h"
 #include "model/run_time_error.h"
 #include "model/undo_redo.h"
+#include "model/window_links.h"
 #include "platform/input_codes.h"
 #include "platform/popup_menu.h"
 #include "runtime/program_check.h"
 #include "runtime/run_state.h"
-#include "shell/frm_main.h"
-#include "shell/window_links.h"
 
 #include <QAction>
 #include <QCursor>
@@ -44,7 +45,7 @@ bool running() {
 }
 
 bool toolChosen() {
-    return editor_menus::paletteState().SelectedTool != editor_menus::kNoTool;
+    return model::paletteState().SelectedTool != model::kNoTool;
 }
 
 int16_t& gridCell(int index) {
@@ -80,15 +81,15 @@ void cursorToCoil(int16_t line) {
 }
 
 void showElementPopupMenu() {
-    shell::callIfConnected(shell::windowLinks().ShowElementPopupMenu);
+    model::callIfConnected(model::windowLinks().ShowElementPopupMenu);
 }
 
 void disableClipboardCommands() {
-    shell::callIfConnected(shell::windowLinks().DisableClipboardCommands);
+    model::callIfConnected(model::windowLinks().DisableClipboardCommands);
 }
 
 QAction* popupItem(int index) {
-    frmMain* frame = shell::MainWindow();
+    model::MainFrameItems* frame = model::MainWindow();
     return frame ? frame->mnuEditProperties[index] : nullptr;
 }
 
@@ -149,17 +150,17 @@ void switchVerticalLink(int cell, int16_t bit, int partnerOffset, int16_t partne
 }
 
 void writeCoilFunction(int16_t function) {
-    GlobalFunctions::RecordUndo();
+    editor::RecordUndo();
     gridCell(editorState().CurrentCellIndex - 1) = function;
 }
 
 void lineDelete(Form1& window) {
-    GlobalFunctions::DeleteRung();
+    editor::DeleteRung();
     window.SelectRung(kNoRung);
 }
 
 void lineInsert(Form1& window) {
-    GlobalFunctions::InsertRung();
+    editor::InsertRung();
     window.SelectRung(kNoRung);
 }
 
@@ -171,7 +172,7 @@ void checkOnlyOutputItem(int chosen) {
 }
 
 void checkPlainCoilOfAuxRelay() {
-    frmMain* frame = shell::MainWindow();
+    model::MainFrameItems* frame = model::MainWindow();
     if (!frame)
         return;
     frame->mnuEditProperties[10]->setChecked(true);
@@ -188,7 +189,7 @@ void setPointer(QWidget& control, const char* key) {
 } // namespace
 
 void Form1::showCellPopupMenu() {
-    frmMain* frame = shell::MainWindow();
+    model::MainFrameItems* frame = model::MainWindow();
     QMenu* menu = frame ? frame->menu(QStringLiteral("mnuEdit")) : nullptr;
     if (menu)
         platform::PopupMenu(*menu, QCursor::pos());
@@ -210,22 +211,22 @@ void Form1::ContactClick(int16_t Index, int16_t Button) {
                 s.SelCellIndex = Index;
                 SelectCell(kContactKind, Index);
             } else {
-                GlobalFunctions::RepaintSelectedCell();
+                editor::RepaintSelectedCell();
                 DeselectPresentCell();
                 s.SelCellKind = kContactKind;
                 s.SelCellIndex = Index;
-                ScreenModule::ShowContactCell(Index, editor::HighlightColour, scale);
-                GlobalFunctions::PlaceToolElement();
+                editor::ShowContactCell(Index, editor::HighlightColour, scale);
+                editor::PlaceToolElement();
                 SelectCell(s.SelCellKind, s.SelCellIndex);
             }
         } else if (Button == platform::vbRightButton) {
             if (running() || !toolChosen()) {
                 show_new_contact_selection(Index);
             } else {
-                GlobalFunctions::RepaintSelectedCell();
+                editor::RepaintSelectedCell();
                 s.SelCellKind = kContactKind;
                 s.SelCellIndex = Index;
-                ScreenModule::ShowContactCell(Index, editor::HighlightColour, scale);
+                editor::ShowContactCell(Index, editor::HighlightColour, scale);
             }
             cursorToContact(Index);
             // The first contact of a line has no connection before it to join.
@@ -249,9 +250,9 @@ void Form1::CoilClick(int16_t Index, int16_t Button) {
             } else {
                 s.SelCellKind = kCoilKind;
                 s.SelCellIndex = Index;
-                ScreenModule::ShowCoilCell(Index, editor::HighlightColour, scale);
+                editor::ShowCoilCell(Index, editor::HighlightColour, scale);
                 cursorToCoil(Index);
-                GlobalFunctions::PlaceToolElement();
+                editor::PlaceToolElement();
                 SelectCell(s.SelCellKind, s.SelCellIndex);
             }
             cursorToCoil(Index);
@@ -262,7 +263,7 @@ void Form1::CoilClick(int16_t Index, int16_t Button) {
             } else {
                 s.SelCellKind = kCoilKind;
                 s.SelCellIndex = Index;
-                ScreenModule::ShowCoilCell(Index, editor::HighlightColour, scale);
+                editor::ShowCoilCell(Index, editor::HighlightColour, scale);
             }
             cursorToCoil(Index);
             showElementPopupMenu();
@@ -309,11 +310,11 @@ void Form1::Lab_contact_Click(int16_t Index) {
 }
 
 void Form1::Lab_contact_DblClick(int16_t) {
-    quietly([] { GlobalFunctions::ShowElementProperties(); });
+    quietly([] { editor::ShowElementProperties(); });
 }
 
 void Form1::Lab_coil_DblClick(int16_t) {
-    quietly([] { GlobalFunctions::ShowElementProperties(); });
+    quietly([] { editor::ShowElementProperties(); });
 }
 
 // The first press on an element label after a scroll or a re-activation only ends that grace.
@@ -410,20 +411,20 @@ void Form1::connectionClick(int16_t Index, int16_t, float X, float Y) {
         if (Y < b.middle) {
             if (Index < 3 && VScroll1->value() == 0)
                 return;
-            GlobalFunctions::RecordUndo();
+            editor::RecordUndo();
             switchVerticalLink(cell, kUpBit, kLineAbove, kDownBit);
         } else {
             if (Index > 26 && VScroll1->value() == kLastTopLine)
                 return;
-            GlobalFunctions::RecordUndo();
+            editor::RecordUndo();
             switchVerticalLink(cell, kDownBit, kLineBelow, kUpBit);
         }
     } else if (inHorizontalBand(b, Y)) {
-        GlobalFunctions::RecordUndo();
+        editor::RecordUndo();
         int16_t& bits = gridCell(cell);
         bits ^= X <= b.left ? kLeftBit : kRightBit;
     }
-    DrawNONCElement::RefreshLadderPage(-1);
+    editor::RefreshLadderPage(-1);
     SelectCell(editorState().SelCellKind, editorState().SelCellIndex);
 }
 
@@ -436,11 +437,11 @@ void Form1::joiningLinkClick(int16_t Index, float Y) {
     const int cell = editorState().CurrentCellIndex;
     int16_t& code = gridCell(cell);
     if (code == model::kJoiningLink) {
-        GlobalFunctions::RecordUndo();
+        editor::RecordUndo();
         code = model::kEmptyCell;
         gridCell(cell + 1) = model::kEmptyCell;
     } else if (code == model::kEmptyCell) {
-        GlobalFunctions::RecordUndo();
+        editor::RecordUndo();
         code = model::kJoiningLink;
         gridCell(cell + 1) = model::kJoiningLink;
         gridCell(cell - 1) |= kRightBit;
@@ -448,7 +449,7 @@ void Form1::joiningLinkClick(int16_t Index, float Y) {
     } else {
         return;
     }
-    DrawNONCElement::RefreshLadderPage(-1);
+    editor::RefreshLadderPage(-1);
     DeselectPresentCell();
     SelectCell(editorState().SelCellKind, editorState().SelCellIndex);
 }
@@ -517,17 +518,17 @@ void Form1::cellKeyDown(int16_t KeyCode, int16_t Shift) {
     switch (KeyCode) {
     case platform::vbKeyF4:
         if (!(Shift & platform::vbAltMask))
-            GlobalFunctions::ShowElementProperties();
+            editor::ShowElementProperties();
         break;
     case platform::vbKeyDelete:
         if (Shift == platform::vbShiftMask)
-            GlobalFunctions::DeleteRung();
+            editor::DeleteRung();
         else
-            GlobalFunctions::DeleteElement();
+            editor::DeleteElement();
         break;
     case platform::vbKeyInsert:
         if (Shift == platform::vbShiftMask)
-            GlobalFunctions::InsertRung();
+            editor::InsertRung();
         break;
     default:
         break;
@@ -547,9 +548,9 @@ void Form1::Pict_connect_KeyDown(int16_t, int16_t KeyCode, int16_t) {
     quietly([&] {
         if (KeyCode != platform::vbKeyDelete || running())
             return;
-        GlobalFunctions::RecordUndo();
+        editor::RecordUndo();
         gridCell(editorState().CurrentCellIndex) = model::kEmptyCell;
-        DrawNONCElement::RefreshLadderPage(-1);
+        editor::RefreshLadderPage(-1);
     });
 }
 
@@ -575,19 +576,19 @@ void Form1::Pict_coil_KeyUp(int16_t, int16_t, int16_t) {
 void Form1::contactMenuCommand(int16_t Index) {
     switch (Index) {
     case 0:
-        GlobalFunctions::RecordUndo();
-        GlobalFunctions::SetNormallyOpen();
+        editor::RecordUndo();
+        editor::SetNormallyOpen();
         break;
     case 1:
-        GlobalFunctions::RecordUndo();
-        GlobalFunctions::SetNormallyClosed();
+        editor::RecordUndo();
+        editor::SetNormallyClosed();
         break;
     case 3:
-        GlobalFunctions::DeleteElement();
+        editor::DeleteElement();
         break;
     case 4:
-        GlobalFunctions::RecordUndo();
-        GlobalFunctions::SetJoiningLink();
+        editor::RecordUndo();
+        editor::SetJoiningLink();
         break;
     case 6:
         lineDelete(*this);
@@ -596,7 +597,7 @@ void Form1::contactMenuCommand(int16_t Index) {
         lineInsert(*this);
         break;
     case 9:
-        GlobalFunctions::ShowElementProperties();
+        editor::ShowElementProperties();
         break;
     default:
         break;
@@ -622,7 +623,7 @@ void Form1::coilMenuCommand(int16_t Index) {
             writeCoilFunction(counter ? model::kCoilDirection : model::kCoilResetAll);
             break;
         case 4:
-            GlobalFunctions::DeleteElement();
+            editor::DeleteElement();
             break;
         case 6:
             lineDelete(*this);
@@ -631,7 +632,7 @@ void Form1::coilMenuCommand(int16_t Index) {
             lineInsert(*this);
             break;
         case 9:
-            GlobalFunctions::ShowElementProperties();
+            editor::ShowElementProperties();
             break;
         default:
             break;
@@ -648,7 +649,7 @@ void Form1::coilMenuCommand(int16_t Index) {
             writeCoilFunction(model::kCoilResetNonRetentive);
             break;
         case 3:
-            GlobalFunctions::DeleteElement();
+            editor::DeleteElement();
             break;
         case 5:
             lineDelete(*this);
@@ -657,7 +658,7 @@ void Form1::coilMenuCommand(int16_t Index) {
             lineInsert(*this);
             break;
         case 8:
-            GlobalFunctions::ShowElementProperties();
+            editor::ShowElementProperties();
             break;
         default:
             break;
@@ -674,7 +675,7 @@ void Form1::coilMenuCommand(int16_t Index) {
             writeCoilFunction(kOutputFunctions[Index]);
             checkOnlyOutputItem(Index);
         } else if (Index == 5) {
-            GlobalFunctions::DeleteElement();
+            editor::DeleteElement();
         } else if (Index == 7) {
             lineDelete(*this);
         } else if (Index == 8) {
@@ -687,7 +688,7 @@ void Form1::coilMenuCommand(int16_t Index) {
             writeCoilFunction(model::kCoilStateChange);
             checkPlainCoilOfAuxRelay();
         } else if (Index == 15) {
-            GlobalFunctions::DeleteElement();
+            editor::DeleteElement();
         } else if (Index == 17) {
             lineDelete(*this);
         } else if (Index == 18) {
@@ -707,16 +708,16 @@ void Form1::coilMenuCommand(int16_t Index) {
 
 void Form1::mnuEditProperties_Click(int16_t Index) {
     quietly([&] {
-        GlobalFunctions::FindHighlightedCell();
+        editor::FindHighlightedCell();
         if (editorState().CellIsCoil == 0) {
             contactMenuCommand(Index);
         } else {
             coilMenuCommand(Index);
-            MoreGlobalFunctions::CheckProgram();
-            shell::callIfConnected(shell::windowLinks().RefreshErrorsPanel);
-            DrawNONCElement::RefreshLadderPage(-1);
+            runtime::CheckProgram();
+            model::callIfConnected(model::windowLinks().RefreshErrorsPanel);
+            editor::RefreshLadderPage(-1);
         }
-        GlobalFunctions::ReselectHighlightedCell();
-        Module1::MarkUsedBlocks();
+        editor::ReselectHighlightedCell();
+        model::MarkUsedBlocks();
     });
 }

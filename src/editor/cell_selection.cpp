@@ -2,7 +2,7 @@
 
 #include "editor/editor_state.h"
 #include "model/program_model.h"
-#include "shell/window_links.h"
+#include "model/window_links.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr int16_t kConnectionCell = 1;
 constexpr int16_t kCoilCell = 2;
 
 int vScroll1Value() {
-    const shell::WindowLinks& links = shell::windowLinks();
+    const model::WindowLinks& links = model::windowLinks();
     return links.VScroll1Value ? links.VScroll1Value() : editor::editorState().TopLine;
 }
 
@@ -62,37 +62,37 @@ bool isPicture(int16_t array, int16_t index) {
 
 } // namespace
 
-namespace GlobalFunctions {
+namespace editor {
 
 bool SelectCellByIndex(int16_t cellIndex) {
     if (cellIndex < 0 || cellIndex > kLastSelectableCell)
         return false;
     const int line = cellIndex / model::kCellsPerLine;
     const int column = cellIndex % model::kCellsPerLine;
-    const shell::WindowLinks& links = shell::windowLinks();
+    const model::WindowLinks& links = model::windowLinks();
     const int top = vScroll1Value();
     if (line < top || line > top + kVisibleLines - 1)
-        shell::callIfConnected(links.SetVScroll1, topLineShowing(line));
+        model::callIfConnected(links.SetVScroll1, topLineShowing(line));
     // The scroll has moved the page by now, so the row is taken from the bar as it stands.
     const VisibleCell cell = visibleCellOf(column, line - vScroll1Value());
-    shell::callIfConnected(links.DeselectPresentCell);
-    shell::callIfConnected(links.SelectCell, cell.kind, cell.index);
+    model::callIfConnected(links.DeselectPresentCell);
+    model::callIfConnected(links.SelectCell, cell.kind, cell.index);
     FindHighlightedCell();
     return true;
 }
 
 void RepaintSelectedCell() {
     const editor::EditorState& cursor = editor::editorState();
-    const shell::WindowLinks& links = shell::windowLinks();
+    const model::WindowLinks& links = model::windowLinks();
     switch (cursor.SelCellKind) {
     case kContactCell:
-        shell::callIfConnected(links.ShowContactCell, cursor.SelCellIndex, editor::ContactBackColour);
+        model::callIfConnected(links.ShowContactCell, cursor.SelCellIndex, editor::ContactBackColour);
         break;
     case kConnectionCell:
-        shell::callIfConnected(links.ShowConnectionCell, cursor.SelCellIndex, editor::ConnectionBackColour);
+        model::callIfConnected(links.ShowConnectionCell, cursor.SelCellIndex, editor::ConnectionBackColour);
         break;
     case kCoilCell:
-        shell::callIfConnected(links.ShowCoilCell, cursor.SelCellIndex, editor::CoilBackColour);
+        model::callIfConnected(links.ShowCoilCell, cursor.SelCellIndex, editor::CoilBackColour);
         break;
     default:
         break;
@@ -100,7 +100,7 @@ void RepaintSelectedCell() {
 }
 
 void FindHighlightedCell() {
-    const shell::WindowLinks& links = shell::windowLinks();
+    const model::WindowLinks& links = model::windowLinks();
     if (!links.CellPictureBackColour)
         return;
     for (int16_t array : {kContactPictureArray, kConnectionPictureArray, kCoilPictureArray})
@@ -118,23 +118,23 @@ void ReselectHighlightedCell() {
     const int16_t index = editor::editorState().HighlightedCellIndex;
     if (!isPicture(array, index))
         return;
-    const shell::WindowLinks& links = shell::windowLinks();
+    const model::WindowLinks& links = model::windowLinks();
     const auto focus = [&] { return !links.FocusCellPicture || links.FocusCellPicture(array, index); };
     switch (array) {
     case kContactPictureArray:
-        shell::callIfConnected(links.show_new_contact_selection, index);
+        model::callIfConnected(links.show_new_contact_selection, index);
         if (focus())
-            shell::callIfConnected(links.Pict_contact_Click, index);
+            model::callIfConnected(links.Pict_contact_Click, index);
         break;
     case kConnectionPictureArray:
-        shell::callIfConnected(links.show_new_connect_selection, index);
+        model::callIfConnected(links.show_new_connect_selection, index);
         if (focus())
-            shell::callIfConnected(links.DisableClipboardCommands);
+            model::callIfConnected(links.DisableClipboardCommands);
         break;
     case kCoilPictureArray:
-        shell::callIfConnected(links.show_new_coil_selection, index);
+        model::callIfConnected(links.show_new_coil_selection, index);
         if (focus())
-            shell::callIfConnected(links.Pict_coil_Click, index);
+            model::callIfConnected(links.Pict_coil_Click, index);
         break;
     default:
         break;
@@ -142,7 +142,7 @@ void ReselectHighlightedCell() {
 }
 
 uint8_t GetPressedPaletteButton() {
-    const shell::WindowLinks& links = shell::windowLinks();
+    const model::WindowLinks& links = model::windowLinks();
     if (!links.PaletteButtonCount || !links.PaletteButtonPressed)
         return 0;
     const int buttons = links.PaletteButtonCount();
@@ -152,4 +152,4 @@ uint8_t GetPressedPaletteButton() {
     return 0;
 }
 
-} // namespace GlobalFunctions
+} // namespace editor

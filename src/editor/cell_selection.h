@@ -12,10 +12,6 @@ constexpr uint32_t ContactBackColour = 0xFFFFFF;
 constexpr uint32_t ConnectionBackColour = 0xE0E0E0;
 constexpr uint32_t CoilBackColour = 0xFFFFC0;
 
-} // namespace editor
-
-namespace GlobalFunctions {
-
 // Scrolls the page so that grid cell `cellIndex` is visible and selects its contact, connection or coil;
 // false, changing nothing, for an index outside 0..2998.
 bool SelectCellByIndex(int16_t cellIndex);
@@ -32,4 +28,4 @@ void ReselectHighlightedCell();
 // The 1-based index of the pressed category button of the palette, 0 when none is pressed.
 uint8_t GetPressedPaletteButton();
 
-} // namespace GlobalFunctions
+} // namespace editor

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace GlobalFunctions {
+namespace editor {
 
 // True for the normally-open codes 65, 67, 72 to 77, 80, 81, 84 to 88, 90 and 146.
 constexpr bool IsNormallyOpenCode(const int16_t& code) {
@@ -33,21 +33,17 @@ constexpr bool IsNormallyOpenCode(const int16_t& code) {
     }
 }
 
-} // namespace GlobalFunctions
-
-namespace editor {
-
 // The normally-open form of any cell value: a normally-open code itself, else the value less 26 (156 gives
 // 146). A value that is no element code gives a number that means nothing.
 constexpr int16_t normallyOpenForm(int16_t code) {
-    if (GlobalFunctions::IsNormallyOpenCode(code))
+    if (editor::IsNormallyOpenCode(code))
         return code;
     return code == model::kTimeSwitchClosed ? int16_t(model::kTimeSwitch)
                                             : int16_t(code - model::kClosedOffset);
 }
 
 constexpr int16_t normallyClosedForm(int16_t code) {
-    if (!GlobalFunctions::IsNormallyOpenCode(code))
+    if (!editor::IsNormallyOpenCode(code))
         return code;
     return code == model::kTimeSwitch ? int16_t(model::kTimeSwitchClosed)
                                       : int16_t(code + model::kClosedOffset);
@@ -56,11 +52,11 @@ constexpr int16_t normallyClosedForm(int16_t code) {
 constexpr bool isNormallyClosedCode(int16_t code) {
     return code == model::kTimeSwitchClosed ||
            (code - model::kClosedOffset != model::kTimeSwitch &&
-            GlobalFunctions::IsNormallyOpenCode(int16_t(code - model::kClosedOffset)));
+            editor::IsNormallyOpenCode(int16_t(code - model::kClosedOffset)));
 }
 
 constexpr bool isElementCode(int16_t code) {
-    return GlobalFunctions::IsNormallyOpenCode(code) || isNormallyClosedCode(code);
+    return editor::IsNormallyOpenCode(code) || isNormallyClosedCode(code);
 }
 
 // Whether two cells name the same block, in either form: writing one over the other keeps the block in use.

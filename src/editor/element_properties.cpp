@@ -2,11 +2,11 @@
 
 #include "editor/current_blocks.h"
 #include "editor/editor_state.h"
-#include "editor_menus/palette_state.h"
+#include "model/palette_state.h"
 #include "model/program_model.h"
+#include "model/window_links.h"
 #include "runtime/program_check.h"
 #include "runtime/run_state.h"
-#include "shell/window_links.h"
 
 #include <optional>
 #include <span>
@@ -14,7 +14,7 @@
 namespace {
 
 using editor::CurrentBlocks;
-using shell::BlockDialog;
+using model::BlockDialog;
 
 using CommentsOf = std::span<const QString> (*)(const model::ElementComments&);
 
@@ -104,22 +104,22 @@ std::optional<PropertiesWindow> propertiesWindowOf(int16_t code) {
 // During a run the window is modeless beside the run; one already open is loaded afresh, so that it
 // shows the new block.
 void showBesideRun(const PropertiesWindow& window) {
-    const shell::WindowLinks& links = shell::windowLinks();
+    const model::WindowLinks& links = model::windowLinks();
     if (window.openFlag && editor::currentBlocks().*window.openFlag)
-        shell::callIfConnected(links.UnloadBlockDialog, window.dialog);
-    shell::callIfConnected(links.ShowBlockDialog, window.dialog, false);
+        model::callIfConnected(links.UnloadBlockDialog, window.dialog);
+    model::callIfConnected(links.ShowBlockDialog, window.dialog, false);
 }
 
 // The window may have changed the comments of its family; a palette showing that family shows them again.
 void showModalThenRefillPalette(const PropertiesWindow& window) {
-    const shell::WindowLinks& links = shell::windowLinks();
-    shell::callIfConnected(links.ShowBlockDialog, window.dialog, true);
+    const model::WindowLinks& links = model::windowLinks();
+    model::callIfConnected(links.ShowBlockDialog, window.dialog, true);
     bool& filling = editor::editorState().FillingTextBoxes;
     filling = true;
-    if (editor_menus::paletteState().PaletteFamily == window.paletteFamily) {
+    if (model::paletteState().PaletteFamily == window.paletteFamily) {
         const std::span<const QString> comments = window.comments(model::program().Comments);
         for (int box = 0; box < window.boxes; ++box)
-            shell::callIfConnected(links.SetPaletteCommentBox, box, comments[box]);
+            model::callIfConnected(links.SetPaletteCommentBox, box, comments[box]);
     }
     filling = false;
 }
@@ -145,15 +145,15 @@ void openPropertiesWindowAt(int cell) {
 
 } // namespace
 
-namespace GlobalFunctions {
+namespace editor {
 
 int16_t ShowElementProperties() {
     openPropertiesWindowAt(editor::editorState().CurrentCellIndex);
-    const shell::WindowLinks& links = shell::windowLinks();
-    MoreGlobalFunctions::CheckProgram();
-    shell::callIfConnected(links.RefreshErrorsPanel);
-    shell::callIfConnected(links.RefreshCommentLabels);
+    const model::WindowLinks& links = model::windowLinks();
+    runtime::CheckProgram();
+    model::callIfConnected(links.RefreshErrorsPanel);
+    model::callIfConnected(links.RefreshCommentLabels);
     return 0;
 }
 
-} // namespace GlobalFunctions
+} // namespace editor

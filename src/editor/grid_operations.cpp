@@ -1,15 +1,16 @@
 #include "editor/grid_operations.h"
+#include "editor/undo_commands.h"
 
 #include "editor/block_freeing.h"
 #include "editor/editor_state.h"
+#include "model/app_identity.h"
 #include "model/block_fields.h"
 #include "model/lang_string.h"
 #include "model/program_model.h"
 #include "model/undo_redo.h"
+#include "model/window_links.h"
 #include "platform/forms.h"
 #include "runtime/run_state.h"
-#include "shell/app_identity.h"
-#include "shell/window_links.h"
 
 #include <algorithm>
 
@@ -33,7 +34,7 @@ bool simulationRunning() {
 }
 
 void refreshLadderPage(bool withCheck) {
-    shell::callIfConnected(shell::windowLinks().RefreshLadderPage, withCheck);
+    model::callIfConnected(model::windowLinks().RefreshLadderPage, withCheck);
 }
 
 // The cursor comes from the window and from commands that compute it; one that names no cell of the grid
@@ -106,7 +107,7 @@ void clearUpLinksOfFirstLine() {
 
 } // namespace
 
-namespace GlobalFunctions {
+namespace editor {
 
 int16_t SetNormallyClosed() {
     const int cell = editor::editorState().CurrentCellIndex;
@@ -192,8 +193,8 @@ int16_t InsertRung() {
     if (simulationRunning() || !isLineStart(editor::editorState().CurrentLineStart))
         return 0;
     if (lastLineInUse()) {
-        platform::MsgBox(GetLangString(kStringLastLineInUse), platform::vbOKOnly + platform::vbInformation,
-                         shell::AppTitle);
+        platform::MsgBox(model::GetLangString(kStringLastLineInUse),
+                         platform::vbOKOnly + platform::vbInformation, model::AppTitle);
         return 0;
     }
     RecordUndo();
@@ -209,4 +210,4 @@ int16_t LastUsedRung() {
     return 0;
 }
 
-} // namespace GlobalFunctions
+} // namespace editor

@@ -6,7 +6,7 @@
 // the operations that do not.
 #include <cstdint>
 
-namespace GlobalFunctions {
+namespace editor {
 
 // The contact at CurrentCellIndex in its normally-closed or normally-open form; the page is redrawn
 // without the program check. The caller records the undo snapshot.
@@ -29,4 +29,4 @@ int16_t InsertRung();
 // The number of lines up to the last one that holds anything: 1 to 250, 0 for an empty ladder.
 int16_t LastUsedRung();
 
-} // namespace GlobalFunctions
+} // namespace editor

@@ -1,4 +1,5 @@
 #include "editor/ladder_window.h"
+#include "editor/undo_commands.h"
 
 #include "comm/comm_settings.h"
 #include "editor/cell_drawing.h"
@@ -7,26 +8,27 @@
 #include "editor/editor_state.h"
 #include "editor/element_codes.h"
 #include "editor/mouse_pointers.h"
+#include "editor/program_open_save.h"
+#include "model/app_identity.h"
+#include "model/form_translation.h"
+#include "model/main_frame.h"
 #include "model/model_ui.h"
 #include "model/open_file_state.h"
 #include "model/program_model.h"
-#include "model/program_open_save.h"
 #include "model/undo_redo.h"
+#include "model/window_links.h"
+#include "platform/form_scaling.h"
 #include "platform/forms.h"
 #include "platform/help.h"
 #include "platform/input_codes.h"
+#include "platform/pictures.h"
 #include "print/print_state.h"
-#include "shell/app_identity.h"
-#include "shell/form_scaling.h"
-#include "shell/frm_main.h"
-#include "shell/language.h"
-#include "shell/pictures.h"
-#include "shell/window_links.h"
 
 #include <QAction>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -111,12 +113,12 @@ QWidget* mdiFrameOf(QWidget* window) {
 }
 
 QWidget* errorsPanel() {
-    const auto& link = shell::windowLinks().ErrorsPanel;
+    const auto& link = model::windowLinks().ErrorsPanel;
     return mdiFrameOf(link ? link() : nullptr);
 }
 
 QWidget* visiblePalette() {
-    const auto& link = shell::windowLinks().Palette;
+    const auto& link = model::windowLinks().Palette;
     QWidget* palette = mdiFrameOf(link ? link() : nullptr);
     return palette && palette->isVisible() ? palette : nullptr;
 }
@@ -126,7 +128,7 @@ bool isVisibleWindow(QWidget* window) {
 }
 
 QAction* frameItem(const char* name) {
-    frmMain* frame = shell::MainWindow();
+    model::MainFrameItems* frame = model::MainWindow();
     return frame ? frame->item(QString::fromLatin1(name)) : nullptr;
 }
 
@@ -454,7 +456,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
             const int16_t code = platform::keyCodeOf(key);
             if (code == platform::vbKeyF1) {
                 if (!platform::openHelp(property("HelpContextID").toInt()))
-                    platform::MsgBox(platform::lastHelpError(), platform::vbCritical, shell::AppTitle);
+                    platform::MsgBox(platform::lastHelpError(), platform::vbCritical, model::AppTitle);
                 return true;
             }
             Form_KeyDown(code, platform::shiftStateOf(key.modifiers()));
@@ -495,8 +497,8 @@ QWidget& Form1::frameWindow() {
 }
 
 void Form1::connectLinks() {
-    shell::WindowLinks& links = shell::windowLinks();
-    links.RefreshLadderPage = [](bool withCheck) { DrawNONCElement::RefreshLadderPage(withCheck ? -1 : 0); };
+    model::WindowLinks& links = model::windowLinks();
+    links.RefreshLadderPage = [](bool withCheck) { editor::RefreshLadderPage(withCheck ? -1 : 0); };
     links.SetVScroll1 = [this](int value) { VScroll1->setValue(value); };
     links.VScroll1Value = [this] { return VScroll1->value(); };
     links.menu_prog_errs_Click = [this] { menu_prog_errs_Click(); };
@@ -539,24 +541,24 @@ void Form1::connectLinks() {
                            : kind == 3 && focus(Pict_coil);
     };
     links.ShowContactCell = [](int16_t index, uint32_t back) {
-        ScreenModule::ShowContactCell(index, back, editor::DrawingScale());
+        editor::ShowContactCell(index, back, editor::DrawingScale());
     };
     links.ShowConnectionCell = [](int16_t index, uint32_t back) {
-        ScreenModule::ShowConnectionCell(index, back, editor::DrawingScale());
+        editor::ShowConnectionCell(index, back, editor::DrawingScale());
     };
     links.ShowCoilCell = [](int16_t index, uint32_t back) {
-        ScreenModule::ShowCoilCell(index, back, editor::DrawingScale());
+        editor::ShowCoilCell(index, back, editor::DrawingScale());
     };
     // The comment labels under the page's cells are the ones the page refresh fills.
-    links.RefreshCommentLabels = [] { ScreenModule::ShowElementNames(); };
-    links.FindHighlightedCell = [] { GlobalFunctions::FindHighlightedCell(); };
-    links.ReselectHighlightedCell = [] { GlobalFunctions::ReselectHighlightedCell(); };
-    links.SelectCellByIndex = [](int16_t cell) { GlobalFunctions::SelectCellByIndex(cell); };
+    links.RefreshCommentLabels = [] { editor::ShowElementNames(); };
+    links.FindHighlightedCell = [] { editor::FindHighlightedCell(); };
+    links.ReselectHighlightedCell = [] { editor::ReselectHighlightedCell(); };
+    links.SelectCellByIndex = [](int16_t cell) { editor::SelectCellByIndex(cell); };
     model::uiHooks().resetLadderScroll = [this] { VScroll1->setValue(0); };
 }
 
 void Form1::disconnectLinks() {
-    shell::WindowLinks& links = shell::windowLinks();
+    model::WindowLinks& links = model::windowLinks();
     for (auto* entry : {&links.menu_prog_errs_Click, &links.Diselect_NumberBar, &links.DeselectPresentCell,
                         &links.StartBlinkTimer, &links.RefreshCommentLabels, &links.FindHighlightedCell,
                         &links.ReselectHighlightedCell})
@@ -583,13 +585,13 @@ void Form1::disconnectLinks() {
 }
 
 void Form1::Form_Load() {
-    setWindowIcon(shell::pictureIcon(QStringLiteral("QUORVEL")));
+    setWindowIcon(platform::pictureIcon(QStringLiteral("QUORVEL")));
     editor::ladderColours() = editor::LadderColours{};
-    BasGeneral::MeasureScreenScaleFactor();
-    BasGeneral::ScaleFormForResolution(*this);
-    BasGeneral::MeasureScreenDpi();
-    BasGeneral::ScaleFormForDpi(*this);
-    Language::TranslateForm(*this);
+    platform::MeasureScreenScaleFactor();
+    platform::ScaleFormForResolution(*this);
+    platform::MeasureScreenDpi();
+    platform::ScaleFormForDpi(*this);
+    model::TranslateForm(*this);
     IgnoreNextCellClick = false;
     FirstActivation = true;
     applyScreenFonts();
@@ -599,7 +601,7 @@ void Form1::Form_Load() {
         frame.resize(size());
     frame.move(0, 0);
     editor::setMousePointer(*picHScroll, QStringLiteral("Arrow"));
-    if (frmMain* main = shell::MainWindow())
+    if (model::MainFrameItems* main = model::MainWindow())
         for (QAction* item : main->mnuEditProperties)
             item->setVisible(false);
     SelectedRung = kNoRung;
@@ -610,18 +612,18 @@ void Form1::Form_Load() {
     // The command-line program is read, tidied and converted by its load, which also gives it up when it
     // cannot be read; without one the window starts with an empty program.
     if (model::openFileState().FileToOpen.isEmpty())
-        GlobalFunctions::InitialiseProgram();
+        editor::InitialiseProgram();
     else
-        GlobalFunctions::LoadCommandLineProgram();
+        editor::LoadCommandLineProgram();
     VScroll1->setMaximum(kLastTopLine);
     VScroll1->setValue(0);
     // The first visible line is the bar's value; a bar that was already at 0 raised no change to say so.
     editorState().TopLine = int16_t(VScroll1->value());
     editorState().SelCellKind = kNoKind;
-    DrawNONCElement::RefreshLadderPage(-1);
+    editor::RefreshLadderPage(-1);
 
-    ModuleMouseWheel::HookMouseWheel(*this);
-    GlobalFunctions::ApplySerialSettings();
+    platform::HookMouseWheel(*this);
+    comm::ApplySerialSettings();
     Picture4->show();
     followMdiActivation();
     showPanelsOfLoad();
@@ -629,7 +631,7 @@ void Form1::Form_Load() {
 
 // On a screen lower than the design screen the element labels shrink to 8 points.
 void Form1::applyScreenFonts() {
-    if (!(BasGeneral::scaleState().ScreenScaleFactor > 1))
+    if (!(platform::scaleState().ScreenScaleFactor > 1))
         return;
     for (CellLabel* label : lblElement) {
         QFont font = label->font();
@@ -648,7 +650,7 @@ void Form1::showPanelsOfLoad() {
         panel->show();
         panel->setVisible(true);
     }
-    shell::callIfConnected(shell::windowLinks().ShowPalette, true);
+    model::callIfConnected(model::windowLinks().ShowPalette, true);
 }
 
 // Activation follows the frame's choice of its active child window.
@@ -709,8 +711,8 @@ void Form1::Form_Resize() {
         setGeometryTwips(*VScroll1, r.width - bar.width, bar.top, bar.width, barHeight);
         if (!ResizeInProgress) {
             ResizeInProgress = true;
-            if (shell::MainWindowReady() && isVisibleWindow(panel)) {
-                const double frameHeight = platform::geometryTwips(*shell::MainWindow()).height;
+            if (model::MainWindowReady() && isVisibleWindow(panel)) {
+                const double frameHeight = platform::geometryTwips(model::MainWindow()->window()).height;
                 setGeometryTwips(*panel, platform::geometryTwips(*panel).left, r.height, r.width,
                                  frameHeight - r.height - kFrameBelowPanel);
             }
@@ -735,7 +737,7 @@ void Form1::Form_Activate() {
         }
     }
     model::showMainCaption();
-    GlobalFunctions::UpdateUndoRedoCommands(true);
+    editor::UpdateUndoRedoCommands(true);
     if (FirstActivation) {
         FirstActivation = false;
         IgnoreNextCellClick = false;
@@ -745,13 +747,13 @@ void Form1::Form_Activate() {
 }
 
 void Form1::Form_Deactivate() {
-    shell::callIfConnected(shell::windowLinks().EnableClipboardCommands, false);
-    GlobalFunctions::UpdateUndoRedoCommands(false);
+    model::callIfConnected(model::windowLinks().EnableClipboardCommands, false);
+    editor::UpdateUndoRedoCommands(false);
     IgnoreNextCellClick = false;
 }
 
 void Form1::Form_Unload() {
-    ModuleMouseWheel::UnhookMouseWheel();
+    platform::UnhookMouseWheel();
 }
 
 void Form1::scrollDown() {
@@ -853,7 +855,7 @@ void Form1::VScroll1_Change() {
     editor::EditorState& s = editorState();
     SelectRung(kNoRung);
     s.TopLine = int16_t(VScroll1->value());
-    DrawNONCElement::RefreshLadderPage(0);
+    editor::RefreshLadderPage(0);
     IgnoreNextCellClick = true;
     tmrScroller->stop();
     tmrScroller->start();
@@ -909,7 +911,7 @@ void Form1::menu_prog_errs_Click() {
             item->setChecked(false);
             if (panel)
                 panel->hide();
-            if (shell::MainWindowReady() && panel) {
+            if (model::MainWindowReady() && panel) {
                 QWidget& frame = frameWindow();
                 const TwipsRect r = platform::geometryTwips(frame);
                 sizeTwips(frame, r.width, r.height + platform::geometryTwips(*panel).height);
@@ -931,16 +933,16 @@ void Form1::SelectCell(int16_t kind, int16_t index) {
         if (kind == kContactKind) {
             s.CurrentCellIndex = int16_t(s.CurrentLineStart + 3 * k);
             s.CellIsCoil = 0;
-            ScreenModule::ShowContactCell(index, editor::HighlightColour, scale);
+            editor::ShowContactCell(index, editor::HighlightColour, scale);
         } else {
             s.CurrentCellIndex = int16_t(s.CurrentLineStart + 3 * k + 2);
-            ScreenModule::ShowConnectionCell(index, editor::HighlightColour, scale);
+            editor::ShowConnectionCell(index, editor::HighlightColour, scale);
         }
     } else if (kind == kCoilKind) {
         s.CurrentLineStart = int16_t((s.TopLine + index) * model::kCellsPerLine);
         s.CurrentCellIndex = int16_t(s.CurrentLineStart + model::kCoilCodeCell);
         s.CellIsCoil = 1;
-        ScreenModule::ShowCoilCell(index, editor::HighlightColour, scale);
+        editor::ShowCoilCell(index, editor::HighlightColour, scale);
     }
     SetCellHelpContext();
     s.SelCellIndex = index;
@@ -959,13 +961,13 @@ void Form1::DeselectPresentCell() {
     const double scale = editor::DrawingScale();
     switch (s.SelCellKind) {
     case kContactKind:
-        ScreenModule::ShowContactCell(s.SelCellIndex, editor::ContactBackColour, scale);
+        editor::ShowContactCell(s.SelCellIndex, editor::ContactBackColour, scale);
         break;
     case kConnectionKind:
-        ScreenModule::ShowConnectionCell(s.SelCellIndex, editor::ConnectionBackColour, scale);
+        editor::ShowConnectionCell(s.SelCellIndex, editor::ConnectionBackColour, scale);
         break;
     case kCoilKind:
-        ScreenModule::ShowCoilCell(s.SelCellIndex, editor::CoilBackColour, scale);
+        editor::ShowCoilCell(s.SelCellIndex, editor::CoilBackColour, scale);
         break;
     default:
         break;
@@ -1014,12 +1016,11 @@ void Form1::PaintRung(int16_t line, int16_t state) {
     const double scale = editor::DrawingScale();
     for (int k = 0; k < 3; ++k) {
         const int16_t i = int16_t(3 * line + k);
-        ScreenModule::ShowContactCell(i, highlighted ? editor::HighlightColour : editor::ContactBackColour,
-                                      scale);
-        ScreenModule::ShowConnectionCell(
-            i, highlighted ? editor::HighlightColour : editor::ConnectionBackColour, scale);
+        editor::ShowContactCell(i, highlighted ? editor::HighlightColour : editor::ContactBackColour, scale);
+        editor::ShowConnectionCell(i, highlighted ? editor::HighlightColour : editor::ConnectionBackColour,
+                                   scale);
     }
-    ScreenModule::ShowCoilCell(line, highlighted ? editor::HighlightColour : editor::CoilBackColour, scale);
+    editor::ShowCoilCell(line, highlighted ? editor::HighlightColour : editor::CoilBackColour, scale);
 }
 
 void Form1::Diselect_NumberBar() {

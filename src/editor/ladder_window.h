@@ -6,7 +6,7 @@
 // the cursor stays on its ladder cell. What a click or key does to a cell is in cell_editing.cpp, how a
 // cell is drawn in cell_drawing.cpp.
 #include "editor/editor_state.h"
-#include "shell/mouse_wheel_hook.h"
+#include "platform/mouse_wheel_hook.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -26,7 +26,7 @@ class CellLabel;
 class CellPicture;
 } // namespace editor
 
-class Form1 : public QWidget, public MouseWheelTarget {
+class Form1 : public QWidget, public platform::MouseWheelTarget {
     Q_OBJECT
 
   public:

@@ -1,14 +1,15 @@
 #include "editor/tool_placing.h"
+#include "editor/undo_commands.h"
 
 #include "editor/block_freeing.h"
 #include "editor/editor_state.h"
 #include "editor/element_codes.h"
-#include "editor_menus/palette_state.h"
 #include "model/block_fields.h"
+#include "model/palette_state.h"
 #include "model/program_model.h"
 #include "model/undo_redo.h"
+#include "model/window_links.h"
 #include "runtime/run_state.h"
-#include "shell/window_links.h"
 
 #include <algorithm>
 
@@ -84,7 +85,7 @@ void wireContactToTheLeft(int codeCell) {
     }
 }
 
-void placeContact(const editor::EditorState& cursor, const editor_menus::PaletteState& tool) {
+void placeContact(const editor::EditorState& cursor, const model::PaletteState& tool) {
     if (tool.ToolElementCode == model::kTextMessageX)
         return;
     const int g = (cursor.TopLine + cursor.SelCellIndex / 3) * kCellsPerLine + (cursor.SelCellIndex % 3) * 3;
@@ -157,7 +158,7 @@ bool wireCoilToTheLeft(int lineStart) {
 }
 
 int vScroll1Value() {
-    const shell::WindowLinks& links = shell::windowLinks();
+    const model::WindowLinks& links = model::windowLinks();
     return links.VScroll1Value ? links.VScroll1Value() : editor::editorState().TopLine;
 }
 
@@ -165,10 +166,10 @@ int vScroll1Value() {
 void scrollOneLineDownFromBottomRow(int16_t selCellIndex) {
     const int value = vScroll1Value();
     if (selCellIndex == kBottomVisibleRow && value != editor::kLastTopLine)
-        shell::callIfConnected(shell::windowLinks().SetVScroll1, value + 1);
+        model::callIfConnected(model::windowLinks().SetVScroll1, value + 1);
 }
 
-void placeCoil(const editor::EditorState& cursor, const editor_menus::PaletteState& tool) {
+void placeCoil(const editor::EditorState& cursor, const model::PaletteState& tool) {
     if (!placedAsCoil(tool.PaletteFamily))
         return;
     const int lineStart = (cursor.TopLine + cursor.SelCellIndex) * kCellsPerLine;
@@ -181,17 +182,17 @@ void placeCoil(const editor::EditorState& cursor, const editor_menus::PaletteSta
 
 // Ends the tool: its row in the palette loses the highlight. A tool that names no row has no picture to
 // repaint, which ends the placing with the tool as it is.
-void endTool(editor_menus::PaletteState& tool) {
+void endTool(model::PaletteState& tool) {
     if (tool.SelectedTool < 0 || tool.SelectedTool >= kPaletteRows)
         throw PlacingFault{};
-    shell::callIfConnected(shell::windowLinks().SetPaletteRowBackColour, int(tool.SelectedTool),
+    model::callIfConnected(model::windowLinks().SetPaletteRowBackColour, int(tool.SelectedTool),
                            kPaletteRowBackColour);
-    tool.SelectedTool = editor_menus::kNoTool;
+    tool.SelectedTool = model::kNoTool;
 }
 
 } // namespace
 
-namespace GlobalFunctions {
+namespace editor {
 
 // The snapshot is recorded even when the tool places nothing, and a tool that cannot be placed still ends.
 // Nothing is placed while a simulation runs the program: the cell clicks do not call this then, and no
@@ -200,20 +201,19 @@ void PlaceToolElement() {
     if (runtime::runState().SimulationRunning)
         return;
     const editor::EditorState& cursor = editor::editorState();
-    editor_menus::PaletteState& tool = editor_menus::paletteState();
+    model::PaletteState& tool = model::paletteState();
     try {
-        if (tool.SelectedTool != editor_menus::kNoTool &&
-            (cursor.SelCellKind == 0 || cursor.SelCellKind == 2)) {
+        if (tool.SelectedTool != model::kNoTool && (cursor.SelCellKind == 0 || cursor.SelCellKind == 2)) {
             RecordUndo();
             if (cursor.SelCellKind == 0)
                 placeContact(cursor, tool);
             else
                 placeCoil(cursor, tool);
         }
-        shell::callIfConnected(shell::windowLinks().RefreshLadderPage, true);
+        model::callIfConnected(model::windowLinks().RefreshLadderPage, true);
         endTool(tool);
     } catch (const PlacingFault&) {
     }
 }
 
-} // namespace GlobalFunctions
+} // namespace editor

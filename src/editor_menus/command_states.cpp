@@ -1,12 +1,13 @@
 #include "editor_menus/command_states.h"
 
 #include "editor/ladder_window.h"
+#include "model/main_frame.h"
+#include "model/window_links.h"
 #include "platform/forms.h"
 #include "runtime/run_state.h"
-#include "shell/frm_main.h"
-#include "shell/window_links.h"
 
 #include <QAction>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -15,10 +16,10 @@
 
 #include <initializer_list>
 
-namespace GlobalFunctions {
+namespace editor_menus {
 
 void SetToolbarToolTips() {
-    frmMain* frame = shell::MainWindow();
+    model::MainFrameItems* frame = model::MainWindow();
     if (!frame)
         return;
     static const std::pair<const char*, const char*> buttons[] = {
@@ -57,19 +58,20 @@ QWidget* placedWindow(const std::function<QWidget*()>& link) {
 } // namespace
 
 void ArrangeMainWindows() {
-    frmMain* frame = shell::MainWindow();
+    model::MainFrameItems* frame = model::MainWindow();
     if (!frame)
         return;
     // Without a window manager nothing maximises the frame, so it is also given the screen's area.
-    if (frame->screen())
-        frame->setGeometry(frame->screen()->availableGeometry());
-    frame->showMaximized();
-    const shell::WindowLinks& links = shell::windowLinks();
+    if (frame->window().screen())
+        frame->window().setGeometry(frame->window().screen()->availableGeometry());
+    frame->window().showMaximized();
+    const model::WindowLinks& links = model::windowLinks();
     QWidget* ladder = placedWindow(links.LadderWindow);
     if (!ladder)
         return;
     // The window system may maximise the frame after this returns: lay out for the maximised size.
-    const QSize size = frame->screen() ? frame->screen()->availableGeometry().size() : frame->size();
+    const QSize size = frame->window().screen() ? frame->window().screen()->availableGeometry().size()
+                                                : frame->window().size();
     const double frameWidth = platform::pixelsToTwips(size.width());
     const double frameHeight = platform::pixelsToTwips(size.height());
     const double statusHeight = platform::pixelsToTwips(frame->sbStatusBar->height());
@@ -91,7 +93,7 @@ namespace {
 
 // The buttons copy the state of their menu items, and the tool tips follow the captions as they stand,
 // since the popup and the line menu rewrite them.
-void showClipboardStateOnButtons(frmMain& frame) {
+void showClipboardStateOnButtons(model::MainFrameItems& frame) {
     static const std::pair<const char*, const char*> clipboard[] = {
         {"Copy", "mnuEditCopy"},
         {"Cut", "mnuEditCut"},
@@ -111,17 +113,17 @@ void showClipboardStateOnButtons(frmMain& frame) {
             ->setToolTip(frame.item(QString::fromLatin1(menuItem))->text());
 }
 
-void setClipboardItemsEnabled(frmMain& frame, bool enabled) {
+void setClipboardItemsEnabled(model::MainFrameItems& frame, bool enabled) {
     for (const char* name : {"mnuEditCopy", "mnuEditCut", "mnuEditPaste"})
         frame.item(QString::fromLatin1(name))->setEnabled(enabled);
 }
 
-void setItemsEnabled(frmMain& frame, std::initializer_list<const char*> names, bool enabled) {
+void setItemsEnabled(model::MainFrameItems& frame, std::initializer_list<const char*> names, bool enabled) {
     for (const char* name : names)
         frame.item(QString::fromLatin1(name))->setEnabled(enabled);
 }
 
-void setButtonsEnabled(frmMain& frame, std::initializer_list<const char*> keys, bool enabled) {
+void setButtonsEnabled(model::MainFrameItems& frame, std::initializer_list<const char*> keys, bool enabled) {
     for (const char* key : keys)
         frame.toolbarButton(QString::fromLatin1(key))->setEnabled(enabled);
 }
@@ -129,7 +131,7 @@ void setButtonsEnabled(frmMain& frame, std::initializer_list<const char*> keys, 
 } // namespace
 
 void EnableClipboardCommands(bool enabled) {
-    frmMain* frame = shell::MainWindow();
+    model::MainFrameItems* frame = model::MainWindow();
     if (!frame)
         return;
     setClipboardItemsEnabled(*frame, enabled && !runtime::runState().SimulationRunning);
@@ -137,7 +139,7 @@ void EnableClipboardCommands(bool enabled) {
 }
 
 void DisableClipboardCommands() {
-    frmMain* frame = shell::MainWindow();
+    model::MainFrameItems* frame = model::MainWindow();
     if (!frame)
         return;
     setClipboardItemsEnabled(*frame, false);
@@ -147,7 +149,7 @@ void DisableClipboardCommands() {
 }
 
 void EnableMainCommands(bool enabled) {
-    frmMain* frame = shell::MainWindow();
+    model::MainFrameItems* frame = model::MainWindow();
     if (!frame)
         return;
     const bool e = enabled;
@@ -180,4 +182,4 @@ void EnableMainCommands(bool enabled) {
                 button->setEnabled(e);
 }
 
-} // namespace GlobalFunctions
+} // namespace editor_menus

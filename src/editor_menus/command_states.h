@@ -1,6 +1,6 @@
 #pragma once
 // Keeping the frame's commands in step with what the user may do now.
-namespace GlobalFunctions {
+namespace editor_menus {
 
 // Gives each toolbar button the caption of its menu item, in the current language, as its tool tip.
 void SetToolbarToolTips();
@@ -18,4 +18,4 @@ void DisableClipboardCommands();
 // editing commands take the state, the stop command and the simulated screens the opposite.
 void EnableMainCommands(bool enabled);
 
-} // namespace GlobalFunctions
+} // namespace editor_menus

@@ -1,10 +1,10 @@
 #include "editor_menus/palette_filling.h"
 
-#include "editor_menus/palette_check_marks.h"
 #include "editor_menus/palette_form.h"
-#include "editor_menus/palette_state.h"
+#include "model/palette_state.h"
 #include "model/program_model.h"
-#include "shell/window_links.h"
+#include "model/window_links.h"
+#include "runtime/palette_check_marks.h"
 
 #include <QFrame>
 #include <QScrollBar>
@@ -13,7 +13,7 @@
 
 namespace {
 
-using editor_menus::paletteFamilyCodes;
+using runtime::paletteFamilyCodes;
 
 QString threeDigits(int code) {
     return QString::number(code).rightJustified(3, u'0');
@@ -23,7 +23,7 @@ QString threeDigits(int code) {
 std::optional<QString> keyOfFamily(int16_t family, int16_t module) {
     if (family == editor_menus::kNoFamily)
         return QStringLiteral("128");
-    const editor_menus::PaletteFamilyCodes codes = paletteFamilyCodes(family, module);
+    const runtime::PaletteFamilyCodes codes = paletteFamilyCodes(family, module);
     if (codes.count == 0)
         return std::nullopt;
     return threeDigits(codes.openCode);
@@ -70,30 +70,26 @@ QString rowLabelOf(const QString& key, int n) {
 }
 
 int shownPageFirstElement() {
-    if (paletteState().PaletteFamily != kAuxRelayFamily)
+    if (model::paletteState().PaletteFamily != runtime::kAuxRelayFamily)
         return 0;
-    const auto& page = shell::windowLinks().PaletteVScrollValue;
+    const auto& page = model::windowLinks().PaletteVScrollValue;
     return page ? 16 * page() : 0;
 }
 
-} // namespace editor_menus
-
-namespace Module1 {
-
 void SelectElementFamily(int16_t family) {
-    editor_menus::PaletteState& state = editor_menus::paletteState();
+    model::PaletteState& state = model::paletteState();
     if (family != editor_menus::kNoFamily) {
         state.PaletteFamily = family;
-        state.SelectedTool = editor_menus::kNoTool;
+        state.SelectedTool = model::kNoTool;
         FillElementPalette();
         if (Form2* palette = editor_menus::PaletteWindow())
             showModulePicker(*palette, family == 0 || family == 3);
     }
-    RefreshPaletteCheckMarks();
+    runtime::RefreshPaletteCheckMarks();
 }
 
 void FillElementPalette() {
-    const editor_menus::PaletteState& state = editor_menus::paletteState();
+    const model::PaletteState& state = model::paletteState();
     Form2* palette = editor_menus::PaletteWindow();
     if (palette && state.PaletteModule >= 0 && state.PaletteModule <= 3)
         palette->Picture5[std::size_t(state.PaletteModule)]->setBackColor(editor_menus::kChosenColour);
@@ -108,8 +104,8 @@ void FillElementPalette() {
     const int first = relays ? 16 * palette->VScroll1->value() : 0;
     const std::span<QString> comments =
         editor_menus::commentArrayOfKey(editor_menus::PaletteKey(), model::program().Comments);
-    const int rows = std::min(count - first, editor_menus::kPaletteRows);
-    for (int row = 0; row < editor_menus::kPaletteRows; ++row) {
+    const int rows = std::min(count - first, runtime::kPaletteRows);
+    for (int row = 0; row < runtime::kPaletteRows; ++row) {
         const bool element = row < rows;
         const int index = first + row;
         palette->showRow(
@@ -120,7 +116,7 @@ void FillElementPalette() {
 }
 
 void RefreshCommentLabels() {
-    shell::callIfConnected(shell::windowLinks().RefreshCommentLabels);
+    model::callIfConnected(model::windowLinks().RefreshCommentLabels);
 }
 
-} // namespace Module1
+} // namespace editor_menus

@@ -33,13 +33,9 @@ QString rowLabelOf(const QString& key, int n);
 // The first element (0-based) of the relay page the palette shows; 0 for every other family.
 int shownPageFirstElement();
 
-} // namespace editor_menus
-
-namespace Module1 {
-
 void SelectElementFamily(int16_t family);
 void FillElementPalette();
 // The comment labels of the visible ladder page, as the ladder window writes them.
 void RefreshCommentLabels();
 
-} // namespace Module1
+} // namespace editor_menus

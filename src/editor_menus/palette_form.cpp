@@ -3,16 +3,16 @@
 #include "editor/cell_picture.h"
 #include "editor/editor_state.h"
 #include "editor/ladder_window.h"
-#include "editor_menus/palette_check_marks.h"
 #include "editor_menus/palette_filling.h"
-#include "editor_menus/palette_state.h"
+#include "model/app_state.h"
+#include "model/main_frame.h"
 #include "model/model_ui.h"
+#include "model/palette_state.h"
 #include "model/program_model.h"
+#include "model/window_links.h"
 #include "platform/forms.h"
 #include "platform/string_table.h"
-#include "shell/frm_main.h"
-#include "shell/shell_state.h"
-#include "shell/window_links.h"
+#include "runtime/palette_check_marks.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -20,6 +20,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -59,7 +60,7 @@ constexpr FamilyButton kFamilyButtons[] = {
 constexpr int kPaletteHelpId = 30;
 
 QString languageString(int id) {
-    return platform::lookupString(id + shell::shellState().LanguageOffset).value_or(QString());
+    return platform::lookupString(id + model::appState().LanguageOffset).value_or(QString());
 }
 
 const FamilyButton* familyOfKey(const QString& key) {
@@ -149,17 +150,17 @@ QWidget* outerWindow(QWidget* window) {
 }
 
 double frameClientWidthTwips() {
-    frmMain* frame = shell::MainWindow();
+    model::MainFrameItems* frame = model::MainWindow();
     return frame && frame->mdiArea ? platform::pixelsToTwips(frame->mdiArea->width()) : 0;
 }
 
 double frameHeightTwips() {
-    frmMain* frame = shell::MainWindow();
-    return frame ? platform::pixelsToTwips(frame->height()) : 0;
+    model::MainFrameItems* frame = model::MainWindow();
+    return frame ? platform::pixelsToTwips(frame->window().height()) : 0;
 }
 
 void checkFunctionToolbox(bool checked) {
-    if (frmMain* frame = shell::MainWindow())
+    if (model::MainFrameItems* frame = model::MainWindow())
         if (QAction* toolbox = frame->item(QStringLiteral("mnuViewFuncSelector")))
             toolbox->setChecked(checked);
 }
@@ -216,7 +217,7 @@ Form2::Form2(QWidget* parent) : QWidget(parent) {
 Form2::~Form2() {
     if (editor_menus::PaletteWindow() == this)
         editor_menus::PaletteWindow() = nullptr;
-    shell::WindowLinks& links = shell::windowLinks();
+    model::WindowLinks& links = model::windowLinks();
     links.ResetPalette = nullptr;
     links.Form2_Activate = nullptr;
     links.ShowPalette = nullptr;
@@ -352,7 +353,7 @@ void Form2::buildPanelFoot() {
 }
 
 void Form2::connectLinks() {
-    shell::WindowLinks& links = shell::windowLinks();
+    model::WindowLinks& links = model::windowLinks();
     links.Palette = [this] { return static_cast<QWidget*>(this); };
     links.Form2_Activate = [this] { Form_Activate(); };
     links.ResetPalette = [this] {
@@ -403,8 +404,8 @@ void Form2::connectLinks() {
 }
 
 void Form2::connectModelLinks() {
-    shell::WindowLinks& links = shell::windowLinks();
-    links.SelectElementFamily = [](int16_t family) { Module1::SelectElementFamily(family); };
+    model::WindowLinks& links = model::windowLinks();
+    links.SelectElementFamily = [](int16_t family) { editor_menus::SelectElementFamily(family); };
     links.OpenToolBar = [this] { OpenToolBar(); };
     links.SetModulePictureVisible = [this](int index, bool visible) {
         if (index >= 0 && index < 4)
@@ -443,11 +444,11 @@ void Form2::Form_Load() {
     setButtonKey(buttonByKey(QStringLiteral("Hide")), QStringLiteral("Show"));
     checkFunctionToolbox(true);
     VScroll1->hide();
-    editor_menus::PaletteState& state = editor_menus::paletteState();
+    model::PaletteState& state = model::paletteState();
     state.PaletteModule = 0;
     state.PaletteFamily = 0;
-    state.SelectedTool = editor_menus::kNoTool;
-    Module1::FillElementPalette();
+    state.SelectedTool = model::kNoTool;
+    editor_menus::FillElementPalette();
 }
 
 void Form2::Form_Activate() {
@@ -460,7 +461,7 @@ void Form2::p3_common(int16_t Index) {
     if (Index < 0 || Index >= kRows || !lblElement[std::size_t(Index)]->isVisibleTo(this))
         return;
     editor::editorState().SelCellKind = 100;
-    editor_menus::PaletteState& state = editor_menus::paletteState();
+    model::PaletteState& state = model::paletteState();
     if (state.SelectedTool >= 0 && state.SelectedTool < kRows)
         Picture2[std::size_t(state.SelectedTool)]->setBackColor(editor_menus::kRowColour);
     state.SelectedTool = Index;
@@ -477,13 +478,13 @@ void Form2::Picture5_Click(int16_t Index) {
 void Form2::p5_common(int16_t Index) {
     if (Index < 0 || Index > 3)
         return;
-    editor_menus::PaletteState& state = editor_menus::paletteState();
-    state.SelectedTool = editor_menus::kNoTool;
+    model::PaletteState& state = model::paletteState();
+    state.SelectedTool = model::kNoTool;
     if (state.PaletteModule >= 0 && state.PaletteModule <= 3)
         Picture5[std::size_t(state.PaletteModule)]->setBackColor(editor_menus::kRowColour);
     state.PaletteModule = Index;
-    Module1::FillElementPalette();
-    Module1::RefreshPaletteCheckMarks();
+    editor_menus::FillElementPalette();
+    runtime::RefreshPaletteCheckMarks();
 }
 
 void Form2::toolBarIOFunction_ButtonClick(QAction* Button) {
@@ -515,7 +516,7 @@ void Form2::SelectFamilyByKey(const QString& key) {
         return;
     const FamilyButton* family = familyOfKey(key);
     if (family)
-        Module1::SelectElementFamily(family->family);
+        editor_menus::SelectElementFamily(family->family);
     HelpContextID = family ? family->helpId : kPaletteHelpId;
     const bool note = family && family->note != 0;
     picNote->setVisible(note);
@@ -545,18 +546,18 @@ void Form2::OpenToolBar() {
 }
 
 void Form2::Command1_Click() {
-    const shell::WindowLinks& links = shell::windowLinks();
-    shell::callIfConnected(links.FindHighlightedCell);
-    editor_menus::PaletteState& state = editor_menus::paletteState();
+    const model::WindowLinks& links = model::windowLinks();
+    model::callIfConnected(links.FindHighlightedCell);
+    model::PaletteState& state = model::paletteState();
     if (state.SelectedTool >= 0 && state.SelectedTool < kRows) {
         Picture2[std::size_t(state.SelectedTool)]->setBackColor(editor_menus::kRowColour);
-        state.SelectedTool = editor_menus::kNoTool;
+        state.SelectedTool = model::kNoTool;
     }
-    shell::callIfConnected(links.ReselectHighlightedCell);
+    model::callIfConnected(links.ReselectHighlightedCell);
 }
 
 void Form2::VScroll1_Change() {
-    Module1::SelectElementFamily(editor_menus::kAuxRelayFamily);
+    editor_menus::SelectElementFamily(runtime::kAuxRelayFamily);
 }
 
 void Form2::Text1_Change(int16_t Index) {
@@ -567,7 +568,7 @@ void Form2::Text1_Change(int16_t Index) {
     const std::size_t element = std::size_t(editor_menus::shownPageFirstElement() + Index);
     if (element < comments.size())
         comments[element] = Text1[std::size_t(Index)]->text();
-    shell::callIfConnected(shell::windowLinks().RefreshCommentLabels);
+    model::callIfConnected(model::windowLinks().RefreshCommentLabels);
 }
 
 bool Form2::Text1_KeyPress(int16_t, int16_t KeyAscii) {
@@ -630,7 +631,7 @@ void Form2::showRow(int row, const QString& label, const QString& comment, bool 
 
 void Form2::ShowCheckMarks() {
     static const QPixmap check = drawCheck();
-    const auto& marks = editor_menus::paletteCheckMarks().CheckMark;
+    const auto& marks = runtime::paletteCheckMarks().CheckMark;
     for (int row = 0; row < kRows; ++row) {
         if (marks[std::size_t(row)])
             CheckMark[std::size_t(row)]->setPixmap(check);
@@ -644,7 +645,7 @@ void Form2::hideAndWidenLadder() {
     window->hide();
     checkFunctionToolbox(false);
     Form1* ladder = editor::LadderWindow();
-    if (!shell::MainWindowReady() || !ladder)
+    if (!model::MainWindowReady() || !ladder)
         return;
     QWidget* ladderWindow = outerWindow(ladder);
     const platform::TwipsRect at = platform::geometryTwips(*ladderWindow);

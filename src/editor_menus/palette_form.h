@@ -95,7 +95,7 @@ class Form2 : public QWidget {
     bool hasCheckMark(int row) const;
     // Writes one element row as the fill does: label, comment (without storing it back), enabled box.
     void showRow(int row, const QString& label, const QString& comment, bool element);
-    // Shows the marks of editor_menus::paletteCheckMarks().
+    // Shows the marks of runtime::paletteCheckMarks().
     void ShowCheckMarks();
 
   protected:

@@ -4,11 +4,11 @@
 
 #include "editor/editor_state.h"
 #include "editor_menus/command_states.h"
+#include "model/app_state.h"
+#include "model/main_frame.h"
 #include "model/program_model.h"
+#include "model/window_links.h"
 #include "runtime/run_state.h"
-#include "shell/frm_main.h"
-#include "shell/shell_state.h"
-#include "shell/window_links.h"
 
 #include <QAction>
 
@@ -26,7 +26,7 @@ struct Caption {
 };
 
 const char* inLanguage(const Caption& caption) {
-    switch (shell::shellState().LanguageOffset) {
+    switch (model::appState().LanguageOffset) {
     case 1800:
         return caption.polish;
     case 900:
@@ -39,7 +39,7 @@ const char* inLanguage(const Caption& caption) {
 }
 
 QAction* cellItem(int index) {
-    return shell::MainWindow()->mnuEditProperties[std::size_t(index)];
+    return model::MainWindow()->mnuEditProperties[std::size_t(index)];
 }
 
 // A caption of "-" turns the item into a separator line, any other caption back into a command.
@@ -298,7 +298,7 @@ int checkedCoilItem(int16_t code, int16_t function) {
 }
 
 void uncheckRetentiveEntries() {
-    frmMain* frame = shell::MainWindow();
+    model::MainFrameItems* frame = model::MainWindow();
     for (const auto* entries :
          {&frame->mnuEditLevRetNonRet, &frame->mnuEditSetRetNonRet, &frame->mnuEditResetRetNonRet})
         for (QAction* entry : *entries)
@@ -321,7 +321,7 @@ void setCoilCheckMarks(int16_t code, int16_t function) {
 
 // The sub-menu entry, retentive (0) or plain (1), that carries the auxiliary relay's function.
 void checkRetentiveEntry(int16_t function) {
-    frmMain* frame = shell::MainWindow();
+    model::MainFrameItems* frame = model::MainWindow();
     std::array<QAction*, 2>* entries = nullptr;
     int entry = 0;
     switch (function) {
@@ -356,7 +356,7 @@ void buildAuxRelayItems(int16_t function) {
 }
 
 void setClipboardCaptions() {
-    frmMain* frame = shell::MainWindow();
+    model::MainFrameItems* frame = model::MainWindow();
     static const std::pair<const char*, Caption> captions[] = {
         {"mnuEditCut", {"Cu&t", "Recor&tar", "Wytnij", "Cortar"}},
         {"mnuEditCopy", {"&Copy", "&Copiar", "Kopiuj", "Copiar"}},
@@ -368,10 +368,10 @@ void setClipboardCaptions() {
 
 } // namespace
 
-namespace GlobalFunctions {
+namespace editor_menus {
 
 void ShowElementPopupMenu() {
-    frmMain* frame = shell::MainWindow();
+    model::MainFrameItems* frame = model::MainWindow();
     if (!frame)
         return;
     for (int index = 0; index <= 9; ++index) {
@@ -401,7 +401,7 @@ void SetContactCheckMarks(int16_t code) {
 }
 
 void BuildContactPopupMenu() {
-    if (!shell::MainWindow())
+    if (!model::MainWindow())
         return;
     const int16_t cellIndex = editor::editorState().CurrentCellIndex;
     const int16_t code = gridCell(cellIndex);
@@ -432,7 +432,7 @@ void BuildContactPopupMenu() {
 }
 
 void BuildCoilPopupMenu() {
-    if (!shell::MainWindow())
+    if (!model::MainWindow())
         return;
     const int16_t cellIndex = editor::editorState().CurrentCellIndex;
     const int16_t code = gridCell(cellIndex);
@@ -465,19 +465,15 @@ void BuildCoilPopupMenu() {
     }
 }
 
-} // namespace GlobalFunctions
-
-namespace editor_menus {
-
 void connectEditMenuLinks() {
-    shell::WindowLinks& links = shell::windowLinks();
-    links.ShowElementPopupMenu = [] { GlobalFunctions::ShowElementPopupMenu(); };
-    links.EnableClipboardCommands = [](bool enabled) { GlobalFunctions::EnableClipboardCommands(enabled); };
-    links.DisableClipboardCommands = [] { GlobalFunctions::DisableClipboardCommands(); };
+    model::WindowLinks& links = model::windowLinks();
+    links.ShowElementPopupMenu = [] { editor_menus::ShowElementPopupMenu(); };
+    links.EnableClipboardCommands = [](bool enabled) { editor_menus::EnableClipboardCommands(enabled); };
+    links.DisableClipboardCommands = [] { editor_menus::DisableClipboardCommands(); };
 }
 
 void disconnectEditMenuLinks() {
-    shell::WindowLinks& links = shell::windowLinks();
+    model::WindowLinks& links = model::windowLinks();
     links.ShowElementPopupMenu = nullptr;
     links.EnableClipboardCommands = nullptr;
     links.DisableClipboardCommands = nullptr;

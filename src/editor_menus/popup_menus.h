@@ -4,7 +4,7 @@
 // the check mark, the language the captions and a running simulation what stays enabled.
 #include <cstdint>
 
-namespace GlobalFunctions {
+namespace editor_menus {
 
 // Rebuilds the cell items for the cell at CurrentCellIndex (CellIsCoil tells the contact or coil layout)
 // and refreshes Cut, Copy and Paste.
@@ -13,10 +13,6 @@ void BuildContactPopupMenu();
 void BuildCoilPopupMenu();
 // The normally-open and normally-closed check marks of a contact element.
 void SetContactCheckMarks(int16_t code);
-
-} // namespace GlobalFunctions
-
-namespace editor_menus {
 
 // Connects the window-link entries of the cell items and the clipboard commands; the frame calls it once
 // when it is created, and the disconnect when it goes.

@@ -106,7 +106,7 @@ bool markFromLadder(ProgramData& p) {
 
 } // namespace
 
-namespace Module1 {
+namespace model {
 
 bool IsElementUsed(int16_t elementCode, int16_t closedCode, uint8_t number) {
     const ProgramData& p = model::program();
@@ -144,4 +144,4 @@ void ConvertOldElementNumbers() {
     }
 }
 
-} // namespace Module1
+} // namespace model

@@ -2,7 +2,7 @@
 // Which elements and blocks the ladder uses, and the rewrite of the older operand numbering.
 #include <cstdint>
 
-namespace Module1 {
+namespace model {
 
 // Whether any contact or coil holds element `number` (0-based) under either code.
 bool IsElementUsed(int16_t elementCode, int16_t closedCode, uint8_t number);
@@ -11,4 +11,4 @@ void MarkUsedBlocks();
 // Rewrites the older operand values of the whole grid (49..64 and 10..24).
 void ConvertOldElementNumbers();
 
-} // namespace Module1
+} // namespace model

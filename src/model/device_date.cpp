@@ -1,14 +1,14 @@
 #include "model/device_date.h"
 
+#include "model/app_identity.h"
+#include "model/app_state.h"
 #include "platform/forms.h"
 #include "platform/host.h"
 #include "platform/string_table.h"
-#include "shell/app_identity.h"
-#include "shell/shell_state.h"
 
 #include <QStringList>
 
-namespace GlobalFunctions {
+namespace model {
 namespace {
 
 enum class DateOrder { DayMonthYear, MonthDayYear, YearMonthDay, Unknown };
@@ -41,9 +41,9 @@ QString twoDigits(int value) {
 // Asks the user to change the regional date format; without its text in the table nothing is shown.
 void askForKnownDateFormat() {
     const std::optional<QString> prompt =
-        platform::lookupString(kChangeDateFormatString + shell::shellState().LanguageOffset);
+        platform::lookupString(kChangeDateFormatString + model::appState().LanguageOffset);
     if (prompt)
-        platform::MsgBox(*prompt, platform::vbOKOnly, shell::AppTitle);
+        platform::MsgBox(*prompt, platform::vbOKOnly, model::AppTitle);
 }
 
 } // namespace
@@ -66,4 +66,4 @@ QString FormatDeviceDate(uint8_t day, uint8_t month, uint8_t yearInCentury) {
     return QString();
 }
 
-} // namespace GlobalFunctions
+} // namespace model

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-namespace GlobalFunctions {
+namespace model {
 
 // `yearInCentury` is the year - 2000, as the controller keeps it.
 QString FormatDeviceDate(uint8_t day, uint8_t month, uint8_t yearInCentury);
 
-} // namespace GlobalFunctions
+} // namespace model

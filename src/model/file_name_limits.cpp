@@ -1,9 +1,9 @@
 #include "model/file_name_limits.h"
 
+#include "model/app_identity.h"
 #include "model/lang_string.h"
 #include "model/undo_folders.h"
 #include "platform/forms.h"
-#include "shell/app_identity.h"
 
 namespace model {
 namespace {
@@ -13,7 +13,7 @@ constexpr int16_t kStringPathTooLong = 128;
 constexpr int16_t kStringUndoPathTooLong = 129;
 
 bool refuse(int16_t stringId) {
-    platform::MsgBox(GlobalFunctions::GetLangString(stringId), platform::vbExclamation, shell::AppTitle);
+    platform::MsgBox(model::GetLangString(stringId), platform::vbExclamation, model::AppTitle);
     return false;
 }
 

@@ -2,7 +2,7 @@
 
 #include <QMouseEvent>
 
-namespace GlobalFunctions {
+namespace model {
 namespace {
 
 constexpr int kConsumerFamily = 1;
@@ -73,10 +73,6 @@ bool NoContextMenuFilter::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-} // namespace GlobalFunctions
-
-namespace MoreGlobalFunctions {
-
 int32_t GetPlatformId() {
     return platform::osVersion().platformId;
 }
@@ -85,4 +81,4 @@ int16_t IsWow64() {
     return platform::runsUnderWow64() ? 1 : 0;
 }
 
-} // namespace MoreGlobalFunctions
+} // namespace model

@@ -10,7 +10,7 @@
 
 class QEvent;
 
-namespace GlobalFunctions {
+namespace model {
 
 // The name of a version in the program's table of the versions it knows; empty for a version of a known
 // family that the table does not name, "Unknown OS" for an unknown family.
@@ -32,13 +32,9 @@ class NoContextMenuFilter : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-} // namespace GlobalFunctions
-
-namespace MoreGlobalFunctions {
-
 // 1 for the old consumer family, 2 for the protected multi-user family.
 int32_t GetPlatformId();
 // 1 for a 32-bit program on a 64-bit system, else 0.
 int16_t IsWow64();
 
-} // namespace MoreGlobalFunctions
+} // namespace model

@@ -1,19 +1,19 @@
 #include "model/lang_string.h"
 
+#include "model/app_identity.h"
+#include "model/app_state.h"
 #include "model/run_time_error.h"
 #include "platform/forms.h"
 #include "platform/string_table.h"
-#include "shell/app_identity.h"
-#include "shell/shell_state.h"
 
 #include <limits>
 
-namespace GlobalFunctions {
+namespace model {
 namespace {
 
 // The id and the offset are added as 16-bit numbers, so a sum beyond that range is an overflow.
 QString currentLanguageText(int16_t id) {
-    const int number = int(id) + int(shell::shellState().LanguageOffset);
+    const int number = int(id) + int(model::appState().LanguageOffset);
     if (number > std::numeric_limits<int16_t>::max() || number < std::numeric_limits<int16_t>::min())
         throw model::RunTimeError(model::ErrorKind::Overflow);
     const std::optional<QString> text = platform::lookupString(number);
@@ -28,9 +28,9 @@ QString GetLangString(int16_t id) {
     try {
         return currentLanguageText(id);
     } catch (const model::RunTimeError& error) {
-        platform::MsgBox(error.description(), platform::vbCritical, shell::AppTitle);
+        platform::MsgBox(error.description(), platform::vbCritical, model::AppTitle);
         return QString();
     }
 }
 
-} // namespace GlobalFunctions
+} // namespace model

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-namespace GlobalFunctions {
+namespace model {
 
 // The string-table text of `id` in the current language. An id that the table lacks shows the error in a
 // critical box and gives an empty text.
 QString GetLangString(int16_t id);
 
-} // namespace GlobalFunctions
+} // namespace model

@@ -2,7 +2,7 @@
 
 #include "model/open_file_state.h"
 #include "model/program_model.h"
-#include "shell/window_links.h"
+#include "model/window_links.h"
 
 #include <algorithm>
 #include <array>
@@ -51,10 +51,6 @@ LineBlocks splitIntoLineBlocks(const std::array<int16_t, kLadderCells>& grid) {
     return blocks;
 }
 
-} // namespace model
-
-namespace MainFrame {
-
 bool FindNumBlocksUsed() {
     model::OpenFileState& s = model::openFileState();
     const model::LineBlocks blocks = model::splitIntoLineBlocks(model::program().LadderGrid);
@@ -63,8 +59,8 @@ bool FindNumBlocksUsed() {
     s.ModelBlockEndLine = blocks.endLine;
     if (s.ModelBlockCount > 0)
         return true;
-    shell::callIfConnected(shell::windowLinks().WriteCompileDump);
+    model::callIfConnected(model::windowLinks().WriteCompileDump);
     return false;
 }
 
-} // namespace MainFrame
+} // namespace model

@@ -18,12 +18,8 @@ struct LineBlocks {
 // on the first non-empty line that links nothing below; a block still open after the last line is dropped.
 LineBlocks splitIntoLineBlocks(const std::array<int16_t, kLadderCells>& grid);
 
-} // namespace model
-
-namespace MainFrame {
-
 // Finds the extents of every line block into ModelBlockCount, ModelBlockStartLine and ModelBlockEndLine.
 // True when there is at least one; with none, the compile dump is written for the empty program.
 bool FindNumBlocksUsed();
 
-} // namespace MainFrame
+} // namespace model

@@ -1,9 +1,9 @@
 #include "model/model_ui.h"
 
+#include "model/main_frame.h"
 #include "model/program_model.h"
 #include "model/run_time_error.h"
-#include "shell/frm_main.h"
-#include "shell/window_links.h"
+#include "model/window_links.h"
 
 #include <QAction>
 #include <QLabel>
@@ -42,7 +42,7 @@ bool hasDeviceScreen(int16_t controllerModel) {
 namespace {
 
 void showInFrame(const model::ModelPresentation& shown) {
-    frmMain* frame = shell::MainWindow();
+    model::MainFrameItems* frame = model::MainWindow();
     if (!frame)
         return;
     if (QLabel* panel = frame->sbPanels[0])
@@ -50,27 +50,27 @@ void showInFrame(const model::ModelPresentation& shown) {
 }
 
 void enableAnalogMenu(bool enabled) {
-    if (frmMain* frame = shell::MainWindow())
+    if (model::MainFrameItems* frame = model::MainWindow())
         if (QAction* analog = frame->item(QStringLiteral("mnuAnalog")))
             analog->setEnabled(enabled);
 }
 
 void showModel(const model::ModelPresentation& shown) {
-    const shell::WindowLinks& links = shell::windowLinks();
-    shell::callIfConnected(links.EnablePaletteCategory, QStringLiteral("Analog Functions"),
+    const model::WindowLinks& links = model::windowLinks();
+    model::callIfConnected(links.EnablePaletteCategory, QStringLiteral("Analog Functions"),
                            shown.analogFunctions);
-    shell::callIfConnected(links.EnablePaletteCategory, QStringLiteral("Text Display"), shown.textDisplay);
-    shell::callIfConnected(links.EnablePaletteCategory, QStringLiteral("Z Keys"), shown.textDisplay);
+    model::callIfConnected(links.EnablePaletteCategory, QStringLiteral("Text Display"), shown.textDisplay);
+    model::callIfConnected(links.EnablePaletteCategory, QStringLiteral("Z Keys"), shown.textDisplay);
     if (shown.setsPaletteHelp)
-        shell::callIfConnected(links.SetPaletteHelpContext, model::kPaletteHelpContext);
+        model::callIfConnected(links.SetPaletteHelpContext, model::kPaletteHelpContext);
     showInFrame(shown);
-    shell::callIfConnected(links.SetPaletteModelLabel, shown.statusText);
+    model::callIfConnected(links.SetPaletteModelLabel, shown.statusText);
     enableAnalogMenu(shown.analogFunctions);
 }
 
 } // namespace
 
-namespace Module1 {
+namespace model {
 
 void ApplyModelToUI() {
     if (const auto shown = model::presentationOf(model::program().ControllerModel)) {
@@ -85,4 +85,4 @@ void ApplyModelToUI() {
         model::uiHooks().applyModelToUI();
 }
 
-} // namespace Module1
+} // namespace model

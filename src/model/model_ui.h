@@ -11,7 +11,7 @@
 namespace model {
 
 struct ModelUiHooks {
-    // Told after Module1::ApplyModelToUI has shown the model, so that a caller's order of steps can be
+    // Told after model::ApplyModelToUI has shown the model, so that a caller's order of steps can be
     // observed.
     std::function<void()> applyModelToUI;
     std::function<void()> clearPaletteComments;
@@ -36,12 +36,8 @@ std::optional<ModelPresentation> presentationOf(int16_t controllerModel);
 // The codes of models with a display: the Device Screen command is offered only for them.
 bool hasDeviceScreen(int16_t controllerModel);
 
-} // namespace model
-
-namespace Module1 {
-
 // Shows the program's controller model in the status bar and the palette, and enables the categories
 // and the menu that depend on it. Codes above 3 change nothing.
 void ApplyModelToUI();
 
-} // namespace Module1
+} // namespace model

@@ -1,7 +1,7 @@
 #include "model/open_file_state.h"
 
-#include "shell/app_identity.h"
-#include "shell/window_links.h"
+#include "model/app_identity.h"
+#include "model/window_links.h"
 
 #include <cstdlib>
 
@@ -19,13 +19,13 @@ OpenFileHooks& openFileHooks() {
 
 QString mainCaption() {
     const ProgramData& p = program();
-    return shell::AppTitle + QStringLiteral("      ( ") + p.ProgramFileName + QStringLiteral(" )  ( ") +
+    return model::AppTitle + QStringLiteral("      ( ") + p.ProgramFileName + QStringLiteral(" )  ( ") +
            p.ProgramFilePath + QStringLiteral(" )");
 }
 
 void showMainCaption() {
     openFileState().Caption = mainCaption();
-    shell::callIfConnected(shell::windowLinks().SetCaption, openFileState().Caption);
+    model::callIfConnected(model::windowLinks().SetCaption, openFileState().Caption);
 }
 
 void endProcess() {

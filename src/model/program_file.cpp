@@ -3,10 +3,10 @@
 // good copy, and no text of the program can break the file's line structure.
 #include "model/program_file.h"
 
+#include "model/app_identity.h"
 #include "model/model_ui.h"
 #include "platform/codec1252.h"
 #include "platform/forms.h"
-#include "shell/app_identity.h"
 
 #include <QSaveFile>
 
@@ -58,7 +58,7 @@ QString singleLineText(const QString& text) {
 }
 
 void appendHeader(QByteArray& out, const ProgramData& data) {
-    appendTextLine(out, kVersionTag + kFormatVersion + QStringLiteral(" : ") + shell::AppVersionText());
+    appendTextLine(out, kVersionTag + kFormatVersion + QStringLiteral(" : ") + model::AppVersionText());
     appendNumber(out, data.ControllerModel);
     appendNumberLine(out, data.ExpansionPresent);
     appendTextLine(out, singleLineText(data.ProgramFileName));
@@ -103,7 +103,7 @@ QByteArray programFileContent(const ProgramData& data) {
 }
 
 bool reportWriteError(const QSaveFile& file) {
-    platform::MsgBox(file.errorString(), platform::vbOKOnly, shell::AppTitle);
+    platform::MsgBox(file.errorString(), platform::vbOKOnly, model::AppTitle);
     return false;
 }
 
@@ -122,10 +122,6 @@ bool saveProgramFile(const ProgramData& data, const QString& path) {
     return true;
 }
 
-} // namespace model
-
-namespace Module1 {
-
 bool SaveProgramFile(const QString& path) {
     return model::saveProgramFile(model::program(), path);
 }
@@ -137,4 +133,4 @@ bool LoadProgramFile(const QString& path) {
     return true;
 }
 
-} // namespace Module1
+} // namespace model

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace Module1 {
+namespace model {
 
 // Writes the whole program to the file; the file is replaced only once the new content is complete.
 // False (after the writer's own message) when the file could not be written.
@@ -14,13 +14,9 @@ bool SaveProgramFile(const QString& path);
 // Reads the file into the program; true when the whole file was read and its model accepted.
 bool LoadProgramFile(const QString& path);
 
-} // namespace Module1
-
-namespace model {
-
 // The same, on a given model: undo and redo read into a scratch copy and commit only on success. Both show
-// their messages as the Module1 pair does; loadProgramFile leaves the windows alone (the caller that commits
-// the copy runs Module1::ApplyModelToUI).
+// their messages as SaveProgramFile and LoadProgramFile do; loadProgramFile leaves the windows alone (the
+// caller that commits the copy runs model::ApplyModelToUI).
 bool saveProgramFile(const ProgramData& data, const QString& path);
 bool loadProgramFile(ProgramData& data, const QString& path);
 

@@ -4,12 +4,12 @@
 // the one error path: the message "Unable to open file." with the path, and the answer false.
 #include "model/program_file.h"
 
+#include "model/app_identity.h"
+#include "model/app_state.h"
 #include "model/program_file_tokens.h"
 #include "platform/codec1252.h"
 #include "platform/forms.h"
 #include "platform/string_table.h"
-#include "shell/app_identity.h"
-#include "shell/shell_state.h"
 
 #include <QFile>
 
@@ -233,14 +233,14 @@ int16_t storedModelCode(int16_t code) {
 }
 
 bool refuseModel(const QString& message) {
-    platform::MsgBox(message, platform::vbExclamation, shell::AppTitle);
+    platform::MsgBox(message, platform::vbExclamation, model::AppTitle);
     return false;
 }
 
 bool reportUnreadableFile(const QString& path) {
-    const QString text = platform::lookupString(kStringUnableToOpenFile + shell::shellState().LanguageOffset)
+    const QString text = platform::lookupString(kStringUnableToOpenFile + model::appState().LanguageOffset)
                              .value_or(QStringLiteral("Unable to open file."));
-    platform::MsgBox(text + path, platform::vbCritical, shell::AppTitle);
+    platform::MsgBox(text + path, platform::vbCritical, model::AppTitle);
     return false;
 }
 
@@ -268,7 +268,7 @@ bool readProgram(ProgramData& data, const QString& path) {
     // Only the exit file brings back the name and path it was saved under.
     const QString storedName = readText(in);
     const QString storedPath = readText(in);
-    if (path == shell::DefaultProgramFilePath()) {
+    if (path == model::DefaultProgramFilePath()) {
         data.ProgramFileName = storedName;
         data.ProgramFilePath = storedPath;
     }

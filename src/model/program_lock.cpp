@@ -1,7 +1,7 @@
 #include "model/program_lock.h"
 
+#include "model/app_identity.h"
 #include "model/open_file_state.h"
-#include "shell/app_identity.h"
 
 #include <QFile>
 
@@ -47,10 +47,6 @@ void releaseProgramLock(const QString& programPath) {
         platform::removeLockFile(lockFilePath(programPath), openFileState().LockFileNumbers[0]);
 }
 
-} // namespace model
-
-namespace GlobalFunctions {
-
 bool LockProgramFile(const QString& path) {
     platform::FileLock& lock = model::openFileState().LockFileNumbers[1];
     lock = path.isEmpty() ? platform::FileLock() : platform::FileLock::acquire(model::lockFilePath(path));
@@ -78,9 +74,9 @@ void ReleaseProgramFiles(const QString& path) {
 
 QString GetImageFilePath(const QString& path) {
     if (path.isEmpty())
-        return shell::ApplicationFolder() + QStringLiteral("/LAD.LAD");
+        return model::ApplicationFolder() + QStringLiteral("/LAD.LAD");
     const qsizetype dot = model::extensionStart(path);
     return (dot < 0 ? path : path.left(dot)) + QStringLiteral(".LAD");
 }
 
-} // namespace GlobalFunctions
+} // namespace model

@@ -20,10 +20,6 @@ QString imageFileOfRetFile(const QString& retPath);
 // Releases only the lock of a program whose file was never read, leaving its side files alone.
 void releaseProgramLock(const QString& programPath);
 
-} // namespace model
-
-namespace GlobalFunctions {
-
 // Takes the lock of the path into LockFileNumbers(1); false (without a message) when the path is empty or
 // the lock cannot be taken.
 bool LockProgramFile(const QString& path);
@@ -38,4 +34,4 @@ void ReleaseProgramFiles(const QString& path);
 // program without a path, LAD.LAD in the application folder.
 QString GetImageFilePath(const QString& path);
 
-} // namespace GlobalFunctions
+} // namespace model

@@ -12,10 +12,6 @@ bool& ProgramModified() {
     return modified;
 }
 
-} // namespace model
-
-namespace model {
-
 std::array<std::span<QString>, 17> commentArraysInFileOrder(ElementComments& c) {
     return {c.InputCommentsI,   c.InputCommentsJ,    c.InputCommentsK,     c.InputCommentsL,
             c.OutputCommentsQ,  c.OutputCommentsU,   c.OutputCommentsV,    c.OutputCommentsW,

@@ -129,10 +129,6 @@ constexpr int operandNumber(int value) {
     return value <= 209 ? value - kOldOperandBase : value - kOperandBase;
 }
 
-} // namespace model
-
-namespace model {
-
 // The 17 comment arrays in the order the program file stores them: I, J, K, L, Q, U, V, W, M, T, C, A, P, H,
 // time switches, Z, X.
 std::array<std::span<QString>, 17> commentArraysInFileOrder(ElementComments& comments);

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace GlobalFunctions {
+namespace model {
 namespace {
 
 constexpr int kFixedPointDigits = 5;
@@ -76,4 +76,4 @@ bool IsValidSignedText(const QString& text) {
     return minusCount == 0 || (minusCount == 1 && lastMinus == 0);
 }
 
-} // namespace GlobalFunctions
+} // namespace model

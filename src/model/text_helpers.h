@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace GlobalFunctions {
+namespace model {
 
 // The first `position` characters of `text`, then `inserted`, then the rest of `text`. A position past
 // the end of the text is an invalid-call error.
@@ -21,4 +21,4 @@ QString FormatFixedPoint(uint8_t decimals, QString& numberText);
 // counter, so one of 255 characters or more is an overflow error.
 bool IsValidSignedText(const QString& text);
 
-} // namespace GlobalFunctions
+} // namespace model

@@ -1,8 +1,8 @@
 #include "model/undo_folders.h"
 
+#include "model/app_identity.h"
 #include "model/program_model.h"
 #include "platform/forms.h"
-#include "shell/app_identity.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,11 +105,11 @@ UndoState& undoState() {
 }
 
 QString undoRootPath() {
-    return shell::VersionFolderPath() + QStringLiteral("/Undo");
+    return model::VersionFolderPath() + QStringLiteral("/Undo");
 }
 
 QString redoRootPath() {
-    return shell::VersionFolderPath() + QStringLiteral("/Redo");
+    return model::VersionFolderPath() + QStringLiteral("/Redo");
 }
 
 QString snapshotFilePath(const QString& folder, int slot) {
@@ -148,17 +148,13 @@ bool deleteSnapshotFiles(const QString& folder) {
 bool rebuildUndoFolders() {
     UndoState& s = undoState();
     const QString title = program().ProgramFileName;
-    GlobalFunctions::FindFreeUndoFolder(title);
+    model::FindFreeUndoFolder(title);
     s.ProgramFileBaseName = baseOfTitle(title).value_or(QString());
     claimUndoFolder(s);
-    const bool undoCreated = GlobalFunctions::CreateFolderPath(s.UndoFolderPath);
-    const bool redoCreated = GlobalFunctions::CreateFolderPath(s.RedoFolderPath);
+    const bool undoCreated = model::CreateFolderPath(s.UndoFolderPath);
+    const bool redoCreated = model::CreateFolderPath(s.RedoFolderPath);
     return undoCreated && redoCreated;
 }
-
-} // namespace model
-
-namespace GlobalFunctions {
 
 void FindFreeUndoFolder(const QString& title) {
     model::UndoState& s = model::undoState();
@@ -166,7 +162,7 @@ void FindFreeUndoFolder(const QString& title) {
     const auto base = model::baseOfTitle(title);
     if (!base || !model::isFolder(s.UndoRootFolder)) {
         platform::MsgBox(QStringLiteral("Error while checking Undo and Redo folders."),
-                         platform::vbExclamation, shell::AppTitle);
+                         platform::vbExclamation, model::AppTitle);
         return;
     }
     if (!model::containsFolders(s.UndoRootFolder))
@@ -174,7 +170,7 @@ void FindFreeUndoFolder(const QString& title) {
     while (model::isFolder(model::numberedFolder(s.UndoRootFolder, *base, s.UndoFolderCounter))) {
         if (s.UndoFolderCounter == std::numeric_limits<int16_t>::max()) {
             platform::MsgBox(QStringLiteral("Error while checking Undo and Redo folders."),
-                             platform::vbExclamation, shell::AppTitle);
+                             platform::vbExclamation, model::AppTitle);
             return;
         }
         ++s.UndoFolderCounter;
@@ -198,7 +194,7 @@ bool CreateFolderPath(const QString& path) {
             continue;
         if (!createdAny)
             platform::MsgBox(QStringLiteral("Error while Creating Undo and Redo folders."),
-                             platform::vbExclamation, shell::AppTitle);
+                             platform::vbExclamation, model::AppTitle);
         return false;
     }
     return true;
@@ -216,4 +212,4 @@ void DeleteUndoFolders() {
     }
 }
 
-} // namespace GlobalFunctions
+} // namespace model

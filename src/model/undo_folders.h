@@ -41,10 +41,6 @@ bool deleteSnapshotFiles(const QString& folder);
 // undo folder, sets ProgramFileBaseName and both paths, and creates both folders. True when both exist.
 bool rebuildUndoFolders();
 
-} // namespace model
-
-namespace GlobalFunctions {
-
 // Sets UndoRootFolder and moves UndoFolderCounter past every number whose undo folder exists for the title
 // (a file title with a 4-character extension).
 void FindFreeUndoFolder(const QString& title);
@@ -55,4 +51,4 @@ bool CreateFolderPath(const QString& path);
 // Deletes the snapshot files and both folders of the open document.
 void DeleteUndoFolders();
 
-} // namespace GlobalFunctions
+} // namespace model

@@ -1,9 +1,9 @@
 #include "model/undo_redo.h"
 
+#include "model/app_identity.h"
 #include "model/model_ui.h"
 #include "model/program_file.h"
 #include "platform/forms.h"
-#include "shell/app_identity.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,7 +29,7 @@ int16_t previousSlot(int16_t newest) {
 bool writeSnapshot(const QString& folder, int slot) {
     if (folder.isEmpty() || QDir::isRelativePath(folder))
         return false;
-    return Module1::SaveProgramFile(snapshotFilePath(folder, slot));
+    return model::SaveProgramFile(snapshotFilePath(folder, slot));
 }
 
 // Reads a snapshot into a copy of the program, so that a file that cannot be read leaves the program as it
@@ -41,7 +41,7 @@ bool readSnapshot(const QString& folder, int slot, ProgramData& into) {
 
 bool commitSnapshot(ProgramData&& restored, const QString& folder, int slot) {
     program() = std::move(restored);
-    Module1::ApplyModelToUI();
+    model::ApplyModelToUI();
     return QFile::remove(snapshotFilePath(folder, slot));
 }
 
@@ -49,7 +49,7 @@ bool hasSnapshotsOrReport(const QString& folder) {
     QString error;
     const bool any = hasSnapshotFiles(folder, &error);
     if (!error.isEmpty()) {
-        platform::MsgBox(error, platform::vbCritical, shell::AppTitle);
+        platform::MsgBox(error, platform::vbCritical, model::AppTitle);
         return false;
     }
     return any;

@@ -1,10 +1,10 @@
 #include "model/view_mode.h"
 
+#include "model/app_identity.h"
 #include "model/number_text.h"
 #include "model/run_time_error.h"
 #include "platform/host.h"
 #include "platform/settings_store.h"
-#include "shell/app_identity.h"
 
 namespace model {
 
@@ -13,9 +13,6 @@ ViewModeMenu& viewModeMenu() {
     return menu;
 }
 
-} // namespace model
-
-namespace GlobalFunctions {
 namespace {
 
 const QString kSection = QStringLiteral("Startup");
@@ -32,7 +29,7 @@ int checkedViewMode() {
 
 int storedViewMode() {
     const QString text =
-        platform::GetSetting(shell::SettingsApplication, kSection, kKey, QStringLiteral("0"));
+        platform::GetSetting(model::SettingsApplication, kSection, kKey, QStringLiteral("0"));
     try {
         const std::optional<double> value = model::ParseNumber(text, platform::decimalSeparator());
         return value ? model::ToInt16(*value) : 0;
@@ -44,7 +41,7 @@ int storedViewMode() {
 } // namespace
 
 void SaveViewMode() {
-    platform::SaveSetting(shell::SettingsApplication, kSection, kKey, QString::number(checkedViewMode()));
+    platform::SaveSetting(model::SettingsApplication, kSection, kKey, QString::number(checkedViewMode()));
 }
 
 void LoadViewMode() {
@@ -54,4 +51,4 @@ void LoadViewMode() {
     checked[(mode == 1 || mode == 2) ? mode : 0] = true;
 }
 
-} // namespace GlobalFunctions
+} // namespace model

@@ -15,14 +15,10 @@ struct ViewModeMenu {
 
 ViewModeMenu& viewModeMenu();
 
-} // namespace model
-
-namespace GlobalFunctions {
-
 // Stores the checked item's mode ("1", "2", else "0").
 void SaveViewMode();
 // Checks the item of the stored mode: 1 or 2 their item, any other number item 0. A stored text that
 // is not a number counts as mode 0, so that a spoiled setting cannot stop the start-up.
 void LoadViewMode();
 
-} // namespace GlobalFunctions
+} // namespace model

@@ -1,10 +1,10 @@
 #include "runtime/block_checks.h"
 
+#include "model/app_state.h"
 #include "model/block_fields.h"
 #include "platform/string_table.h"
 #include "runtime/check_findings.h"
 #include "runtime/ladder_cells.h"
-#include "shell/shell_state.h"
 
 #include <algorithm>
 #include <array>
@@ -213,7 +213,7 @@ void checkCompareContact(const ProgramData& p, int line, int k) {
 
 } // namespace
 
-namespace DisplayErrors {
+namespace runtime {
 
 void CheckTimers() {
     const ProgramData& p = model::program();
@@ -266,11 +266,11 @@ void CheckAnalogBlocks() {
         if (!isUsed(params) || (inputs & 0x0F) != 2 * (inputs >> 4))
             continue;
         const std::optional<QString> text =
-            platform::lookupString(kAnalogFunctionText + shell::shellState().LanguageOffset);
+            platform::lookupString(kAnalogFunctionText + model::appState().LanguageOffset);
         if (!text)
             throw RuleNotFinished{CheckedPart::AnalogFunctions, nowhere()};
         addErrorRow(nowhere(), *text + QString::number(block + 1));
     }
 }
 
-} // namespace DisplayErrors
+} // namespace runtime

@@ -3,7 +3,7 @@
 // main input coil and no input coil twice; the presets that a run needs are non-zero; used time switches
 // have both days; compare blocks compare two different counters that the ladder drives; an analog function
 // block does not compare an input with itself.
-namespace DisplayErrors {
+namespace runtime {
 
 void CheckTimers();
 void CheckCounters();
@@ -12,4 +12,4 @@ void CheckClockDays();
 void CheckCompareCounters();
 void CheckAnalogBlocks();
 
-} // namespace DisplayErrors
+} // namespace runtime

@@ -1,6 +1,6 @@
 #include "runtime/check_findings.h"
 
-#include "shell/shell_state.h"
+#include "model/app_state.h"
 
 namespace runtime::check {
 namespace {
@@ -56,7 +56,7 @@ FourLanguages nameOf(CheckedPart part) {
 } // namespace
 
 InterfaceLanguage interfaceLanguage() {
-    switch (shell::shellState().LanguageOffset) {
+    switch (model::appState().LanguageOffset) {
     case 900:
         return InterfaceLanguage::Portuguese;
     case 1800:
@@ -99,7 +99,7 @@ void addErrorRow(const Place& place, const QString& text) {
     record.PositionKind = place.kind;
     record.PositionIndex = place.index;
     record.Text = text;
-    Module1::AddErrorListRow(true);
+    runtime::AddErrorListRow(true);
 }
 
 QString notFinishedText(const RuleNotFinished& stop) {

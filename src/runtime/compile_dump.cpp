@@ -1,8 +1,8 @@
 #include "runtime/compile_dump.h"
 
+#include "model/app_identity.h"
 #include "platform/codec1252.h"
 #include "runtime/compiler.h"
-#include "shell/app_identity.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -149,7 +149,7 @@ void writeDump(PrintZones& print, const CompiledProgram& c) {
 
 } // namespace
 
-namespace Module1 {
+namespace runtime {
 
 // Tables that a failed compile left inconsistent can send the listing of inputs past the end of its
 // table; the dump then ends there, with what it holds so far.
@@ -161,9 +161,9 @@ void WriteCompileDump() {
         writeDump(print, runtime::compiledProgram());
     } catch (const std::out_of_range&) {
     }
-    QFile file(shell::ApplicationFolder() + QStringLiteral("/x.txt"));
+    QFile file(model::ApplicationFolder() + QStringLiteral("/x.txt"));
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(text.data(), qint64(text.size()));
 }
 
-} // namespace Module1
+} // namespace runtime

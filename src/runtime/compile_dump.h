@@ -1,9 +1,9 @@
 #pragma once
 // The compile dump: the tables of the last compile as text in x.txt in the application folder, for people
 // to read. Nothing in the program reads it back.
-namespace Module1 {
+namespace runtime {
 
 // Rewrites x.txt from compiledProgram(). A folder that cannot be written loses the dump silently.
 void WriteCompileDump();
 
-} // namespace Module1
+} // namespace runtime

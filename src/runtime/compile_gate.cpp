@@ -5,16 +5,15 @@
 #include "runtime/compiler.h"
 #include "runtime/error_list.h"
 
-namespace MoreGlobalFunctions {
+namespace runtime {
 
 // Warnings never refuse; only a finding whose kind is exactly "Error" does.
 bool CheckNoProgramErrors() {
-    const bool compiled = Compiler::CompileProgram();
+    const bool compiled = runtime::CompileProgram();
     if (compiled && !runtime::errorList().hasError())
         return false;
-    platform::MsgBox(GlobalFunctions::GetLangString(4257) + GlobalFunctions::GetLangString(4258),
-                     platform::vbInformation);
+    platform::MsgBox(model::GetLangString(4257) + model::GetLangString(4258), platform::vbInformation);
     return true;
 }
 
-} // namespace MoreGlobalFunctions
+} // namespace runtime

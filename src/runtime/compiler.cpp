@@ -1,5 +1,6 @@
 #include "runtime/compiler.h"
 
+#include "model/app_identity.h"
 #include "model/lang_string.h"
 #include "model/line_blocks.h"
 #include "model/program_model.h"
@@ -7,7 +8,6 @@
 #include "platform/forms.h"
 #include "runtime/compile_dump.h"
 #include "runtime/element_state.h"
-#include "shell/app_identity.h"
 
 #include <QString>
 
@@ -66,7 +66,7 @@ int16_t slotOfContact(int line, int contactCell) {
 }
 
 QString text(int16_t id) {
-    return GlobalFunctions::GetLangString(id);
+    return model::GetLangString(id);
 }
 
 QString lineText(int line) {
@@ -76,8 +76,8 @@ QString lineText(int line) {
 // A pass that fails shows its numbered error, rewrites the dump and ends the compile.
 bool fail(int16_t number, const QString& message) {
     platform::MsgBox(text(4053) + u' ' + QString::number(number) + QStringLiteral("\r\n") + message,
-                     platform::vbExclamation, shell::AppTitle);
-    Module1::WriteCompileDump();
+                     platform::vbExclamation, model::AppTitle);
+    runtime::WriteCompileDump();
     return false;
 }
 
@@ -468,7 +468,7 @@ bool BuildOr3Groups(CompiledProgram& c) {
 // group is searched up the vertical links to the top of the ladder and then down to its end, whatever
 // the blocks; a later line overrides an earlier one for the same table and element.
 void CompileOutputs(CompiledProgram& c) {
-    Module2::ResetSourceTables();
+    runtime::ResetSourceTables();
     const GroupOfLine groups = groupsByOutputLine(or3(c));
     const ExitSearch search{groups, kConnection3};
     for (int line = 0; line < kLadderLines; ++line) {
@@ -507,7 +507,7 @@ bool compileAllPasses(CompiledProgram& c) {
     if (!BuildOr3Groups(c))
         return false;
     CompileOutputs(c);
-    Module1::WriteCompileDump();
+    runtime::WriteCompileDump();
     return true;
 }
 
@@ -515,12 +515,12 @@ bool compileAllPasses(CompiledProgram& c) {
 // how far the tables got.
 void reportTrappedError(const QString& description) {
     platform::MsgBox(description, platform::vbCritical);
-    Module1::WriteCompileDump();
+    runtime::WriteCompileDump();
 }
 
 } // namespace
 
-namespace Compiler {
+namespace runtime {
 
 bool CompileProgram() {
     try {
@@ -532,10 +532,6 @@ bool CompileProgram() {
     }
     return false;
 }
-
-} // namespace Compiler
-
-namespace Module2 {
 
 void ResetSourceTables() {
     CompiledProgram& c = runtime::compiledProgram();
@@ -553,4 +549,4 @@ void ResetSourceTables() {
         table->fill(runtime::kNotConnected);
 }
 
-} // namespace Module2
+} // namespace runtime

@@ -57,20 +57,12 @@ struct CompiledProgram {
 
 CompiledProgram& compiledProgram();
 
-} // namespace runtime
-
-namespace Compiler {
-
 // Compiles LadderGrid into compiledProgram() and rewrites the compile dump. True when every pass
 // succeeded; false after a failing pass has shown its numbered error, or after an error inside a pass
 // (a value that would index outside its table) has been shown in a critical box.
 bool CompileProgram();
 
-} // namespace Compiler
-
-namespace Module2 {
-
 // Every coil and block-input source of compiledProgram() becomes kNotConnected.
 void ResetSourceTables();
 
-} // namespace Module2
+} // namespace runtime

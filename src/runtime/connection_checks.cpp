@@ -216,7 +216,7 @@ int countCoils(const ProgramData& p, int16_t familyCode, int number, int16_t fun
 
 } // namespace
 
-namespace MoreGlobalFunctions {
+namespace runtime {
 
 void CheckConnections() {
     const ProgramData& p = model::program();
@@ -229,10 +229,6 @@ void CheckConnections() {
     checkDownLinksOnLastLine(p);
     checkRungChains(p);
 }
-
-} // namespace MoreGlobalFunctions
-
-namespace Module1 {
 
 void CheckCoilAssignments(int16_t familyCode, int16_t lastIndex) {
     const ProgramData& p = model::program();
@@ -253,4 +249,4 @@ void CheckSetResetPairs(int16_t familyCode, int16_t lastIndex) {
     }
 }
 
-} // namespace Module1
+} // namespace runtime

@@ -4,13 +4,9 @@
 // driven by a coil, in one way, and set and reset coils come in pairs.
 #include <cstdint>
 
-namespace MoreGlobalFunctions {
+namespace runtime {
 
 void CheckConnections();
-
-} // namespace MoreGlobalFunctions
-
-namespace Module1 {
 
 // For the elements 0 to lastIndex of the family whose letter code is familyCode (81 Q, 85 U, 86 V, 87 W,
 // 77 M).
@@ -18,4 +14,4 @@ void CheckCoilAssignments(int16_t familyCode, int16_t lastIndex);
 // Retentive set coils and retentive reset coils come in pairs.
 void CheckSetResetPairs(int16_t familyCode, int16_t lastIndex);
 
-} // namespace Module1
+} // namespace runtime

@@ -28,20 +28,12 @@ ContactSlot contactSlot(int16_t code, int16_t operand) {
     return {int16_t(base + number), true};
 }
 
-} // namespace runtime
-
-namespace Module1 {
-
 int16_t ElementStateIndex(int16_t gridIndex) {
     if (gridIndex < 0 || gridIndex + 1 >= model::kLadderCells)
         return 0;
     const auto& grid = model::program().LadderGrid;
     return runtime::contactSlot(grid[gridIndex], grid[gridIndex + 1]).slot;
 }
-
-} // namespace Module1
-
-namespace OtherGlobalFunctions {
 
 int16_t GetElementState(int16_t code, int16_t number) {
     const runtime::ElementFamily* family = runtime::familyOfCode(code);
@@ -51,4 +43,4 @@ int16_t GetElementState(int16_t code, int16_t number) {
     return runtime::runState().ElementState[base + number];
 }
 
-} // namespace OtherGlobalFunctions
+} // namespace runtime

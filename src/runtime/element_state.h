@@ -53,20 +53,12 @@ struct ContactSlot {
 };
 ContactSlot contactSlot(int16_t code, int16_t operand);
 
-} // namespace runtime
-
-namespace Module1 {
-
 // The slot of the contact whose code cell is LadderGrid(gridIndex); its operand is the next cell. A
 // grid index outside the grid, or an element number outside its family, gives 0.
 int16_t ElementStateIndex(int16_t gridIndex);
-
-} // namespace Module1
-
-namespace OtherGlobalFunctions {
 
 // The value of slot base(code) + number, number being the element's 0-based number. A code outside the
 // family table (an empty cell, a joining link) or a number outside its family gives 0.
 int16_t GetElementState(int16_t code, int16_t number);
 
-} // namespace OtherGlobalFunctions
+} // namespace runtime

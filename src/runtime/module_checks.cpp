@@ -105,7 +105,7 @@ void reportEveryContactOf(const ProgramData& p, int16_t family, const Wording& w
 
 } // namespace
 
-namespace MoreGlobalFunctions {
+namespace runtime {
 
 void CheckModuleSelection() {
     const ProgramData& p = model::program();
@@ -129,4 +129,4 @@ void CheckModelLimits() {
     reportEveryContactOf(p, model::kZKey, kZKeyOnLedModel);
 }
 
-} // namespace MoreGlobalFunctions
+} // namespace runtime

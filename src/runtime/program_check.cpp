@@ -1,7 +1,8 @@
 #include "runtime/program_check.h"
 
-#include "editor_menus/palette_check_marks.h"
+#include "model/app_state.h"
 #include "model/block_usage.h"
+#include "model/window_links.h"
 #include "platform/string_table.h"
 #include "runtime/block_checks.h"
 #include "runtime/check_findings.h"
@@ -9,9 +10,8 @@
 #include "runtime/error_list.h"
 #include "runtime/ladder_cells.h"
 #include "runtime/module_checks.h"
+#include "runtime/palette_check_marks.h"
 #include "runtime/text_message_checks.h"
-#include "shell/shell_state.h"
-#include "shell/window_links.h"
 
 #include <array>
 #include <optional>
@@ -26,7 +26,7 @@ constexpr int kConnectionLocationBase = 4035; // + connection 1 to 3
 constexpr int kCoilLocation = 4039;
 
 std::optional<QString> currentLanguageString(int id) {
-    return platform::lookupString(id + shell::shellState().LanguageOffset);
+    return platform::lookupString(id + model::appState().LanguageOffset);
 }
 
 // The location column; nothing when the record names a place the table has no text for, which ends the
@@ -123,22 +123,22 @@ using Rule = void (*)();
 // The rules in the order in which their rows appear.
 constexpr std::array<Rule, 17> kRules = {
     CheckUsedBlockNumbers,
-    MoreGlobalFunctions::CheckConnections,
-    [] { Module1::CheckCoilAssignments(model::kOutputQ, 3); },
-    [] { Module1::CheckCoilAssignments(model::kOutputU, 3); },
-    [] { Module1::CheckCoilAssignments(model::kOutputV, 3); },
-    [] { Module1::CheckCoilAssignments(model::kOutputW, 3); },
-    [] { Module1::CheckCoilAssignments(model::kAuxRelayM, 63); },
-    [] { Module1::CheckSetResetPairs(model::kAuxRelayM, 63); },
-    DisplayErrors::CheckTimers,
-    DisplayErrors::CheckCounters,
-    DisplayErrors::CheckTextMessages,
-    MoreGlobalFunctions::CheckModuleSelection,
-    MoreGlobalFunctions::CheckModelLimits,
-    DisplayErrors::CheckClockDays,
-    DisplayErrors::CheckCompareCounters,
-    DisplayErrors::CheckAnalogBlocks,
-    DisplayErrors::CheckHourMeters,
+    runtime::CheckConnections,
+    [] { runtime::CheckCoilAssignments(model::kOutputQ, 3); },
+    [] { runtime::CheckCoilAssignments(model::kOutputU, 3); },
+    [] { runtime::CheckCoilAssignments(model::kOutputV, 3); },
+    [] { runtime::CheckCoilAssignments(model::kOutputW, 3); },
+    [] { runtime::CheckCoilAssignments(model::kAuxRelayM, 63); },
+    [] { runtime::CheckSetResetPairs(model::kAuxRelayM, 63); },
+    runtime::CheckTimers,
+    runtime::CheckCounters,
+    runtime::CheckTextMessages,
+    runtime::CheckModuleSelection,
+    runtime::CheckModelLimits,
+    runtime::CheckClockDays,
+    runtime::CheckCompareCounters,
+    runtime::CheckAnalogBlocks,
+    runtime::CheckHourMeters,
 };
 
 void runRule(Rule rule) {
@@ -158,10 +158,6 @@ ErrorRecordData& ErrorRecord() {
     return record;
 }
 
-} // namespace runtime
-
-namespace Module1 {
-
 void AddErrorListRow(bool isError) {
     std::vector<ErrorRow>& rows = errorList().rows;
     rows.emplace_back();
@@ -177,17 +173,13 @@ void AddErrorListRow(bool isError) {
     row.description = record.Text;
 }
 
-} // namespace Module1
-
-namespace MoreGlobalFunctions {
-
 void CheckProgram() {
     errorList().rows.clear();
-    Module1::MarkUsedBlocks();
+    model::MarkUsedBlocks();
     for (Rule rule : kRules)
         runRule(rule);
-    Module1::RefreshPaletteCheckMarks();
-    shell::callIfConnected(shell::windowLinks().RefreshErrorsPanel);
+    runtime::RefreshPaletteCheckMarks();
+    model::callIfConnected(model::windowLinks().RefreshErrorsPanel);
 }
 
-} // namespace MoreGlobalFunctions
+} // namespace runtime

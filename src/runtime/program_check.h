@@ -26,19 +26,11 @@ struct ErrorRecordData {
 // The finding that the running rule has recorded; it keeps its content until the next rule fills it.
 ErrorRecordData& ErrorRecord();
 
-} // namespace runtime
-
-namespace Module1 {
-
 // Appends one row built from ErrorRecord to the error list: "Error" when isError is true, else "Warning".
 void AddErrorListRow(bool isError);
-
-} // namespace Module1
-
-namespace MoreGlobalFunctions {
 
 // Empties the error list, recomputes which blocks the ladder uses, runs every rule, refreshes the
 // palette's check marks and lets the errors panel show the new rows.
 void CheckProgram();
 
-} // namespace MoreGlobalFunctions
+} // namespace runtime

@@ -9,13 +9,9 @@ RunState& runState() {
     return state;
 }
 
-} // namespace runtime
-
-namespace GlobalFunctions {
-
 void ClearRunState() {
     runtime::runState().SimulationRunning = false;
     model::ProgramModified() = false;
 }
 
-} // namespace GlobalFunctions
+} // namespace runtime

@@ -27,11 +27,7 @@ struct RunState {
 
 RunState& runState();
 
-} // namespace runtime
-
-namespace GlobalFunctions {
-
 // No simulation runs and the program counts as unmodified.
 void ClearRunState();
 
-} // namespace GlobalFunctions
+} // namespace runtime

@@ -111,16 +111,16 @@ void checkEmbeddedValues(const ProgramData& p, int message) {
         const uint8_t selector = cellOf(p, message, c + 3);
         switch (EmbeddedFieldKind(kind)) {
         case EmbeddedFieldKind::Timer:
-            DisplayErrors::CheckTimerField(selector, number, message);
+            runtime::CheckTimerField(selector, number, message);
             break;
         case EmbeddedFieldKind::Counter:
-            DisplayErrors::CheckCounterField(selector, number, message);
+            runtime::CheckCounterField(selector, number, message);
             break;
         case EmbeddedFieldKind::AnalogInput:
-            DisplayErrors::CheckAnalogField(number, message);
+            runtime::CheckAnalogField(number, message);
             break;
         case EmbeddedFieldKind::HourMeter:
-            DisplayErrors::CheckHourMeterField(selector, number, message);
+            runtime::CheckHourMeterField(selector, number, message);
             break;
         default:
             break;
@@ -172,7 +172,7 @@ void checkLayout(const ProgramData& p, int message, int& width) {
 
 } // namespace
 
-namespace DisplayErrors {
+namespace runtime {
 
 void CheckTextMessages() {
     const ProgramData& p = model::program();
@@ -210,4 +210,4 @@ void CheckAnalogField(uint8_t channel, int message) {
         addErrorRow(nowhere(), QString::fromLatin1(kAnalogInputMissing).arg(message + 1).arg(channel));
 }
 
-} // namespace DisplayErrors
+} // namespace runtime

@@ -4,7 +4,7 @@
 // embedded value of every message has room on its LCD row.
 #include <cstdint>
 
-namespace DisplayErrors {
+namespace runtime {
 
 void CheckTextMessages();
 
@@ -15,4 +15,4 @@ void CheckCounterField(uint8_t selector, uint8_t number, int message);
 void CheckHourMeterField(uint8_t selector, uint8_t number, int message);
 void CheckAnalogField(uint8_t channel, int message);
 
-} // namespace DisplayErrors
+} // namespace runtime

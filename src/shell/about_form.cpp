@@ -1,12 +1,12 @@
 #include "shell/about_form.h"
 
+#include "model/app_identity.h"
+#include "model/app_state.h"
+#include "model/form_translation.h"
+#include "platform/form_scaling.h"
 #include "platform/forms.h"
+#include "platform/pictures.h"
 #include "platform/string_table.h"
-#include "shell/app_identity.h"
-#include "shell/form_scaling.h"
-#include "shell/language.h"
-#include "shell/pictures.h"
-#include "shell/shell_state.h"
 #include "shell/window_placement.h"
 
 #include <QFont>
@@ -31,7 +31,7 @@ const QColor kEsterEggGreen(0x00, 0xC0, 0x00);
 const QColor kRed(0xFF, 0x00, 0x00);
 
 QString langString(int id) {
-    return platform::lookupString(id + shell::shellState().LanguageOffset).value_or(QString());
+    return platform::lookupString(id + model::appState().LanguageOffset).value_or(QString());
 }
 
 // The button and shift arguments of the runtime's mouse events.
@@ -127,16 +127,16 @@ about_form::about_form(QWidget* parent)
 
 void about_form::Form_Load() {
     EsterEggTicks = 0;
-    setWindowIcon(shell::pictureIcon(QStringLiteral("QUORVEL")));
-    lblVersion->setText(langString(116) + u' ' + shell::AppVersionText() + QStringLiteral("  (") +
+    setWindowIcon(platform::pictureIcon(QStringLiteral("QUORVEL")));
+    lblVersion->setText(langString(116) + u' ' + model::AppVersionText() + QStringLiteral("  (") +
                         langString(117) + u')');
     lblEsterEgg->setText(QString());
-    Language::TranslateForm(*this);
-    BasGeneral::MeasureScreenScaleFactor();
-    BasGeneral::ScaleFormForResolution(*this);
-    BasGeneral::MeasureScreenDpi();
-    BasGeneral::ScaleFormForDpi(*this);
-    Picture1->setPixmap(shell::picture(QStringLiteral("About"), Picture1->size()));
+    model::TranslateForm(*this);
+    platform::MeasureScreenScaleFactor();
+    platform::ScaleFormForResolution(*this);
+    platform::MeasureScreenDpi();
+    platform::ScaleFormForDpi(*this);
+    Picture1->setPixmap(platform::picture(QStringLiteral("About"), Picture1->size()));
 }
 
 void about_form::Command1_Click() {

@@ -1,13 +1,13 @@
 #include "shell/config_ini.h"
 
 #include "comm/comm_settings.h"
+#include "model/app_identity.h"
+#include "model/app_state.h"
 #include "model/number_text.h"
 #include "model/run_time_error.h"
 #include "platform/codec1252.h"
 #include "platform/folders.h"
 #include "platform/forms.h"
-#include "shell/app_identity.h"
-#include "shell/shell_state.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +16,7 @@
 
 #include <array>
 
-namespace ConfigINI {
+namespace shell {
 namespace {
 
 using model::ErrorKind;
@@ -26,7 +26,7 @@ const QString kSectionLine = QStringLiteral("[APPLICATION SETTINGS]");
 const QString kLineEnd = QStringLiteral("\r\n");
 
 void showError(const RunTimeError& error) {
-    platform::MsgBox(error.description(), platform::vbCritical, shell::AppTitle);
+    platform::MsgBox(error.description(), platform::vbCritical, model::AppTitle);
 }
 
 // What the platform reports when a file cannot be opened: its folder is missing, or the file, or the
@@ -84,7 +84,7 @@ double numberOf(const QString& value) {
 
 void setDefaultsBeforeReading() {
     auto& comm = comm::commSettings();
-    auto& shell = shell::shellState();
+    auto& shell = model::appState();
     comm.CommPortNumber = 1;
     comm.ModbusId = 254;
     comm.ConfigByteOrderFlag = true;
@@ -113,9 +113,9 @@ const std::array<KeyRule, 14>& keysInReadOrder() {
              comm::commSettings().ModbusId = id == 0 ? 1 : id;
          }},
         {QStringLiteral("Language:="),
-         [](const QString& v) { shell::shellState().LanguageOffset = model::ToInt16(numberOf(v)); }},
+         [](const QString& v) { model::appState().LanguageOffset = model::ToInt16(numberOf(v)); }},
         {QStringLiteral("LanguageDlg:="),
-         [](const QString& v) { shell::shellState().LanguageDialogDone = model::ToByte(numberOf(v)); }},
+         [](const QString& v) { model::appState().LanguageDialogDone = model::ToByte(numberOf(v)); }},
         {QStringLiteral("Value:= "),
          [](const QString& v) { comm::commSettings().UsbDriverFirstRun = model::ToInt16(numberOf(v)); }},
         {QStringLiteral("BaudRate:= "),
@@ -159,7 +159,7 @@ void readSettings(QFile& file) {
 // The file as blocks of lines; each block is followed by an empty line.
 QList<QStringList> configBlocks() {
     const auto& comm = comm::commSettings();
-    const auto& shell = shell::shellState();
+    const auto& shell = model::appState();
     const auto number = [](qint64 n) { return QString::number(n); };
     return {
         {"// Comments are written like this", "", "// This is a header do not delete this line",
@@ -206,7 +206,7 @@ void writeSettings(QFile& file) {
 
 void ReadConfigFile() {
     setDefaultsBeforeReading();
-    QFile file(shell::ConfigFilePath());
+    QFile file(model::ConfigFilePath());
     try {
         readSettings(file);
     } catch (const RunTimeError& error) {
@@ -215,7 +215,7 @@ void ReadConfigFile() {
 }
 
 void WriteConfigFile() {
-    QFile file(shell::ConfigFilePath());
+    QFile file(model::ConfigFilePath());
     try {
         writeSettings(file);
     } catch (const RunTimeError& error) {
@@ -224,7 +224,7 @@ void WriteConfigFile() {
     }
     file.close();
     if (!comm::commSettings().EthernetMode)
-        GlobalFunctions::ApplySerialSettings();
+        comm::ApplySerialSettings();
 }
 
 bool FindConfigKey(QIODevice& file, QString& key, QString& value) {
@@ -245,4 +245,4 @@ bool FindConfigKey(QIODevice& file, QString& key, QString& value) {
     return false;
 }
 
-} // namespace ConfigINI
+} // namespace shell

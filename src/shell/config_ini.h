@@ -7,7 +7,7 @@
 
 class QIODevice;
 
-namespace ConfigINI {
+namespace shell {
 
 // Sets the defaults, then takes every setting the file holds. A missing file or a value out of its
 // variable's range shows the error and stops the reading; what was read before it stays.
@@ -23,4 +23,4 @@ void WriteConfigFile();
 // records ("//") are passed over.
 bool FindConfigKey(QIODevice& file, QString& key, QString& value);
 
-} // namespace ConfigINI
+} // namespace shell

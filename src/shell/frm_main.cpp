@@ -1,46 +1,48 @@
 #include "shell/frm_main.h"
+#include "editor/undo_commands.h"
 
 #include "comm/comm_settings.h"
 #include "comm/link_state.h"
 #include "device/device_settings.h"
 #include "editor/editor_state.h"
+#include "editor/model_dialog.h"
+#include "editor/program_open_save.h"
 #include "editor_menus/command_states.h"
-#include "editor_menus/palette_state.h"
 #include "editor_menus/popup_menus.h"
+#include "model/app_identity.h"
+#include "model/app_state.h"
 #include "model/block_usage.h"
-#include "model/config_form.h"
+#include "model/form_translation.h"
 #include "model/host_helpers.h"
 #include "model/lang_string.h"
 #include "model/open_file_state.h"
+#include "model/palette_state.h"
 #include "model/program_file.h"
 #include "model/program_lock.h"
 #include "model/program_model.h"
-#include "model/program_open_save.h"
-#include "model/program_reset.h"
 #include "model/undo_folders.h"
 #include "model/undo_redo.h"
 #include "model/view_mode.h"
+#include "model/window_links.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/forms.h"
 #include "platform/help.h"
 #include "platform/host.h"
+#include "platform/pictures.h"
 #include "platform/process.h"
 #include "platform/settings_store.h"
 #include "platform/string_table.h"
 #include "print/print_state.h"
 #include "runtime/program_check.h"
+#include "runtime/program_reset.h"
 #include "runtime/run_state.h"
 #include "shell/about_form.h"
-#include "shell/app_identity.h"
 #include "shell/config_ini.h"
 #include "shell/crc_tables.h"
 #include "shell/frm_whats_new.h"
 #include "shell/language.h"
 #include "shell/opening_form.h"
-#include "shell/pictures.h"
-#include "shell/shell_state.h"
-#include "shell/window_links.h"
 
 #include <QAction>
 #include <QApplication>
@@ -62,14 +64,8 @@
 
 namespace shell {
 
-frmMain*& MainWindow() {
-    static frmMain* frame = nullptr;
-    return frame;
-}
-
-bool& MainWindowReady() {
-    static bool ready = false;
-    return ready;
+frmMain* mainFrame() {
+    return static_cast<frmMain*>(model::MainWindow());
 }
 
 } // namespace shell
@@ -106,7 +102,7 @@ frmMain::frmMain() {
 
 // The program model and its history reach the frame's caption and its Undo and Redo commands.
 void frmMain::connectModelHooks() {
-    shell::WindowLinks& links = shell::windowLinks();
+    model::WindowLinks& links = model::windowLinks();
     links.EnableUndoRedoItems = [this](bool undoEnabled, bool redoEnabled) {
         item("mnuEditUndo")->setEnabled(undoEnabled);
         item("mnuEditRedo")->setEnabled(redoEnabled);
@@ -120,13 +116,13 @@ void frmMain::connectModelHooks() {
 
 frmMain::~frmMain() {
     splash.reset();
-    shell::WindowLinks& links = shell::windowLinks();
+    model::WindowLinks& links = model::windowLinks();
     links.EnableUndoRedoItems = nullptr;
     links.EnableUndoRedoButtons = nullptr;
     links.SetCaption = nullptr;
     editor_menus::disconnectEditMenuLinks();
-    if (shell::MainWindow() == this)
-        shell::MainWindow() = nullptr;
+    if (model::MainWindow() == this)
+        model::MainWindow() = nullptr;
 }
 
 QAction* frmMain::addItem(QMenu* parent, const QString& name, const QString& text, const QString& shortcut) {
@@ -369,7 +365,7 @@ void frmMain::buildToolbar() {
         button->setObjectName(QStringLiteral("toolbarMain.") + key);
         button->setProperty(kKeyProperty, key);
         button->setToolTip(QString::fromLatin1(b.toolTip));
-        button->setIcon(shell::pictureIcon(QString::fromLatin1(b.picture)));
+        button->setIcon(platform::pictureIcon(QString::fromLatin1(b.picture)));
         toolbarMain->addAction(button);
     }
     platform::setTag(*toolbarButton("Print"), QStringLiteral("4200"));
@@ -516,11 +512,11 @@ void frmMain::toolbarMain_ButtonClick(const QString& key) {
         {"Help", "mnuHelpContents"},
     };
     if (key == QLatin1String("Undo")) {
-        GlobalFunctions::Undo();
+        editor::Undo();
         return;
     }
     if (key == QLatin1String("Redo")) {
-        GlobalFunctions::Redo();
+        editor::Redo();
         return;
     }
     for (const auto& [k, menuItem] : commands)
@@ -556,7 +552,7 @@ void frmMain::keyPressEvent(QKeyEvent* event) {
 
 void frmMain::showHelp(int contextId) {
     if (!platform::openHelp(contextId))
-        platform::MsgBox(platform::lastHelpError(), platform::vbCritical, shell::AppTitle);
+        platform::MsgBox(platform::lastHelpError(), platform::vbCritical, model::AppTitle);
 }
 
 void frmMain::SetKeyboardCues(bool on) {
@@ -584,7 +580,7 @@ namespace {
 // A stored placement value is the text of a single-precision number in the user's locale; one that does
 // not read as a number is taken as absent, so a damaged store never keeps the program from starting.
 double placementValue(const char* name, double fallback) {
-    const QString text = platform::GetSetting(shell::SettingsApplication, QStringLiteral("Settings"),
+    const QString text = platform::GetSetting(model::SettingsApplication, QStringLiteral("Settings"),
                                               QString::fromLatin1(name), QString::number(fallback));
     bool ok = false;
     const float value = QLocale::system().toFloat(text, &ok);
@@ -598,7 +594,7 @@ double placementValue(const char* name, double fallback) {
 void savePlacementValue(const char* name, double twips) {
     QLocale locale = QLocale::system();
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    platform::SaveSetting(shell::SettingsApplication, QStringLiteral("Settings"), QString::fromLatin1(name),
+    platform::SaveSetting(model::SettingsApplication, QStringLiteral("Settings"), QString::fromLatin1(name),
                           locale.toString(float(twips), 'g', 7));
 }
 
@@ -626,23 +622,23 @@ void frmMain::Form_Load() {
     link.ScanCounter = 0;
     link.RetryRequested = link.CommCancelled = link.FastProbe = link.ProbeMode = false;
     for (const auto& [name, offset] : kLanguageItems)
-        item(QString::fromLatin1(name))->setChecked(shell::shellState().LanguageOffset == offset);
+        item(QString::fromLatin1(name))->setChecked(model::appState().LanguageOffset == offset);
     SetKeyboardCues(true);
-    setWindowIcon(shell::pictureIcon(QStringLiteral("QUORVEL")));
+    setWindowIcon(platform::pictureIcon(QStringLiteral("QUORVEL")));
     item("mnuWhatNew")->setVisible(false);
-    Language::InitLanguage(*this);
+    shell::InitLanguage(*this);
     SetHelpContextIds();
     device::deviceSettings().DstSettings.fill(QStringLiteral("0"));
-    setWindowTitle(shell::AppTitle);
+    setWindowTitle(model::AppTitle);
     applyStoredPlacement();
-    shell::shellState().StatusBarReserve =
+    model::appState().StatusBarReserve =
         int32_t(std::nearbyint(platform::pixelsToTwips(sbStatusBar->sizeHint().height()) + 100));
-    GlobalFunctions::SetToolbarToolTips();
+    editor_menus::SetToolbarToolTips();
     splash = std::make_unique<opening_form>(this);
-    const QString versionFolder = platform::appDataFolder() + u'/' + shell::VendorFolderName +
+    const QString versionFolder = platform::appDataFolder() + u'/' + model::VendorFolderName +
                                   QStringLiteral("/Quorvel Software/") + splash->lblVersion->text();
-    GlobalFunctions::CreateFolderPath(versionFolder + QStringLiteral("/Undo"));
-    GlobalFunctions::CreateFolderPath(versionFolder + QStringLiteral("/Attachment"));
+    model::CreateFolderPath(versionFolder + QStringLiteral("/Undo"));
+    model::CreateFolderPath(versionFolder + QStringLiteral("/Attachment"));
 }
 
 void frmMain::setCaptionForProgram() {
@@ -652,36 +648,35 @@ void frmMain::setCaptionForProgram() {
 bool frmMain::Form_QueryUnload() {
     if (runtime::runState().SimulationRunning) {
         const int answer = platform::MsgBox(
-            platform::lookupString(4210 + shell::shellState().LanguageOffset).value_or(QString()),
-            platform::vbYesNo + platform::vbQuestion, shell::AppTitle);
+            platform::lookupString(4210 + model::appState().LanguageOffset).value_or(QString()),
+            platform::vbYesNo + platform::vbQuestion, model::AppTitle);
         if (answer == platform::vbNo)
             return true;
         mnuSimulationEnd_Click();
     }
     if (model::ProgramModified()) {
-        const int answer =
-            platform::MsgBox(GlobalFunctions::GetLangString(4211),
-                             platform::vbYesNoCancel + platform::vbExclamation, shell::AppTitle);
+        const int answer = platform::MsgBox(
+            model::GetLangString(4211), platform::vbYesNoCancel + platform::vbExclamation, model::AppTitle);
         if (answer == platform::vbCancel)
             return true;
-        if (answer == platform::vbYes && FindModule::SaveProgram(false) != 0)
+        if (answer == platform::vbYes && editor::SaveProgram(false) != 0)
             return true; // a cancelled or failed save keeps the edits and the frame
         if (answer == platform::vbNo) {
             SetKeyboardCues(false);
             return false;
         }
     }
-    Module1::SaveProgramFile(shell::DefaultProgramFilePath());
+    model::SaveProgramFile(model::DefaultProgramFilePath());
     SetKeyboardCues(false);
     return false;
 }
 
 void frmMain::Form_Unload() {
     unloaded_ = true;
-    GlobalFunctions::ResetUndoHistory();
+    editor::ResetUndoHistory();
     if (!isMinimized())
         storePlacement();
-    GlobalFunctions::ReleaseProgramFiles(model::program().ProgramFilePath);
+    model::ReleaseProgramFiles(model::program().ProgramFilePath);
     QCoreApplication::exit(0);
 }
 
@@ -701,61 +696,60 @@ void frmMain::closeEvent(QCloseEvent* event) {
 void frmMain::mnuFileNew_Click() {
     model::ProgramData& p = model::program();
     if (model::ProgramModified()) {
-        const int answer =
-            platform::MsgBox(GlobalFunctions::GetLangString(4211),
-                             platform::vbYesNoCancel + platform::vbExclamation, shell::AppTitle);
+        const int answer = platform::MsgBox(
+            model::GetLangString(4211), platform::vbYesNoCancel + platform::vbExclamation, model::AppTitle);
         if (answer == platform::vbCancel)
             return;
-        if (answer == platform::vbYes && FindModule::SaveProgram(false) != 0)
+        if (answer == platform::vbYes && editor::SaveProgram(false) != 0)
             return; // a cancelled or failed save keeps the edits
     }
-    shell::WindowLinks& windows = shell::windowLinks();
-    shell::callIfConnected(windows.ResetPalette);
+    model::WindowLinks& windows = model::windowLinks();
+    model::callIfConnected(windows.ResetPalette);
     const QString& filesToRelease =
         p.ProgramFilePath.isEmpty() ? model::openFileState().FileToOpen : p.ProgramFilePath;
     if (!filesToRelease.isEmpty())
-        GlobalFunctions::ReleaseProgramFiles(filesToRelease);
+        model::ReleaseProgramFiles(filesToRelease);
     model::ProgramModified() = false;
     p.ExpansionPresent.fill(0);
-    editor_menus::paletteState().PaletteModule = 0;
-    Module1::ClearProgram();
-    shell::callIfConnected(windows.RefreshLadderPage, true);
-    shell::callIfConnected(windows.SetVScroll1, 0);
-    MoreGlobalFunctions::CheckProgram();
+    model::paletteState().PaletteModule = 0;
+    runtime::ClearProgram();
+    model::callIfConnected(windows.RefreshLadderPage, true);
+    model::callIfConnected(windows.SetVScroll1, 0);
+    runtime::CheckProgram();
     p.ProgramFileName = QStringLiteral("Untitled.h53");
     p.ProgramFilePath.clear();
     setCaptionForProgram();
-    GlobalFunctions::ResetUndoHistory();
+    editor::ResetUndoHistory();
     model::rebuildUndoFolders();
     item("mnuViewErrors")->setChecked(false);
     mnuViewErrors_Click();
-    shell::callIfConnected(windows.Diselect_NumberBar);
+    model::callIfConnected(windows.Diselect_NumberBar);
     item("mnuViewFuncSelector")->setChecked(false);
     mnuViewFuncSelector_Click();
     editor::editorState().HighlightedCellKind = 1;
     editor::editorState().HighlightedCellIndex = 0;
-    shell::callIfConnected(windows.ReselectHighlightedCell);
-    shell::callIfConnected(windows.Pict_contact_Click, 0);
+    model::callIfConnected(windows.ReselectHighlightedCell);
+    model::callIfConnected(windows.Pict_contact_Click, 0);
     device::deviceSettings().DstSettings.fill(QStringLiteral("0"));
 }
 
 void frmMain::mnuFileOpen_Click() {
-    GlobalFunctions::OpenProgram();
+    editor::OpenProgram();
 }
 void frmMain::mnuFileSave_Click() {
-    FindModule::SaveProgram(false);
+    editor::SaveProgram(false);
 }
 void frmMain::mnuFileSaveAs_Click() {
-    FindModule::SaveProgram(true);
+    editor::SaveProgram(true);
 }
 void frmMain::mnuFileExit_Click() {
     close();
 }
 void frmMain::mnuEditUndo_Click() {
-    GlobalFunctions::Undo();
+    editor::Undo();
 }
 void frmMain::mnuEditRedo_Click() {
-    GlobalFunctions::Redo();
+    editor::Redo();
 }
 
 void frmMain::mnuSimulationEnd_Click() {
@@ -767,7 +761,7 @@ void frmMain::mnuSimulationEnd_Click() {
 void frmMain::mnuEditProperties_Click(int index) {
     if (index >= 11 && index <= 13)
         return; // these items only open their sub-menus
-    shell::callIfConnected(shell::windowLinks().mnuEditProperties_Click, index);
+    model::callIfConnected(model::windowLinks().mnuEditProperties_Click, index);
 }
 
 // The coil function cell is the one before the coil element cell under the cursor. Like every other
@@ -781,14 +775,14 @@ void frmMain::writeRetentiveCoilFunction(int16_t code, QAction* clicked) {
     const int cell = editor::editorState().CurrentCellIndex - 1;
     if (cell < 0 || cell >= model::kLadderCells)
         return;
-    GlobalFunctions::RecordUndo();
+    editor::RecordUndo();
     model::program().LadderGrid[cell] = code;
-    shell::WindowLinks& windows = shell::windowLinks();
-    MoreGlobalFunctions::CheckProgram();
-    shell::callIfConnected(windows.RefreshErrorsPanel);
-    shell::callIfConnected(windows.RefreshLadderPage, true);
-    shell::callIfConnected(windows.ReselectHighlightedCell);
-    Module1::MarkUsedBlocks();
+    model::WindowLinks& windows = model::windowLinks();
+    runtime::CheckProgram();
+    model::callIfConnected(windows.RefreshErrorsPanel);
+    model::callIfConnected(windows.RefreshLadderPage, true);
+    model::callIfConnected(windows.ReselectHighlightedCell);
+    model::MarkUsedBlocks();
 }
 
 void frmMain::mnuEditLevRetNonRet_Click(int index) {
@@ -808,14 +802,14 @@ void frmMain::mnuEditResetRetNonRet_Click(int index) {
 
 // The ladder window shows or hides the errors panel and keeps this item's check mark.
 void frmMain::mnuViewErrors_Click() {
-    shell::callIfConnected(shell::windowLinks().menu_prog_errs_Click);
+    model::callIfConnected(model::windowLinks().menu_prog_errs_Click);
 }
 
 void frmMain::mnuViewFuncSelector_Click() {
     QAction* toolbox = item("mnuViewFuncSelector");
     const bool show = !toolbox->isChecked();
     toolbox->setChecked(show);
-    shell::callIfConnected(shell::windowLinks().ShowPalette, show);
+    model::callIfConnected(model::windowLinks().ShowPalette, show);
 }
 
 void frmMain::showViewMode() {
@@ -830,8 +824,8 @@ void frmMain::mnuViewEditModeMode_Click(int index) {
         checked[i] = i == index;
         mnuViewEditModeMode[i]->setChecked(i == index);
     }
-    shell::callIfConnected(shell::windowLinks().RefreshLadderPage, false);
-    GlobalFunctions::SaveViewMode();
+    model::callIfConnected(model::windowLinks().RefreshLadderPage, false);
+    model::SaveViewMode();
 }
 
 void frmMain::mnuViewToolbar_Click() {
@@ -841,10 +835,10 @@ void frmMain::mnuViewToolbar_Click() {
     const bool shown = toolbarItem->isChecked();
     toolbarMain->setVisible(shown);
     if (!shown) {
-        shell::callIfConnected(shell::windowLinks().GrowPanels, h);
+        model::callIfConnected(model::windowLinks().GrowPanels, h);
         ToolbarHiddenFlag = 1;
     } else if (ToolbarHiddenFlag == 1) {
-        shell::callIfConnected(shell::windowLinks().GrowPanels, -h);
+        model::callIfConnected(model::windowLinks().GrowPanels, -h);
         ToolbarHiddenFlag = 0;
     }
 }
@@ -864,7 +858,7 @@ void frmMain::mnuWhatNew_Click() {
 }
 
 void frmMain::mnuOptionUSBDrv_Click() {
-    const QString name = GlobalFunctions::GetOSName();
+    const QString name = model::GetOSName();
     static const QStringList oldSystems = {QStringLiteral("Windows 95"), QStringLiteral("Windows 98"),
                                            QStringLiteral("Windows 98 SE"),
                                            QStringLiteral("Windows Millennium Edition")};
@@ -874,18 +868,18 @@ void frmMain::mnuOptionUSBDrv_Click() {
         return;
     }
     comm::commSettings().UsbDriverFirstRun = 1;
-    ConfigINI::WriteConfigFile();
+    shell::WriteConfigFile();
 }
 
 void frmMain::mnuOptionUSBDrvVideo_Click() {
-    if (MainFrame::OpenHTMLProgram(platform::installFolder() + QStringLiteral("/QUORVEL.htm")))
+    if (editor::OpenHTMLProgram(platform::installFolder() + QStringLiteral("/QUORVEL.htm")))
         QApplication::beep();
 }
 
 void frmMain::mnuLanguage_Click(int16_t offset) {
-    shell::shellState().LanguageOffset = offset;
+    model::appState().LanguageOffset = offset;
     for (const auto& [name, itemOffset] : kLanguageItems)
         item(QString::fromLatin1(name))->setChecked(itemOffset == offset);
-    ConfigINI::WriteConfigFile();
-    platform::MsgBox(GlobalFunctions::GetLangString(4213), platform::vbInformation, shell::AppTitle);
+    shell::WriteConfigFile();
+    platform::MsgBox(model::GetLangString(4213), platform::vbInformation, model::AppTitle);
 }

@@ -3,6 +3,8 @@
 // its own life: Initialize, Load, and the closing questions. Menu items and toolbar buttons are created from
 // tables; every item is a QAction whose objectName is the program's control name ("mnuFileNew",
 // "mnuEditProperties(3)") and whose design caption is its string id, replaced when the frame is translated.
+#include "model/main_frame.h"
+
 #include <QMainWindow>
 
 #include <array>
@@ -18,7 +20,7 @@ class QToolBar;
 class QToolButton;
 class opening_form;
 
-class frmMain : public QMainWindow {
+class frmMain : public QMainWindow, public model::MainFrameItems {
     Q_OBJECT
 
   public:
@@ -34,11 +36,10 @@ class frmMain : public QMainWindow {
     // Checks the edit-mode item that the view-mode setting names.
     void showViewMode();
 
-    // Items by the program's names; nullptr for a name the frame does not have.
-    QAction* item(const QString& name, int index = -1) const;
-    QMenu* menu(const QString& name) const;
-    // Toolbar buttons by key ("New", "Print", ...).
-    QAction* toolbarButton(const QString& key) const;
+    QAction* item(const QString& name, int index = -1) const override;
+    QMenu* menu(const QString& name) const override;
+    QAction* toolbarButton(const QString& key) const override;
+    QMainWindow& window() override { return *this; }
 
     // The splash window, loaded by the frame's load when it first needs the version folder name and shown
     // by the start-up afterwards; the start-up releases it once it has closed.
@@ -47,19 +48,12 @@ class frmMain : public QMainWindow {
     // The keyboard-cues setting as it was when the frame loaded.
     bool blnMenuUStatus = false;
 
-    std::array<QAction*, 19> mnuEditProperties{};
-    std::array<QAction*, 2> mnuEditLevRetNonRet{};
-    std::array<QAction*, 2> mnuEditSetRetNonRet{};
-    std::array<QAction*, 2> mnuEditResetRetNonRet{};
     std::array<QAction*, 3> mnuViewEditModeMode{};
 
     QToolBar* toolbarMain = nullptr;
     QToolButton* printButton = nullptr;
-    QStatusBar* sbStatusBar = nullptr;
-    std::array<QLabel*, 3> sbPanels{};
     QTimer* tmrPrint = nullptr;
     QTimer* tmrTimeOut = nullptr;
-    QMdiArea* mdiArea = nullptr;
 
     // Commands of the frame's own.
     void mnuFileNew_Click();
@@ -119,9 +113,7 @@ class frmMain : public QMainWindow {
 
 namespace shell {
 
-// The one main frame; null until start-up creates it.
-frmMain*& MainWindow();
-// False until the command-line program is opened; then true for the rest of the run.
-bool& MainWindowReady();
+// The one main frame as the shell knows it; null until start-up creates it.
+frmMain* mainFrame();
 
 } // namespace shell

@@ -1,12 +1,12 @@
 #include "shell/frm_select_language.h"
 
+#include "model/app_state.h"
+#include "platform/form_scaling.h"
 #include "platform/forms.h"
 #include "platform/line_control.h"
+#include "platform/pictures.h"
 #include "platform/screen.h"
 #include "shell/config_ini.h"
-#include "shell/form_scaling.h"
-#include "shell/pictures.h"
-#include "shell/shell_state.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -59,28 +59,28 @@ frmSelectLanguage::frmSelectLanguage(QWidget* parent)
 }
 
 void frmSelectLanguage::Form_Load() {
-    setWindowIcon(shell::pictureIcon(QStringLiteral("QUORVEL")));
+    setWindowIcon(platform::pictureIcon(QStringLiteral("QUORVEL")));
     const platform::ScreenInfo screen = platform::screen();
     const double top = (platform::pixelsToTwips(screen.height) - kHeight) / 2;
     const double left = (platform::pixelsToTwips(screen.width) - kWidth) / 2;
     platform::setGeometryTwips(*this, left, top, kWidth, kHeight);
     setFixedSize(size());
     cmbLanguage->setCurrentIndex(0);
-    shell::shellState().LanguageOffset = kEnglishOffset;
+    model::appState().LanguageOffset = kEnglishOffset;
     okPressed_ = false;
-    BasGeneral::ScaleFormForResolution(*this);
-    BasGeneral::ScaleFormForDpi(*this);
+    platform::ScaleFormForResolution(*this);
+    platform::ScaleFormForDpi(*this);
 }
 
 void frmSelectLanguage::cmdOK_Click() {
-    shell::shellState().LanguageOffset = int16_t(cmbLanguage->currentData().toInt());
+    model::appState().LanguageOffset = int16_t(cmbLanguage->currentData().toInt());
     okPressed_ = true;
     close();
 }
 
 void frmSelectLanguage::Form_Unload() {
-    shell::shellState().LanguageDialogDone = okPressed_ ? 1 : 0;
-    ConfigINI::WriteConfigFile();
+    model::appState().LanguageDialogDone = okPressed_ ? 1 : 0;
+    shell::WriteConfigFile();
 }
 
 void frmSelectLanguage::reject() {}

@@ -1,11 +1,11 @@
 #include "shell/frm_whats_new.h"
 
+#include "model/app_state.h"
 #include "platform/forms.h"
 #include "platform/help.h"
 #include "platform/line_control.h"
+#include "platform/pictures.h"
 #include "platform/string_table.h"
-#include "shell/pictures.h"
-#include "shell/shell_state.h"
 #include "shell/window_placement.h"
 
 #include <QCoreApplication>
@@ -77,7 +77,7 @@ QLabel* newLabel(QWidget* parent, const QString& name) {
 }
 
 QString langStringOr(int id, const QString& otherwise) {
-    return platform::lookupString(id + shell::shellState().LanguageOffset).value_or(otherwise);
+    return platform::lookupString(id + model::appState().LanguageOffset).value_or(otherwise);
 }
 
 void setTextFromTable(QLabel& label, int id) {
@@ -174,7 +174,7 @@ void frmWhatsNew::buildRow(int row) {
         auto* button = new QPushButton(c.frame);
         button->setObjectName(platform::controlName(
             QString::fromLatin1(c.hasFeature ? "Command1" : "Command2"), c.buttonIndex));
-        button->setIcon(shell::pictureIcon(QString::fromLatin1(c.hasFeature ? "Tick" : "Cross")));
+        button->setIcon(platform::pictureIcon(QString::fromLatin1(c.hasFeature ? "Tick" : "Cross")));
         platform::setGeometryTwips(*button, c.layout.buttonLeft, design.buttonTop, kButtonWidth,
                                    kButtonHeight);
         if (c.hasFeature) {
@@ -201,7 +201,7 @@ void frmWhatsNew::Form_Load() {
 }
 
 void frmWhatsNew::placeLanguageDependentRows() {
-    const bool english = shell::shellState().LanguageOffset == 0;
+    const bool english = model::appState().LanguageOffset == 0;
     const double height = english ? kWrappingRowHeightEnglish : kWrappingRowHeightOther;
     const auto& tops = english ? kTopsBelowEnglish : kTopsBelowOther;
     for (auto* labels : {&Label1, &Label2}) {

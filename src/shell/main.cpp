@@ -1,5 +1,5 @@
+#include "model/app_identity.h"
 #include "platform/forms.h"
-#include "shell/app_identity.h"
 #include "shell/frm_main.h"
 #include "shell/main_module.h"
 
@@ -9,9 +9,9 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    platform::setDefaultMsgBoxTitle(shell::AppTitle);
-    if (!MainModule::Main(QCoreApplication::arguments().value(1)))
+    platform::setDefaultMsgBoxTitle(model::AppTitle);
+    if (!shell::Main(QCoreApplication::arguments().value(1)))
         return 0;
-    const std::unique_ptr<frmMain> frame(shell::MainWindow());
+    const std::unique_ptr<frmMain> frame(shell::mainFrame());
     return app.exec();
 }

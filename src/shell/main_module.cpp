@@ -3,19 +3,19 @@
 #include "editor/cell_picture.h"
 #include "editor/editor_state.h"
 #include "editor/ladder_window.h"
+#include "editor/program_open_save.h"
 #include "editor_menus/command_states.h"
 #include "editor_menus/palette_form.h"
-#include "model/program_open_save.h"
+#include "model/app_identity.h"
 #include "model/run_time_error.h"
 #include "model/view_mode.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/forms.h"
 #include "platform/host.h"
+#include "runtime/error_form.h"
 #include "runtime/run_state.h"
-#include "shell/app_identity.h"
 #include "shell/config_ini.h"
-#include "shell/error_form.h"
 #include "shell/frm_main.h"
 #include "shell/opening_form.h"
 
@@ -69,9 +69,9 @@ void loadLadderWindow(frmMain& frame) {
     auto* palette = new Form2;
     frame.mdiArea->addSubWindow(palette, Qt::FramelessWindowHint)->show();
     palette->Form_Load();
-    GlobalFunctions::ArrangeMainWindows();
+    editor_menus::ArrangeMainWindows();
     window->show();
-    GlobalFunctions::ArrangeMainWindows();
+    editor_menus::ArrangeMainWindows();
     ladder->Pict_contact[0]->setFocus();
     editor::editorState().SelCellKind = 0;
     ladder->SelectCell(editor::editorState().SelCellKind, editor::editorState().SelCellIndex);
@@ -80,30 +80,30 @@ void loadLadderWindow(frmMain& frame) {
 
 } // namespace
 
-namespace MainModule {
+namespace shell {
 
 bool Main(const QString& commandLine) {
     try {
-        GlobalFunctions::ClearRunState();
-        ConfigINI::ReadConfigFile();
+        runtime::ClearRunState();
+        shell::ReadConfigFile();
         recordStartValues();
-        shell::MainWindow() = new frmMain;
-        GlobalFunctions::OpenCommandLineFile(commandLine);
-        shell::MainWindowReady() = true;
-        shell::MainWindow()->Form_Load();
-        shell::MainWindow()->show();
-        GlobalFunctions::LoadViewMode();
-        shell::MainWindow()->showViewMode();
-        showSplash(*shell::MainWindow());
+        model::MainWindow() = new frmMain;
+        editor::OpenCommandLineFile(commandLine);
+        model::MainWindowReady() = true;
+        shell::mainFrame()->Form_Load();
+        shell::mainFrame()->show();
+        model::LoadViewMode();
+        shell::mainFrame()->showViewMode();
+        showSplash(*shell::mainFrame());
         fillDeviceCompatTable();
-        loadLadderWindow(*shell::MainWindow());
+        loadLadderWindow(*shell::mainFrame());
         return true;
     } catch (const std::exception& error) {
-        platform::MsgBox(QString::fromUtf8(error.what()), platform::vbCritical, shell::AppTitle);
-        if (frmMain* frame = shell::MainWindow())
+        platform::MsgBox(QString::fromUtf8(error.what()), platform::vbCritical, model::AppTitle);
+        if (frmMain* frame = shell::mainFrame())
             frame->close();
         return false;
     }
 }
 
-} // namespace MainModule
+} // namespace shell

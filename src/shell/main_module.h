@@ -20,12 +20,8 @@ struct StartupState {
 
 StartupState& startupState();
 
-} // namespace shell
-
-namespace MainModule {
-
 // Runs the start-up with the program path of the command line (empty for none); false when the start-up
 // ended the program, and the caller then returns without an event loop.
 bool Main(const QString& commandLine);
 
-} // namespace MainModule
+} // namespace shell

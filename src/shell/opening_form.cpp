@@ -1,10 +1,10 @@
 #include "shell/opening_form.h"
 
+#include "model/app_identity.h"
+#include "model/form_translation.h"
+#include "platform/form_scaling.h"
 #include "platform/forms.h"
-#include "shell/app_identity.h"
-#include "shell/form_scaling.h"
-#include "shell/language.h"
-#include "shell/pictures.h"
+#include "platform/pictures.h"
 #include "shell/window_placement.h"
 
 #include <QFont>
@@ -75,14 +75,14 @@ void opening_form::Form_Load() {
     setCursor(Qt::WaitCursor);
     if (mainWindow_)
         mainWindow_->setCursor(Qt::WaitCursor);
-    BasGeneral::MeasureScreenScaleFactor();
-    BasGeneral::ScaleFormForResolution(*this);
-    BasGeneral::MeasureScreenDpi();
-    BasGeneral::ScaleFormForDpi(*this);
-    lblVersion->setText(shell::VersionFolderName());
+    platform::MeasureScreenScaleFactor();
+    platform::ScaleFormForResolution(*this);
+    platform::MeasureScreenDpi();
+    platform::ScaleFormForDpi(*this);
+    lblVersion->setText(model::VersionFolderName());
     lblVersion->adjustSize();
-    Language::TranslateForm(*this);
-    Picture1->setPixmap(shell::picture(QStringLiteral("Splash"), Picture1->size()));
+    model::TranslateForm(*this);
+    Picture1->setPixmap(platform::picture(QStringLiteral("Splash"), Picture1->size()));
     loaded_ = true;
 }
 

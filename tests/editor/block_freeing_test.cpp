@@ -115,7 +115,7 @@ TEST_F(BlockFreeing, TheLastUseOfABlockResetsExactlyThatBlockToItsEmptyValues) {
         runtime::RunState expectedRun = runtime::runState();
         row.expect(expected, expectedRun);
 
-        GlobalFunctions::FreeBlockOfElement();
+        editor::FreeBlockOfElement();
 
         EXPECT_TRUE(program() == expected);
         gridtest::expectSameContent(program(), expected);
@@ -163,7 +163,7 @@ TEST_F(BlockFreeing, AnyOtherContactOrCoilOfTheBlockKeepsIt) {
             program().LadderGrid[index] = value;
         cursorOnContact(2, 1);
 
-        GlobalFunctions::FreeBlockOfElement();
+        editor::FreeBlockOfElement();
 
         const bool timerKept =
             program().TimerParams[2][0] == 4 && !program().Comments.TimerComments[2].isEmpty();
@@ -218,7 +218,7 @@ TEST_F(BlockFreeing, ThePaletteShowsTheCommentsOfItsFamilyAgain) {
         putCoil(7, 84, 84, 212);
         cursorOnCoil(7);
 
-        GlobalFunctions::FreeBlockOfElement();
+        editor::FreeBlockOfElement();
 
         EXPECT_EQ(windows.entries({"Box", "Filled box"}), row.boxes);
     }
@@ -229,13 +229,13 @@ TEST_F(BlockFreeing, NoResetAndNoPaletteRefillWhileTheBlockIsUsedOrItsNumberIsBa
     putContact(2, 0, 84, 212);
     putContact(3, 0, 110, 212);
     cursorOnContact(2, 0);
-    GlobalFunctions::FreeBlockOfElement();
+    editor::FreeBlockOfElement();
     EXPECT_EQ(windows.log, std::vector<std::string>{});
 
     putContact(2, 0, 84, 260);
     testsupport::ScriptedBoxes boxes;
     boxes.answer(platform::vbOK);
-    GlobalFunctions::FreeBlockOfElement();
+    editor::FreeBlockOfElement();
     EXPECT_EQ(boxes.prompts(), std::vector<QString>{QStringLiteral("Subscript out of range")});
     EXPECT_EQ(windows.log, std::vector<std::string>{});
 }
@@ -246,7 +246,7 @@ TEST_F(BlockFreeing, TheRefillLeavesFillingTextBoxesAsItWas) {
     cursorOnContact(2, 0);
     editor::editorState().FillingTextBoxes = true;
 
-    GlobalFunctions::FreeBlockOfElement();
+    editor::FreeBlockOfElement();
 
     EXPECT_EQ(windows.entries({"Filled box"}).size(), 4u);
     EXPECT_TRUE(editor::editorState().FillingTextBoxes);

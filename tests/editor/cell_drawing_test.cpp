@@ -296,10 +296,10 @@ TEST_F(CellDrawing, OnlyMinusOneRunsTheProgramCheck) {
     const runtime::ErrorRow stale{QStringLiteral("Error"), QStringLiteral("001"), QString(), QString()};
     for (int16_t withChecks : {0, 1, -2}) {
         runtime::errorList().rows = {stale};
-        DrawNONCElement::RefreshLadderPage(withChecks);
+        editor::RefreshLadderPage(withChecks);
         EXPECT_EQ(runtime::errorList().rows.size(), 1u) << withChecks;
     }
-    DrawNONCElement::RefreshLadderPage(-1);
+    editor::RefreshLadderPage(-1);
     EXPECT_TRUE(runtime::errorList().rows.empty()) << "the check refilled the list";
 }
 
@@ -318,9 +318,9 @@ TEST_F(CellDrawing, SelectionPaintsTheHighlightAndARefreshRemovesIt) {
 }
 
 TEST_F(CellDrawing, AnIndexOutsideThePageIsAnErrorNotAWrite) {
-    EXPECT_THROW(ScreenModule::ShowContactCell(30, 0xFFFFFF, 1), model::RunTimeError);
-    EXPECT_THROW(ScreenModule::ShowConnectionCell(-1, 0xFFFFFF, 1), model::RunTimeError);
-    EXPECT_THROW(ScreenModule::ShowCoilCell(10, 0xFFFFC0, 1), model::RunTimeError);
+    EXPECT_THROW(editor::ShowContactCell(30, 0xFFFFFF, 1), model::RunTimeError);
+    EXPECT_THROW(editor::ShowConnectionCell(-1, 0xFFFFFF, 1), model::RunTimeError);
+    EXPECT_THROW(editor::ShowCoilCell(10, 0xFFFFC0, 1), model::RunTimeError);
 }
 
 // Screens of other heights: symbol sizes follow height / 768, and below 768 the window shrinks and its
@@ -353,7 +353,7 @@ TEST_P(ScreenHeights, LabelsCellsAndCircleFollowTheScreen) {
     setCell(0, 9, 148), setCell(0, 10, 81), setCell(0, 11, 210);
     auto& checked = model::viewModeMenu().mnuViewEditModeModeChecked;
     checked = {false, true, false};
-    DrawNONCElement::RefreshLadderPage(0);
+    editor::RefreshLadderPage(0);
     const QImage img = window->Pict_coil[0]->drawing();
     const int cx = int(std::nearbyint(img.width() / 2.0)), cy = int(std::nearbyint(img.height() / 2.0));
     const int x = cx - 10;

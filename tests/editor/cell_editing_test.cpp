@@ -56,12 +56,12 @@ class CellEditing : public LadderWindowTest {
     }
     void TearDown() override {
         platform::setPopupMenuHandler(previousPopup);
-        shell::windowLinks().ShowBlockDialog = nullptr;
+        model::windowLinks().ShowBlockDialog = nullptr;
         LadderWindowTest::TearDown();
     }
 
     void chooseTool(int16_t code, int16_t operand, int16_t family) {
-        auto& tool = editor_menus::paletteState();
+        auto& tool = model::paletteState();
         tool.SelectedTool = 2;
         tool.ToolElementCode = code;
         tool.ToolOperand = operand;
@@ -249,7 +249,7 @@ TEST_F(CellEditing, MousePointersFollowTheTable) {
          "Arrow Coil"},
     };
     for (const Case& c : cases) {
-        editor_menus::paletteState().SelectedTool = c.tool ? 3 : editor_menus::kNoTool;
+        model::paletteState().SelectedTool = c.tool ? 3 : model::kNoTool;
         runtime::runState().SimulationRunning = c.running;
         c.move();
         EXPECT_EQ(editor::mousePointerOf(*c.control), c.pointer) << c.name;
@@ -288,15 +288,15 @@ TEST_F(CellEditing, KeysOnAContactDeleteTheElementOrTheLineOrInsertALine) {
 }
 
 TEST_F(CellEditing, F4OpensThePropertiesButNotWithAlt) {
-    std::vector<shell::BlockDialog> shown;
-    shell::windowLinks().ShowBlockDialog = [&](shell::BlockDialog dialog, bool) { shown.push_back(dialog); };
+    std::vector<model::BlockDialog> shown;
+    model::windowLinks().ShowBlockDialog = [&](model::BlockDialog dialog, bool) { shown.push_back(dialog); };
     setCell(0, 9, 84), setCell(0, 10, 84), setCell(0, 11, 210);
     refresh();
     window->SelectCell(2, 0);
     window->Pict_coil_KeyDown(0, vbKeyF4, vbAltMask);
     EXPECT_TRUE(shown.empty());
     window->Pict_coil_KeyDown(0, vbKeyF4, 0);
-    EXPECT_EQ(shown, std::vector<shell::BlockDialog>{shell::BlockDialog::timer_form});
+    EXPECT_EQ(shown, std::vector<model::BlockDialog>{model::BlockDialog::timer_form});
 }
 
 TEST_F(CellEditing, DeleteOnAConnectionEmptiesItAndLeavesThePartnerBit) {
@@ -322,7 +322,7 @@ TEST_F(CellEditing, ALeftClickWithAToolPlacesItAndEndsTheTool) {
     window->Pict_contact_MouseDown(0, vbLeftButton, 0, 40, 24);
     EXPECT_EQ(cellAt(0, 0), 73);
     EXPECT_EQ(cellAt(0, 1), 212);
-    EXPECT_EQ(editor_menus::paletteState().SelectedTool, editor_menus::kNoTool);
+    EXPECT_EQ(model::paletteState().SelectedTool, model::kNoTool);
     EXPECT_EQ(window->lblElement[0]->text(), "I3");
     EXPECT_EQ(window->Pict_contact[0]->BackColor(), editor::HighlightColour);
 }
@@ -331,7 +331,7 @@ TEST_F(CellEditing, ARightClickWithAToolHighlightsAndOpensTheMenuWithoutPlacing)
     chooseTool(73, 212, 0);
     window->Pict_contact_MouseDown(4, vbRightButton, 0, 40, 24);
     EXPECT_EQ(cellAt(1, 3), 128);
-    EXPECT_EQ(editor_menus::paletteState().SelectedTool, 2) << "the tool stays chosen";
+    EXPECT_EQ(model::paletteState().SelectedTool, 2) << "the tool stays chosen";
     EXPECT_EQ(window->Pict_contact[4]->BackColor(), editor::HighlightColour);
     EXPECT_EQ(popups, 0) << "no frame, no Edit menu to show";
 }
@@ -344,7 +344,7 @@ TEST_F(CellEditing, WhileRunningAClickOnlySelects) {
     EXPECT_EQ(cellAt(1, 3), 128);
     EXPECT_EQ(cellAt(2, 10), 128);
     EXPECT_EQ(editor::editorState().SelCellKind, 2);
-    EXPECT_EQ(editor_menus::paletteState().SelectedTool, 2);
+    EXPECT_EQ(model::paletteState().SelectedTool, 2);
 }
 
 // A press on a comment label runs the click twice (press and click): the first places, the second

@@ -35,7 +35,7 @@ TEST_F(CellSelection, SelectCellByIndexScrollsWhenTheLineIsOffThePageAndSelectsI
         SetUp();
         editor::editorState().TopLine = row.topLine;
 
-        EXPECT_EQ(GlobalFunctions::SelectCellByIndex(row.cellIndex), row.selected);
+        EXPECT_EQ(editor::SelectCellByIndex(row.cellIndex), row.selected);
 
         EXPECT_EQ(windows.log, row.calls);
         EXPECT_EQ(editor::editorState().TopLine, row.topAfter);
@@ -44,10 +44,10 @@ TEST_F(CellSelection, SelectCellByIndexScrollsWhenTheLineIsOffThePageAndSelectsI
 
 // The selection's new highlight is what the next reselection puts the focus back on.
 TEST_F(CellSelection, SelectCellByIndexRecordsTheNewHighlight) {
-    shell::windowLinks().SelectCell = [this](int16_t kind, int16_t index) {
+    model::windowLinks().SelectCell = [this](int16_t kind, int16_t index) {
         windows.backColours[{kind + 1, index}] = editor::HighlightColour;
     };
-    ASSERT_TRUE(GlobalFunctions::SelectCellByIndex(5 * 12 + 8));
+    ASSERT_TRUE(editor::SelectCellByIndex(5 * 12 + 8));
     EXPECT_EQ(editor::editorState().HighlightedCellKind, 2);
     EXPECT_EQ(editor::editorState().HighlightedCellIndex, 17);
 }
@@ -79,7 +79,7 @@ TEST_F(CellSelection, FindHighlightedCellTakesTheFirstPictureInContactConnection
         for (const auto& [picture, colour] : row.colours)
             windows.backColours[picture] = colour;
 
-        GlobalFunctions::FindHighlightedCell();
+        editor::FindHighlightedCell();
 
         EXPECT_EQ(editor::editorState().HighlightedCellKind, row.kind);
         EXPECT_EQ(editor::editorState().HighlightedCellIndex, row.index);
@@ -110,7 +110,7 @@ TEST_F(CellSelection, ReselectHighlightedCellSelectsFocusesAndClicksThePicture) 
         editor::editorState().HighlightedCellIndex = row.index;
         windows.focusFails = row.focusFails;
 
-        GlobalFunctions::ReselectHighlightedCell();
+        editor::ReselectHighlightedCell();
 
         EXPECT_EQ(windows.log, row.calls);
     }
@@ -134,7 +134,7 @@ TEST_F(CellSelection, RepaintSelectedCellDrawsTheSelectionInItsNormalColour) {
         editor::editorState().SelCellIndex = row.index;
         const editor::EditorState before = editor::editorState();
 
-        GlobalFunctions::RepaintSelectedCell();
+        editor::RepaintSelectedCell();
 
         EXPECT_EQ(windows.log, row.calls);
         EXPECT_EQ(editor::editorState().SelCellKind, before.SelCellKind) << "the cell stays selected";
@@ -152,10 +152,10 @@ TEST_F(CellSelection, GetPressedPaletteButtonGivesTheFirstPressedButtonFromOne) 
     for (const Row& row : rows) {
         windows.pressedButtons = row.pressed;
         windows.buttonCount = row.count;
-        EXPECT_EQ(GlobalFunctions::GetPressedPaletteButton(), row.expected);
+        EXPECT_EQ(editor::GetPressedPaletteButton(), row.expected);
     }
-    shell::windowLinks() = shell::WindowLinks{};
-    EXPECT_EQ(GlobalFunctions::GetPressedPaletteButton(), 0) << "no palette";
+    model::windowLinks() = model::WindowLinks{};
+    EXPECT_EQ(editor::GetPressedPaletteButton(), 0) << "no palette";
 }
 
 } // namespace

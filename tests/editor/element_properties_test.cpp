@@ -90,7 +90,7 @@ TEST_F(ElementProperties, EachBlockElementOpensItsWindowOnItsBlock) {
             leaveAStaleFinding();
         };
 
-        EXPECT_EQ(GlobalFunctions::ShowElementProperties(), 0);
+        EXPECT_EQ(editor::ShowElementProperties(), 0);
 
         EXPECT_EQ(seenByWindow, row.block) << "the window loads on the block of the element";
         EXPECT_EQ(windowsShown(windows),
@@ -119,7 +119,7 @@ TEST_F(ElementProperties, NoWindowForOtherElementsOrForNumbersOutsideTheFamily) 
         cursorOnContact(1, 0);
         leaveAStaleFinding();
 
-        GlobalFunctions::ShowElementProperties();
+        editor::ShowElementProperties();
 
         EXPECT_EQ(windowsShown(windows), std::vector<std::string>{});
         expectClosingSteps(windows);
@@ -151,7 +151,7 @@ TEST_F(ElementProperties, AfterTheModalWindowThePaletteOfTheSameFamilyShowsTheNe
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         SetUp();
-        editor_menus::paletteState().PaletteFamily = row.paletteFamily;
+        model::paletteState().PaletteFamily = row.paletteFamily;
         putContact(0, 0, row.code, 211);
         cursorOnContact(0, 0);
         windows.whileDialogOpen = [] {
@@ -162,7 +162,7 @@ TEST_F(ElementProperties, AfterTheModalWindowThePaletteOfTheSameFamilyShowsTheNe
             program().Comments.TextComments[1] = QStringLiteral("new X");
         };
 
-        GlobalFunctions::ShowElementProperties();
+        editor::ShowElementProperties();
 
         std::vector<std::string> expected;
         for (int i = 0; i < row.boxes; ++i)
@@ -203,14 +203,14 @@ TEST_F(ElementProperties, DuringARunTheWindowIsModelessAndLoadsAfresh) {
         SCOPED_TRACE(row.code);
         SetUp();
         runtime::runState().SimulationRunning = true;
-        editor_menus::paletteState().PaletteFamily = 1;
+        model::paletteState().PaletteFamily = 1;
         if (row.openFlag)
             currentBlocks().*row.openFlag = true;
         putContact(0, 0, row.code, 210);
         cursorOnContact(0, 0);
         leaveAStaleFinding();
 
-        GlobalFunctions::ShowElementProperties();
+        editor::ShowElementProperties();
 
         EXPECT_EQ(windowsShown(windows), row.calls);
         EXPECT_EQ(windows.entries({"Box", "Filled box"}), std::vector<std::string>{})

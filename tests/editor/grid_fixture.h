@@ -3,13 +3,13 @@
 // at rest, no simulation, and stand-ins for the ladder window, the palette and the parameter windows that
 // log what the operations asked of them, in order.
 #include "editor/editor_state.h"
-#include "editor_menus/palette_state.h"
+#include "model/palette_state.h"
 #include "model/program_file.h"
 #include "model/program_model.h"
 #include "model/undo_folders.h"
 #include "model/undo_redo.h"
+#include "model/window_links.h"
 #include "runtime/run_state.h"
-#include "shell/window_links.h"
 #include "support/program_compare.h"
 #include "support/program_fixtures.h"
 #include "support/test_env.h"
@@ -35,21 +35,21 @@ inline std::string hex(uint32_t colour) {
     return QString::number(colour, 16).toStdString();
 }
 
-inline const char* dialogName(shell::BlockDialog dialog) {
+inline const char* dialogName(model::BlockDialog dialog) {
     switch (dialog) {
-    case shell::BlockDialog::timer_form:
+    case model::BlockDialog::timer_form:
         return "timer_form";
-    case shell::BlockDialog::counter_form:
+    case model::BlockDialog::counter_form:
         return "counter_form";
-    case shell::BlockDialog::analog_form:
+    case model::BlockDialog::analog_form:
         return "analog_form";
-    case shell::BlockDialog::frmTimeswitchBlock:
+    case model::BlockDialog::frmTimeswitchBlock:
         return "frmTimeswitchBlock";
-    case shell::BlockDialog::run_text_form:
+    case model::BlockDialog::run_text_form:
         return "run_text_form";
-    case shell::BlockDialog::compare_form:
+    case model::BlockDialog::compare_form:
         return "compare_form";
-    case shell::BlockDialog::HourMeterFrm:
+    case model::BlockDialog::HourMeterFrm:
         return "HourMeterFrm";
     }
     return "?";
@@ -86,7 +86,7 @@ struct FakeWindows {
     }
 
     void connect() {
-        shell::WindowLinks& l = shell::windowLinks();
+        model::WindowLinks& l = model::windowLinks();
         l.RefreshLadderPage = [this](bool check) {
             note("RefreshLadderPage " + std::to_string(check));
             gridAtRefresh.push_back(program().LadderGrid);
@@ -146,12 +146,12 @@ struct FakeWindows {
         l.PaletteButtonPressed = [this](int button) {
             return std::find(pressedButtons.begin(), pressedButtons.end(), button) != pressedButtons.end();
         };
-        l.ShowBlockDialog = [this](shell::BlockDialog dialog, bool modal) {
+        l.ShowBlockDialog = [this](model::BlockDialog dialog, bool modal) {
             note(std::string("ShowBlockDialog ") + dialogName(dialog) + (modal ? " modal" : " modeless"));
             if (modal && whileDialogOpen)
                 whileDialogOpen();
         };
-        l.UnloadBlockDialog = [this](shell::BlockDialog dialog) {
+        l.UnloadBlockDialog = [this](model::BlockDialog dialog) {
             note(std::string("UnloadBlockDialog ") + dialogName(dialog));
         };
     }
@@ -164,16 +164,16 @@ class GridEditing : public testing::Test {
         program() = testsupport::clearedProgram();
         model::ProgramModified() = false;
         editor::editorState() = editor::EditorState{};
-        editor_menus::paletteState() = editor_menus::PaletteState{};
+        model::paletteState() = model::PaletteState{};
         runtime::runState() = runtime::RunState{};
-        shell::windowLinks() = shell::WindowLinks{};
+        model::windowLinks() = model::WindowLinks{};
         model::undoState() = model::UndoState{};
         model::UndoRedoHistory() = model::ClassUndoRedo{};
-        ASSERT_TRUE(GlobalFunctions::CreateFolderPath(model::undoRootPath()));
+        ASSERT_TRUE(model::CreateFolderPath(model::undoRootPath()));
         ASSERT_TRUE(model::rebuildUndoFolders());
         windows.connect();
     }
-    void TearDown() override { shell::windowLinks() = shell::WindowLinks{}; }
+    void TearDown() override { model::windowLinks() = model::WindowLinks{}; }
 
   public:
     static int16_t& cell(int line, int column) { return program().LadderGrid[line * 12 + column]; }
@@ -207,7 +207,7 @@ class GridEditing : public testing::Test {
     }
 
     static void chooseTool(int16_t family, int16_t code, int16_t operand, int16_t row = 2) {
-        editor_menus::PaletteState& p = editor_menus::paletteState();
+        model::PaletteState& p = model::paletteState();
         p.PaletteFamily = family;
         p.ToolElementCode = code;
         p.ToolOperand = operand;

@@ -104,7 +104,7 @@ void addPlacements(std::vector<EditCase>& rows) {
                                 gridtest::GridEditing::chooseTool(f.paletteFamily, f.code, kThird);
                                 gridtest::GridEditing::cursorOnContact(kLine, k);
                             },
-                            GlobalFunctions::PlaceToolElement,
+                            editor::PlaceToolElement,
                             [f, k](ProgramData& p) {
                                 if (f.onContact)
                                     expectContactPlaced(p, k, f.code);
@@ -115,7 +115,7 @@ void addPlacements(std::vector<EditCase>& rows) {
                             gridtest::GridEditing::chooseTool(f.paletteFamily, f.code, kThird);
                             gridtest::GridEditing::cursorOnCoil(kLine);
                         },
-                        GlobalFunctions::PlaceToolElement,
+                        editor::PlaceToolElement,
                         [f](ProgramData& p) {
                             if (f.coilFunction != 0)
                                 expectCoilPlaced(p, f);
@@ -142,7 +142,7 @@ void addWiring(std::vector<EditCase>& rows) {
                         set(program(), kLine, 2, 130);
                         placeTimerOnContact(1);
                     },
-                    GlobalFunctions::PlaceToolElement,
+                    editor::PlaceToolElement,
                     [](ProgramData& p) {
                         setCells(p, kLine, {{3, 84}, {4, kThird}, {5, 129}, {2, 134}});
                     },
@@ -153,7 +153,7 @@ void addWiring(std::vector<EditCase>& rows) {
                         set(program(), kLine, 5, 130);
                         placeTimerOnContact(2);
                     },
-                    GlobalFunctions::PlaceToolElement,
+                    editor::PlaceToolElement,
                     [](ProgramData& p) {
                         setCells(p, kLine, {{6, 84}, {7, kThird}, {8, 129}, {5, 134}});
                     },
@@ -163,7 +163,7 @@ void addWiring(std::vector<EditCase>& rows) {
                         gridtest::GridEditing::putContact(kLine, 1, 73, 213);
                         placeTimerOnContact(2);
                     },
-                    GlobalFunctions::PlaceToolElement,
+                    editor::PlaceToolElement,
                     [](ProgramData& p) {
                         setCells(p, kLine, {{6, 84}, {7, kThird}, {8, 129}, {5, 133}});
                     },
@@ -174,7 +174,7 @@ void addWiring(std::vector<EditCase>& rows) {
                         set(program(), kLine, 8, 130);
                         placeTimerOnCoil();
                     },
-                    GlobalFunctions::PlaceToolElement,
+                    editor::PlaceToolElement,
                     [](ProgramData& p) {
                         setCells(p, kLine, {{9, 84}, {10, 84}, {11, kThird}, {8, 134}});
                     },
@@ -186,7 +186,7 @@ void addWiring(std::vector<EditCase>& rows) {
              set(program(), kLine, 5, 130);
              placeTimerOnCoil();
          },
-         GlobalFunctions::PlaceToolElement,
+         editor::PlaceToolElement,
          [](ProgramData& p) {
              setCells(p, kLine, {{9, 84}, {10, 84}, {11, kThird}, {8, 133}, {6, 133}, {7, 133}, {5, 134}});
          },
@@ -197,7 +197,7 @@ void addWiring(std::vector<EditCase>& rows) {
              gridtest::GridEditing::putContact(kLine, 1, 73, 213);
              placeTimerOnCoil();
          },
-         GlobalFunctions::PlaceToolElement,
+         editor::PlaceToolElement,
          [](ProgramData& p) {
              setCells(p, kLine, {{9, 84}, {10, 84}, {11, kThird}, {8, 133}, {6, 133}, {7, 133}, {5, 133}});
          },
@@ -212,16 +212,16 @@ void addToggles(std::vector<EditCase>& rows) {
         int16_t after;
     };
     const Toggle toggles[] = {
-        {"TimerToNormallyClosed", 84, GlobalFunctions::SetNormallyClosed, 110},
-        {"ZKeyToNormallyClosed", 90, GlobalFunctions::SetNormallyClosed, 116},
-        {"AnalogToNormallyClosed", 65, GlobalFunctions::SetNormallyClosed, 91},
-        {"ClosedStaysClosed", 110, GlobalFunctions::SetNormallyClosed, 110},
-        {"TimeSwitchToNormallyClosed", 146, GlobalFunctions::SetNormallyClosed, 156},
-        {"JoiningLinkStaysWhenClosed", 133, GlobalFunctions::SetNormallyClosed, 133},
-        {"TimerToNormallyOpen", 110, GlobalFunctions::SetNormallyOpen, 84},
-        {"ZKeyToNormallyOpen", 116, GlobalFunctions::SetNormallyOpen, 90},
-        {"OpenStaysOpen", 84, GlobalFunctions::SetNormallyOpen, 84},
-        {"TimeSwitchToNormallyOpen", 156, GlobalFunctions::SetNormallyOpen, 146},
+        {"TimerToNormallyClosed", 84, editor::SetNormallyClosed, 110},
+        {"ZKeyToNormallyClosed", 90, editor::SetNormallyClosed, 116},
+        {"AnalogToNormallyClosed", 65, editor::SetNormallyClosed, 91},
+        {"ClosedStaysClosed", 110, editor::SetNormallyClosed, 110},
+        {"TimeSwitchToNormallyClosed", 146, editor::SetNormallyClosed, 156},
+        {"JoiningLinkStaysWhenClosed", 133, editor::SetNormallyClosed, 133},
+        {"TimerToNormallyOpen", 110, editor::SetNormallyOpen, 84},
+        {"ZKeyToNormallyOpen", 116, editor::SetNormallyOpen, 90},
+        {"OpenStaysOpen", 84, editor::SetNormallyOpen, 84},
+        {"TimeSwitchToNormallyOpen", 156, editor::SetNormallyOpen, 146},
     };
     for (const Toggle& t : toggles)
         rows.push_back({std::string("Toggle") + t.name,
@@ -239,7 +239,7 @@ void addDeletions(std::vector<EditCase>& rows) {
                         set(program(), 2, 2, 133);
                         gridtest::GridEditing::cursorOnContact(2, 0);
                     },
-                    GlobalFunctions::DeleteElement,
+                    editor::DeleteElement,
                     [](ProgramData& p) {
                         setCells(p, 2, {{0, 128}, {1, 128}}); // the connection keeps its wire
                         p.TimerParams[2].fill(0);
@@ -252,7 +252,7 @@ void addDeletions(std::vector<EditCase>& rows) {
                         gridtest::GridEditing::putCoil(5, 84, 84, kThird);
                         gridtest::GridEditing::cursorOnCoil(2);
                     },
-                    GlobalFunctions::DeleteElement,
+                    editor::DeleteElement,
                     [](ProgramData& p) {
                         setCells(p, 2, {{9, 128}, {10, 128}, {11, 128}});
                     },
@@ -265,7 +265,7 @@ void addDeletions(std::vector<EditCase>& rows) {
                         program().Comments.TextComments[1] = QStringLiteral("alarm");
                         gridtest::GridEditing::cursorOnCoil(2);
                     },
-                    GlobalFunctions::DeleteElement,
+                    editor::DeleteElement,
                     [](ProgramData& p) {
                         setCells(p, 2, {{9, 128}, {10, 128}, {11, 128}});
                         p.TextMessageData[1].fill(32);
@@ -278,7 +278,7 @@ void addDeletions(std::vector<EditCase>& rows) {
                         gridtest::GridEditing::putContact(3, 1, 73, kThird);
                         gridtest::GridEditing::cursorOnContact(3, 1);
                     },
-                    GlobalFunctions::SetJoiningLink,
+                    editor::SetJoiningLink,
                     [](ProgramData& p) {
                         setCells(p, 3, {{3, 133}, {4, 133}});
                     },
@@ -293,7 +293,7 @@ void addLineEdits(std::vector<EditCase>& rows) {
                         gridtest::GridEditing::putCoil(248, 148, 77, 215);
                         gridtest::GridEditing::cursorOnContact(0, 0);
                     },
-                    GlobalFunctions::InsertRung,
+                    editor::InsertRung,
                     [](ProgramData& p) {
                         setCells(p, 0, {{0, 128}, {1, 128}, {9, 128}, {10, 128}, {11, 128}});
                         setCells(p, 1, {{0, 73}, {1, kThird}, {9, 148}, {10, 81}, {11, 210}});
@@ -315,7 +315,7 @@ void addLineEdits(std::vector<EditCase>& rows) {
                         gridtest::GridEditing::putContact(2, 0, 74, kThird);
                         gridtest::GridEditing::cursorOnContact(2, 1);
                     },
-                    GlobalFunctions::InsertRung,
+                    editor::InsertRung,
                     [](ProgramData& p) {
                         setCells(p, 2, {{0, 128}, {1, 128}});
                         setCells(p, 3, {{0, 74}, {1, kThird}});
@@ -339,7 +339,7 @@ void addLineEdits(std::vector<EditCase>& rows) {
                         program().LineComments[249] = QStringLiteral("last");
                         gridtest::GridEditing::cursorOnContact(0, 1);
                     },
-                    GlobalFunctions::DeleteRung,
+                    editor::DeleteRung,
                     [](ProgramData& p) {
                         setCells(p, 0, {{0, 74}, {1, kThird}, {2, 133}, {5, 128}, {8, 136}});
                         setCells(p, 1, {{0, 128}, {1, 128}, {2, 128}, {5, 128}, {8, 130}});
@@ -365,7 +365,7 @@ void addLineEdits(std::vector<EditCase>& rows) {
                         gridtest::GridEditing::putContact(5, 1, 110, kThird);
                         gridtest::GridEditing::cursorOnCoil(3);
                     },
-                    GlobalFunctions::DeleteRung,
+                    editor::DeleteRung,
                     [](ProgramData& p) {
                         setCells(p, 3, {{0, 128}, {1, 128}, {9, 128}, {10, 128}, {11, 128}});
                         setCells(p, 4, {{3, 110}, {4, kThird}});
@@ -417,7 +417,7 @@ TEST_P(SavedEdit, ReadsBackAsExpected) {
         gridtest::expectSameContent(newestSnapshot(), arranged);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("edited.h53"));
-    ASSERT_TRUE(Module1::SaveProgramFile(path));
+    ASSERT_TRUE(model::SaveProgramFile(path));
     ProgramData loaded;
     ASSERT_TRUE(model::loadProgramFile(loaded, path));
     gridtest::expectSameContent(loaded, expected);
@@ -438,14 +438,14 @@ TEST_F(GridRefusals, NothingChangesWhileASimulationRuns) {
         std::function<void()> act;
     };
     const Row rows[] = {
-        {"DeleteElement", [] { GlobalFunctions::DeleteElement(); }},
-        {"DeleteRung", [] { GlobalFunctions::DeleteRung(); }},
-        {"InsertRung", [] { GlobalFunctions::InsertRung(); }},
-        {"PlaceToolElement on a contact", [] { GlobalFunctions::PlaceToolElement(); }},
+        {"DeleteElement", [] { editor::DeleteElement(); }},
+        {"DeleteRung", [] { editor::DeleteRung(); }},
+        {"InsertRung", [] { editor::InsertRung(); }},
+        {"PlaceToolElement on a contact", [] { editor::PlaceToolElement(); }},
         {"PlaceToolElement on a coil",
          [] {
              cursorOnCoil(2);
-             GlobalFunctions::PlaceToolElement();
+             editor::PlaceToolElement();
          }},
     };
     for (const Row& row : rows) {
@@ -465,7 +465,7 @@ TEST_F(GridRefusals, NothingChangesWhileASimulationRuns) {
         EXPECT_EQ(snapshots(), 0);
         EXPECT_FALSE(model::ProgramModified());
         EXPECT_EQ(windows.log, std::vector<std::string>{});
-        EXPECT_EQ(editor_menus::paletteState().SelectedTool, 2) << "the tool stays chosen";
+        EXPECT_EQ(model::paletteState().SelectedTool, 2) << "the tool stays chosen";
     }
 }
 
@@ -491,7 +491,7 @@ TEST_F(GridRefusals, InsertRungRefusesWhileTheLastLineHoldsAnything) {
         testsupport::ScriptedBoxes boxes;
         boxes.answer(platform::vbOK);
 
-        EXPECT_EQ(GlobalFunctions::InsertRung(), 0);
+        EXPECT_EQ(editor::InsertRung(), 0);
 
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(boxes.shown()[0].prompt,
@@ -522,37 +522,37 @@ TEST_F(GridRefusals, NumbersOutsideTheirTablesAreNeverUsedAsIndexes) {
              editor::editorState().CurrentCellIndex = 0;
              editor::editorState().CellIsCoil = 1;
          },
-         [] { GlobalFunctions::DeleteElement(); }, 0, 0},
+         [] { editor::DeleteElement(); }, 0, 0},
         {"contact delete past the last cell", [] { editor::editorState().CurrentCellIndex = 2999; },
-         [] { GlobalFunctions::DeleteElement(); }, 0, 0},
+         [] { editor::DeleteElement(); }, 0, 0},
         {"delete of a timer numbered 41",
          [] {
              putContact(2, 0, 84, 250);
              cursorOnContact(2, 0);
          },
-         [] { GlobalFunctions::DeleteElement(); }, 1, 1},
+         [] { editor::DeleteElement(); }, 1, 1},
         {"delete of an input with a negative number",
          [] {
              putContact(2, 0, 73, -5);
              cursorOnContact(2, 0);
          },
-         [] { GlobalFunctions::DeleteElement(); }, 1, 1},
+         [] { editor::DeleteElement(); }, 1, 1},
         {"delete of the coil of text message 91",
          [] {
              putCoil(2, 148, 88, 300);
              cursorOnCoil(2);
          },
-         [] { GlobalFunctions::DeleteElement(); }, 1, 1},
+         [] { editor::DeleteElement(); }, 1, 1},
         {"line delete at a cursor past the grid", [] { editor::editorState().CurrentLineStart = 3000; },
-         [] { GlobalFunctions::DeleteRung(); }, 0, 0},
+         [] { editor::DeleteRung(); }, 0, 0},
         {"line delete inside a line", [] { editor::editorState().CurrentLineStart = 13; },
-         [] { GlobalFunctions::DeleteRung(); }, 0, 0},
+         [] { editor::DeleteRung(); }, 0, 0},
         {"line insert at a negative line", [] { editor::editorState().CurrentLineStart = -12; },
-         [] { GlobalFunctions::InsertRung(); }, 0, 0},
+         [] { editor::InsertRung(); }, 0, 0},
         {"toggle past the grid", [] { editor::editorState().CurrentCellIndex = 3000; },
-         [] { GlobalFunctions::SetNormallyClosed(); }, 0, 0},
+         [] { editor::SetNormallyClosed(); }, 0, 0},
         {"joining link on the last cell", [] { editor::editorState().CurrentCellIndex = 2999; },
-         [] { GlobalFunctions::SetJoiningLink(); }, 0, 0},
+         [] { editor::SetJoiningLink(); }, 0, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -581,7 +581,7 @@ TEST_F(GridRefusals, NumbersOutsideTheirTablesAreNeverUsedAsIndexes) {
         if (row.snapshots == 0)
             EXPECT_EQ(gridtest::gridDifferences(program().LadderGrid, before.LadderGrid), "");
         else
-            EXPECT_EQ(GlobalFunctions::LastUsedRung(), 0);
+            EXPECT_EQ(editor::LastUsedRung(), 0);
     }
 }
 
@@ -594,7 +594,7 @@ TEST_F(GridRefusals, RemoveRungLeavesTheSnapshotAndTheRedrawToItsCaller) {
     putContact(7, 2, 73, 210);
     cursorOnContact(6, 1);
 
-    GlobalFunctions::RemoveRung();
+    editor::RemoveRung();
 
     EXPECT_EQ(snapshots(), 0);
     EXPECT_EQ(windows.log, std::vector<std::string>{});
@@ -622,7 +622,7 @@ TEST(LastUsedRung, CountsTheLinesUpToTheLastOneThatHoldsAnything) {
         program() = testsupport::clearedProgram();
         for (const auto& [index, value] : row.cells)
             program().LadderGrid[index] = value;
-        EXPECT_EQ(GlobalFunctions::LastUsedRung(), row.expected) << row.name;
+        EXPECT_EQ(editor::LastUsedRung(), row.expected) << row.name;
     }
 }
 

@@ -7,23 +7,24 @@
 #include "editor/cell_selection.h"
 #include "editor/editor_state.h"
 #include "editor/ladder_window.h"
-#include "editor_menus/palette_state.h"
+#include "editor/undo_commands.h"
+#include "model/app_identity.h"
+#include "model/app_state.h"
 #include "model/open_file_state.h"
+#include "model/palette_state.h"
 #include "model/program_lock.h"
 #include "model/program_model.h"
 #include "model/undo_folders.h"
 #include "model/undo_redo.h"
 #include "model/view_mode.h"
+#include "model/window_links.h"
+#include "platform/form_scaling.h"
 #include "platform/screen.h"
 #include "print/print_state.h"
 #include "runtime/run_state.h"
-#include "shell/app_identity.h"
-#include "shell/form_scaling.h"
 #include "shell/frm_main.h"
 #include "shell/main_module.h"
 #include "shell/opening_form.h"
-#include "shell/shell_state.h"
-#include "shell/window_links.h"
 #include "support/program_fixtures.h"
 #include "support/test_env.h"
 
@@ -89,23 +90,23 @@ inline int countOf(const QImage& image, QRgb colour) {
 
 // Everything the window reads, at rest.
 inline void resetEditorWorld() {
-    shell::windowLinks() = shell::WindowLinks{};
+    model::windowLinks() = model::WindowLinks{};
     program() = testsupport::clearedProgram();
     model::ProgramModified() = false;
     editor::editorState() = editor::EditorState{};
-    editor_menus::paletteState() = editor_menus::PaletteState{};
+    model::paletteState() = model::PaletteState{};
     runtime::runState() = runtime::RunState{};
     print::printState() = print::PrintState{};
     model::viewModeMenu() = model::ViewModeMenu{};
-    BasGeneral::scaleState() = BasGeneral::ScaleState{};
-    shell::shellState() = shell::ShellState{};
+    platform::scaleState() = platform::ScaleState{};
+    model::appState() = model::AppState{};
     model::openFileState().FileToOpen.clear();
-    GlobalFunctions::ResetUndoHistory();
+    editor::ResetUndoHistory();
     model::undoState() = model::UndoState{};
     model::UndoRedoHistory() = model::ClassUndoRedo{};
-    shell::MainWindowReady() = false;
+    model::MainWindowReady() = false;
     // The frame's load makes the version folder's Undo root; the window alone finds it made.
-    GlobalFunctions::CreateFolderPath(model::undoRootPath());
+    model::CreateFolderPath(model::undoRootPath());
 }
 
 // The ladder window on its own, loaded with an empty program and shown.
@@ -119,11 +120,11 @@ class LadderWindowTest : public testing::Test {
     }
     void TearDown() override {
         window.reset();
-        GlobalFunctions::ResetUndoHistory();
+        editor::ResetUndoHistory();
     }
 
     // The page drawn afresh from the grid, without the program check.
-    void refresh() { DrawNONCElement::RefreshLadderPage(0); }
+    void refresh() { editor::RefreshLadderPage(0); }
 
     void setEditMode(int item) {
         auto& checked = model::viewModeMenu().mnuViewEditModeModeChecked;
@@ -145,8 +146,8 @@ class LadderWindowTest : public testing::Test {
 
 // Writes Config.ini with the language chosen, so that the start-up asks nothing.
 inline void writeSettledConfig() {
-    QDir().mkpath(QFileInfo(shell::ConfigFilePath()).path());
-    QFile file(shell::ConfigFilePath());
+    QDir().mkpath(QFileInfo(model::ConfigFilePath()).path());
+    QFile file(model::ConfigFilePath());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("[APPLICATION SETTINGS]\r\nLanguageDlg:= 1\r\nLanguage:= 0\r\n");
 }
@@ -165,21 +166,21 @@ class LadderInFrameTest : public testing::Test {
         model::openFileHooks().EndProcess = [] { FAIL() << "the start-up ended the process"; };
     }
     void TearDown() override {
-        delete shell::MainWindow();
+        delete shell::mainFrame();
         model::openFileHooks().EndProcess = nullptr;
-        GlobalFunctions::ReleaseProgramFiles(program().ProgramFilePath);
-        GlobalFunctions::ResetUndoHistory();
+        model::ReleaseProgramFiles(program().ProgramFilePath);
+        editor::ResetUndoHistory();
     }
 
     bool startWith(const QString& commandLine) {
         writeSettledConfig();
         testsupport::ScriptedModals modals;
         modals.then(closeSplash);
-        return MainModule::Main(commandLine);
+        return shell::Main(commandLine);
     }
 
     static Form1& ladder() { return *editor::LadderWindow(); }
-    static frmMain& frame() { return *shell::MainWindow(); }
+    static frmMain& frame() { return *shell::mainFrame(); }
     static QString programPath(const QString& name) { return testsupport::homeFolder() + u'/' + name; }
 };
 

@@ -1,11 +1,12 @@
 // The ladder window as a page over the grid: keyboard, wheel and scroll bars move the page and the cursor
 // as the page model says, the cursor stays on its ladder cell while its line scrolls away, the window lays
 // itself out, and the start-up opens the command-line program into it.
+#include "editor/undo_commands.h"
 #include "ladder_window_fixture.h"
 
 #include "model/program_file.h"
-#include "model/program_reset.h"
 #include "platform/input_codes.h"
+#include "runtime/program_reset.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -257,14 +258,14 @@ TEST_F(LadderWindowTest, ReactivationWithASelectedCellOpensTheGrace) {
 
 TEST_F(LadderWindowTest, DeactivationDisablesTheClipboardAndHistoryCommands) {
     std::vector<bool> clipboard;
-    shell::windowLinks().EnableClipboardCommands = [&](bool on) { clipboard.push_back(on); };
-    GlobalFunctions::RecordUndo();
+    model::windowLinks().EnableClipboardCommands = [&](bool on) { clipboard.push_back(on); };
+    editor::RecordUndo();
     window->Form_Activate();
     EXPECT_TRUE(model::undoState().mnuEditUndoEnabled);
     window->Form_Deactivate();
     EXPECT_FALSE(model::undoState().mnuEditUndoEnabled);
     EXPECT_EQ(clipboard, std::vector<bool>{false});
-    shell::windowLinks().EnableClipboardCommands = nullptr;
+    model::windowLinks().EnableClipboardCommands = nullptr;
 }
 
 // Selecting a cell puts the cursor on its grid cell; a coil puts the line start on the coil's line.
@@ -381,7 +382,7 @@ TEST_F(LadderWindowTest, HorizontalScrollMovesThePageByCellsAndFocusesTheCursorC
 
 TEST_F(LadderWindowTest, ClearingTheProgramScrollsBackToTheTop) {
     window->VScroll1->setValue(100);
-    Module1::ClearProgram();
+    runtime::ClearProgram();
     EXPECT_EQ(window->VScroll1->value(), 0);
     EXPECT_EQ(editor::editorState().TopLine, 0);
 }
@@ -455,7 +456,7 @@ TEST_F(LadderInFrameTest, TheErrorsPanelItemShowsAndHidesThePanel) {
     QWidget panel;
     platform::setGeometryTwips(panel, 0, 6000, 9000, 1500);
     panel.show();
-    shell::windowLinks().ErrorsPanel = [&panel] { return &panel; };
+    model::windowLinks().ErrorsPanel = [&panel] { return &panel; };
     QWidget& ladderFrame = *ladder().parentWidget();
     const double before = platform::geometryTwips(ladderFrame).height;
     QAction* item = frame().item("mnuViewErrors");
@@ -467,7 +468,7 @@ TEST_F(LadderInFrameTest, TheErrorsPanelItemShowsAndHidesThePanel) {
     ladder().menu_prog_errs_Click();
     EXPECT_TRUE(item->isChecked());
     EXPECT_TRUE(panel.isVisible());
-    shell::windowLinks().ErrorsPanel = nullptr;
+    model::windowLinks().ErrorsPanel = nullptr;
 }
 
 } // namespace

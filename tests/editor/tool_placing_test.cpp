@@ -56,7 +56,7 @@ TEST_F(ToolPlacing, ReplacingAnElementFreesItsBlockOnlyWhenTheBlockGoes) {
             chooseTool(1, row.toolCode, row.toolOperand);
         }
 
-        GlobalFunctions::PlaceToolElement();
+        editor::PlaceToolElement();
 
         EXPECT_EQ(timerT3Kept(), row.kept);
         const int codeCell = row.coil ? 3 * 12 + 10 : 3 * 12 + 3;
@@ -87,11 +87,11 @@ TEST_F(ToolPlacing, ATextMessageOnAContactOrACompareBlockOnACoilPlacesNothingBut
         row.coil ? cursorOnCoil(4) : cursorOnContact(4, 2);
         const ProgramData before = program();
 
-        GlobalFunctions::PlaceToolElement();
+        editor::PlaceToolElement();
 
         EXPECT_EQ(gridtest::gridDifferences(program().LadderGrid, before.LadderGrid), "");
         EXPECT_EQ(snapshots(), 1);
-        EXPECT_EQ(editor_menus::paletteState().SelectedTool, editor_menus::kNoTool);
+        EXPECT_EQ(model::paletteState().SelectedTool, model::kNoTool);
         EXPECT_EQ(windows.log, (std::vector<std::string>{"RefreshLadderPage 1", "PaletteRow 5 ffffff"}));
     }
 }
@@ -101,18 +101,18 @@ TEST_F(ToolPlacing, WithoutAToolOrWithARowThePaletteLacksTheToolIsNotEnded) {
         int16_t selectedTool;
         int snapshots;
     };
-    for (const Row row : {Row{editor_menus::kNoTool, 0}, Row{16, 1}, Row{-1, 1}}) {
+    for (const Row row : {Row{model::kNoTool, 0}, Row{16, 1}, Row{-1, 1}}) {
         SCOPED_TRACE(row.selectedTool);
         SetUp();
         chooseTool(1, 84, 212, row.selectedTool);
         cursorOnContact(2, 0);
 
-        GlobalFunctions::PlaceToolElement();
+        editor::PlaceToolElement();
 
         EXPECT_EQ(snapshots(), row.snapshots);
         EXPECT_EQ(cell(2, 0), row.snapshots == 1 ? 84 : 128);
         EXPECT_EQ(windows.log, std::vector<std::string>{"RefreshLadderPage 1"});
-        EXPECT_EQ(editor_menus::paletteState().SelectedTool, row.selectedTool);
+        EXPECT_EQ(model::paletteState().SelectedTool, row.selectedTool);
     }
 }
 
@@ -129,7 +129,7 @@ TEST_F(ToolPlacing, ATextMessageCoilBlanksAMessageNeverWrittenAndKeepsAWrittenOn
         chooseTool(9, 88, 211);
         cursorOnCoil(2);
 
-        GlobalFunctions::PlaceToolElement();
+        editor::PlaceToolElement();
 
         EXPECT_EQ(cell(2, 9), 148);
         std::array<uint8_t, 36> expected;
@@ -167,7 +167,7 @@ TEST_F(ToolPlacing, ACoilOnTheBottomRowScrollsOneLineDown) {
         chooseTool(3, 81, 210);
         cursorOnCoil(line);
 
-        GlobalFunctions::PlaceToolElement();
+        editor::PlaceToolElement();
 
         EXPECT_EQ(cell(line, 10), 81);
         EXPECT_EQ(windows.entries({"SetVScroll1"}), r.scrolls);
@@ -183,7 +183,7 @@ TEST_F(ToolPlacing, PlacingOnTheFirstContactWiresOnlyToTheRight) {
     cursorOnContact(6, 0);
     cell(6, 2) = 132; // a right segment drawn before
 
-    GlobalFunctions::PlaceToolElement();
+    editor::PlaceToolElement();
 
     EXPECT_EQ(cell(6, 0), 73);
     EXPECT_EQ(cell(6, 1), 210);
@@ -200,11 +200,11 @@ TEST_F(ToolPlacing, TheCellIsTheVisibleCellOfTheScrolledPage) {
     s.SelCellIndex = 23; // row 7, third contact
     s.CurrentCellIndex = 107 * 12 + 6;
 
-    GlobalFunctions::PlaceToolElement();
+    editor::PlaceToolElement();
 
     EXPECT_EQ(cell(107, 6), 84);
     EXPECT_EQ(cell(107, 7), 215);
-    EXPECT_EQ(GlobalFunctions::LastUsedRung(), 108);
+    EXPECT_EQ(editor::LastUsedRung(), 108);
 }
 
 TEST_F(ToolPlacing, ATextMessageCoilNumberedPastTheMessagesEndsThePlacingQuietly) {
@@ -212,14 +212,14 @@ TEST_F(ToolPlacing, ATextMessageCoilNumberedPastTheMessagesEndsThePlacingQuietly
     cursorOnCoil(2);
     const auto messages = program().TextMessageData;
 
-    GlobalFunctions::PlaceToolElement();
+    editor::PlaceToolElement();
 
     EXPECT_EQ(cell(2, 10), 88);
     EXPECT_EQ(cell(2, 9), 148);
     EXPECT_EQ(cell(2, 8), 128) << "the placing ended at the message, before the wiring";
     EXPECT_EQ(program().TextMessageData, messages);
     EXPECT_EQ(windows.log, std::vector<std::string>{});
-    EXPECT_EQ(editor_menus::paletteState().SelectedTool, 2);
+    EXPECT_EQ(model::paletteState().SelectedTool, 2);
 }
 
 } // namespace

@@ -3,9 +3,9 @@
 #include "editor_menus/command_states.h"
 
 #include "editor/ladder_window.h"
+#include "model/app_state.h"
 #include "runtime/run_state.h"
 #include "shell/frm_main.h"
-#include "shell/shell_state.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -21,7 +21,7 @@ class CommandStates : public testing::Test {
     void SetUp() override {
         runtime::runState() = runtime::RunState{};
         frame = std::make_unique<frmMain>();
-        shell::MainWindow() = frame.get();
+        model::MainWindow() = frame.get();
     }
     void TearDown() override {
         frame.reset();
@@ -57,9 +57,9 @@ TEST_F(CommandStates, ClipboardCommandsAndTheirButtonsMoveTogether) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GlobalFunctions::EnableClipboardCommands(!c.expected); // start from the opposite state
+        editor_menus::EnableClipboardCommands(!c.expected); // start from the opposite state
         runtime::runState().SimulationRunning = c.running;
-        GlobalFunctions::EnableClipboardCommands(c.argument);
+        editor_menus::EnableClipboardCommands(c.argument);
         expectClipboard(c.expected);
         runtime::runState().SimulationRunning = false;
     }
@@ -68,7 +68,7 @@ TEST_F(CommandStates, ClipboardCommandsAndTheirButtonsMoveTogether) {
 TEST_F(CommandStates, ClipboardToolTipsFollowTheCaptionsAsTheyStand) {
     frame->item("mnuEditCut")->setText(QStringLiteral("Cu&t Line"));
     frame->item("mnuEditFind")->setText(QStringLiteral("&Find it"));
-    GlobalFunctions::EnableClipboardCommands(true);
+    editor_menus::EnableClipboardCommands(true);
     EXPECT_EQ(frame->toolbarButton("Cut")->toolTip(), QStringLiteral("Cu&t Line"));
     EXPECT_EQ(frame->toolbarButton("Find")->toolTip(), QStringLiteral("&Find it"));
 }
@@ -78,8 +78,8 @@ TEST_F(CommandStates, DisablingTheClipboardEmptiesTheCellItems) {
         item->setVisible(true);
     frame->item("mnuEditBar3")->setVisible(true);
     frame->item("mnuEditPaste")->setText(QStringLiteral("Co&lar"));
-    GlobalFunctions::EnableClipboardCommands(true);
-    GlobalFunctions::DisableClipboardCommands();
+    editor_menus::EnableClipboardCommands(true);
+    editor_menus::DisableClipboardCommands();
     expectClipboard(false);
     for (QAction* item : frame->mnuEditProperties)
         EXPECT_FALSE(item->isVisible()) << item->objectName().toStdString();
@@ -147,7 +147,7 @@ TEST_F(CommandStates, MainCommandsSwitchBetweenEditingAndBusy) {
         frame->item(QString::fromLatin1(s.name))->setVisible(true);
     for (bool enabled : {false, true, false}) {
         SCOPED_TRACE(enabled ? "editing" : "busy");
-        GlobalFunctions::EnableMainCommands(enabled);
+        editor_menus::EnableMainCommands(enabled);
         for (const Switched& s : kMainItems)
             EXPECT_EQ(itemEnabled(s.name), s.followsArgument == enabled) << s.name;
         for (const Switched& s : kMainButtons)
@@ -160,19 +160,19 @@ TEST_F(CommandStates, MainCommandsLeaveTheUnlistedOnesAlone) {
                                "mnuFileExit"};
     for (const char* name : untouched)
         frame->item(QString::fromLatin1(name))->setEnabled(false);
-    GlobalFunctions::EnableMainCommands(true);
+    editor_menus::EnableMainCommands(true);
     for (const char* name : untouched)
         EXPECT_FALSE(itemEnabled(name)) << name;
     for (const char* name : untouched)
         frame->item(QString::fromLatin1(name))->setEnabled(true);
-    GlobalFunctions::EnableMainCommands(false);
+    editor_menus::EnableMainCommands(false);
     for (const char* name : untouched)
         EXPECT_TRUE(itemEnabled(name)) << name;
 }
 
 TEST_F(CommandStates, EditingDuringARunKeepsTheClipboardOff) {
     runtime::runState().SimulationRunning = true;
-    GlobalFunctions::EnableMainCommands(true);
+    editor_menus::EnableMainCommands(true);
     expectClipboard(false);
     EXPECT_TRUE(itemEnabled("mnuFileNew"));
 }
@@ -196,7 +196,7 @@ TEST_F(CommandStates, LineButtonsFollowUnlessThePrintFooterModeLasts) {
         for (QPushButton* button : ladder->Command2)
             button->setEnabled(!c.argument || c.footerChecked ? true : false);
         frame->item("mnuEditPrintFooter")->setChecked(c.footerChecked);
-        GlobalFunctions::EnableMainCommands(c.argument);
+        editor_menus::EnableMainCommands(c.argument);
         for (QPushButton* button : ladder->Command2)
             EXPECT_EQ(button->isEnabled(), c.expected);
     }

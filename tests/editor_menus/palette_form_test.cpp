@@ -2,11 +2,11 @@
 // comment boxes edit the family's comments, the check marks follow the ladder, and the ladder window
 // places the chosen element into the cell clicked.
 #include "editor/ladder_window_fixture.h"
-#include "editor_menus/palette_check_marks.h"
 #include "editor_menus/palette_filling.h"
 #include "editor_menus/palette_form.h"
 #include "model/model_ui.h"
 #include "platform/input_codes.h"
+#include "runtime/palette_check_marks.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -18,9 +18,9 @@
 namespace {
 
 using editor_menus::kChosenColour;
-using editor_menus::kNoTool;
 using editor_menus::kRowColour;
-using editor_menus::paletteState;
+using model::kNoTool;
+using model::paletteState;
 
 void put(int line, int cell, int16_t code, int16_t operand) {
     model::program().LadderGrid[std::size_t(line * model::kCellsPerLine + cell)] = code;
@@ -285,7 +285,7 @@ TEST_F(PaletteTest, CheckMarksFollowTheLadderForTheFamilyAndPageShown) {
     put(0, 0, 99, 212);    // I3, normally closed
     put(1, 10, 77, 242);   // coil of M33
     put(249, 3, 103, 210); // M1, normally closed
-    Module1::RefreshPaletteCheckMarks();
+    runtime::RefreshPaletteCheckMarks();
     for (int row = 0; row < Form2::kRows; ++row)
         EXPECT_EQ(palette->hasCheckMark(row), row == 2) << row;
     showRelayPage(2);
@@ -300,7 +300,7 @@ TEST_F(PaletteTest, CheckMarksFollowTheLadderForTheFamilyAndPageShown) {
 }
 
 TEST_F(PaletteTest, TheLinksPressButtonsByPositionWriteBoxesAndClearComments) {
-    const shell::WindowLinks& links = shell::windowLinks();
+    const model::WindowLinks& links = model::windowLinks();
     ASSERT_TRUE(links.PressPaletteButton && links.GetPressedPaletteButton && links.PaletteButtonPressed);
     EXPECT_EQ(links.GetPressedPaletteButton(), 1);
     EXPECT_EQ(links.PaletteButtonCount(), 13);
@@ -325,7 +325,7 @@ TEST_F(PaletteTest, TheLinksPressButtonsByPositionWriteBoxesAndClearComments) {
 }
 
 TEST_F(PaletteTest, TheModelDialogsLinksReachTheButtonsPicturesAndLabel) {
-    const shell::WindowLinks& links = shell::windowLinks();
+    const model::WindowLinks& links = model::windowLinks();
     links.EnablePaletteCategory("Z Keys", false);
     EXPECT_FALSE(palette->buttonByKey("Z Keys")->isEnabled());
     EXPECT_TRUE(palette->buttonByKey("Text Display")->isEnabled());
@@ -391,7 +391,7 @@ TEST_F(PaletteInFrameTest, HidingThePaletteWidensTheLadderWindowByItsWidthLessAn
     const double widened = platform::geometryTwips(*ladderWindow).width;
     EXPECT_GT(widened, ladderWidth);
     EXPECT_LE(widened, ladderWidth + paletteWidth - 120);
-    shell::windowLinks().ShowPalette(true);
+    model::windowLinks().ShowPalette(true);
     EXPECT_TRUE(paletteWindow->isVisible());
 }
 

@@ -4,11 +4,11 @@
 
 #include "editor/editor_state.h"
 #include "editor/ladder_window.h"
+#include "model/app_state.h"
 #include "model/program_model.h"
+#include "model/window_links.h"
 #include "runtime/run_state.h"
 #include "shell/frm_main.h"
-#include "shell/shell_state.h"
-#include "shell/window_links.h"
 
 #include <QAction>
 
@@ -35,22 +35,22 @@ class PopupMenus : public testing::Test {
         model::program() = model::ProgramData{};
         model::program().LadderGrid.fill(model::kEmptyCell);
         runtime::runState() = runtime::RunState{};
-        shell::shellState().LanguageOffset = 0;
+        model::appState().LanguageOffset = 0;
         editor::editorState() = editor::EditorState{};
         frame = std::make_unique<frmMain>();
-        shell::MainWindow() = frame.get();
+        model::MainWindow() = frame.get();
     }
     void TearDown() override {
         frame.reset();
         runtime::runState() = runtime::RunState{};
-        shell::shellState().LanguageOffset = 0;
+        model::appState().LanguageOffset = 0;
     }
 
     void showContact(int16_t cellIndex, int16_t code) {
         model::program().LadderGrid[std::size_t(cellIndex)] = code;
         editor::editorState().CurrentCellIndex = cellIndex;
         editor::editorState().CellIsCoil = 0;
-        GlobalFunctions::ShowElementPopupMenu();
+        editor_menus::ShowElementPopupMenu();
     }
     void showCoil(int line, int16_t code, int16_t function) {
         const int16_t cell = int16_t(line * model::kCellsPerLine + model::kCoilCodeCell);
@@ -58,7 +58,7 @@ class PopupMenus : public testing::Test {
         model::program().LadderGrid[std::size_t(cell - 1)] = function;
         editor::editorState().CurrentCellIndex = cell;
         editor::editorState().CellIsCoil = 1;
-        GlobalFunctions::ShowElementPopupMenu();
+        editor_menus::ShowElementPopupMenu();
     }
 
     QAction* cellItem(int index) const { return frame->mnuEditProperties[std::size_t(index)]; }
@@ -174,7 +174,7 @@ TEST_F(PopupMenus, ContactCaptionsInEveryLanguage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offset);
-        shell::shellState().LanguageOffset = c.offset;
+        model::appState().LanguageOffset = c.offset;
         showContact(kSecondColumn, 84);
         for (int i = 0; i < 10; ++i)
             EXPECT_EQ(cellItem(i)->text(), QString::fromUtf8(c.element[std::size_t(i)])) << "item " << i;
@@ -210,7 +210,7 @@ TEST_F(PopupMenus, ClipboardCaptionsFollowTheLanguage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offset);
-        shell::shellState().LanguageOffset = c.offset;
+        model::appState().LanguageOffset = c.offset;
         showContact(kSecondColumn, 73);
         EXPECT_EQ(caption("mnuEditCut"), QString::fromUtf8(c.cut));
         EXPECT_EQ(caption("mnuEditCopy"), QString::fromUtf8(c.copy));
@@ -236,7 +236,7 @@ TEST_F(PopupMenus, ClipboardCommandsAreOffDuringARun) {
 TEST_F(PopupMenus, ACellSideOtherThanContactOrCoilBuildsNothingMore) {
     showCoil(4, 77, 148);
     editor::editorState().CellIsCoil = 2;
-    GlobalFunctions::ShowElementPopupMenu();
+    editor_menus::ShowElementPopupMenu();
     // Items 0..9 are reset empty and shown; the relay's items 10..18 stay as they were.
     for (int i = 0; i < 10; ++i)
         EXPECT_TRUE(cellItem(i)->text().isEmpty()) << "item " << i;
@@ -377,7 +377,7 @@ TEST_F(PopupMenus, CoilLayoutCaptionsAndStatesOfEveryFamily) {
             for (bool running : {false, true}) {
                 SCOPED_TRACE(testing::Message() << "code " << family.code << ", language " << language.offset
                                                 << (running ? ", running" : ""));
-                shell::shellState().LanguageOffset = language.offset;
+                model::appState().LanguageOffset = language.offset;
                 runtime::runState().SimulationRunning = running;
                 showCoil(7, family.code, 148);
                 std::vector<int> expected;
@@ -466,7 +466,7 @@ TEST_F(PopupMenus, AnUnknownCoilCodeOffersNothing) {
 }
 
 TEST_F(PopupMenus, TheFrameConnectsTheEditMenuLinks) {
-    const shell::WindowLinks& links = shell::windowLinks();
+    const model::WindowLinks& links = model::windowLinks();
     ASSERT_TRUE(links.ShowElementPopupMenu);
     ASSERT_TRUE(links.EnableClipboardCommands);
     ASSERT_TRUE(links.DisableClipboardCommands);
@@ -477,7 +477,7 @@ TEST_F(PopupMenus, TheFrameConnectsTheEditMenuLinks) {
     links.DisableClipboardCommands();
     EXPECT_TRUE(visibleItems().empty());
     frame.reset();
-    EXPECT_FALSE(shell::windowLinks().ShowElementPopupMenu);
+    EXPECT_FALSE(model::windowLinks().ShowElementPopupMenu);
 }
 
 } // namespace

@@ -31,7 +31,7 @@ TEST_F(BlockUsage, EmptyGridClearsEveryUsedBitButKeepsTheOtherFlags) {
     p.CompareParams[0][0] = 129;
     p.TimeSwitchParams[15][0] = 3;
     p.TextMessageFlags.fill(1);
-    Module1::MarkUsedBlocks();
+    model::MarkUsedBlocks();
     EXPECT_EQ(p.TimerParams[3][0], 0xFE);
     EXPECT_EQ(p.CompareParams[0][0], 128);
     EXPECT_EQ(p.TimeSwitchParams[15][0], 2);
@@ -50,7 +50,7 @@ TEST_F(BlockUsage, MarksEveryBlockFamilyFromContactsAndCoils) {
     coil(3, 84, 84, 210 + 15); // T16 trigger
     coil(4, 67, 67, 210 + 8);  // C9 count
     coil(5, 69, 72, 210 + 0);  // H1 enable
-    Module1::MarkUsedBlocks();
+    model::MarkUsedBlocks();
     EXPECT_TRUE(used(p.AnalogParams, 11));
     EXPECT_TRUE(used(p.CounterParams, 2));
     EXPECT_TRUE(used(p.HourMeterParams, 3));
@@ -76,7 +76,7 @@ TEST_F(BlockUsage, CompareBlockUsesItsSecondCounterOnlyWhileBit3IsClear) {
         contact(7, 1, 106, 210 + 4); // p5
         p.CompareParams[4][0] = c.flags;
         p.CompareParams[4][6] = 0xA3; // first counter C4, second C11
-        Module1::MarkUsedBlocks();
+        model::MarkUsedBlocks();
         EXPECT_TRUE(used(p.CompareParams, 4)) << int(c.flags);
         EXPECT_TRUE(used(p.CounterParams, 3)) << int(c.flags);
         EXPECT_EQ(used(p.CounterParams, 10), c.secondUsed) << int(c.flags);
@@ -90,7 +90,7 @@ TEST_F(BlockUsage, ANumberOutsideItsTableEndsThePassWhereItStands) {
     contact(0, 2, 84, 210 + 2);  // T3, after the bad cell
     coil(1, 84, 84, 210 + 4);
     contact(2, 0, 88, 300); // a text message number far out of range
-    Module1::MarkUsedBlocks();
+    model::MarkUsedBlocks();
     EXPECT_TRUE(used(p.TimerParams, 1));
     EXPECT_FALSE(used(p.TimerParams, 2));
     EXPECT_FALSE(used(p.TimerParams, 4));
@@ -110,12 +110,12 @@ TEST_F(BlockUsage, IsElementUsedReadsBothCodesAndBothNumberings) {
     for (const Case& c : cases) {
         SetUp();
         contact(100, 2, c.code, c.operand);
-        EXPECT_EQ(Module1::IsElementUsed(c.askCode, c.askClosed, c.number), c.expected)
+        EXPECT_EQ(model::IsElementUsed(c.askCode, c.askClosed, c.number), c.expected)
             << c.code << "/" << c.operand << " asked " << c.askCode << " #" << int(c.number);
     }
     SetUp();
     coil(249, 148, 81, 213);
-    EXPECT_TRUE(Module1::IsElementUsed(81, 107, 3));
+    EXPECT_TRUE(model::IsElementUsed(81, 107, 3));
 }
 
 TEST_F(BlockUsage, ConvertOldElementNumbersRewritesOnlyTheTwoOldRanges) {
@@ -126,7 +126,7 @@ TEST_F(BlockUsage, ConvertOldElementNumbersRewritesOnlyTheTwoOldRanges) {
                           {25, 25},  {9, 9},    {128, 128}, {133, 133}, {-5, -5},  {210, 210}};
     for (int i = 0; i < int(std::size(cases)); ++i)
         program().LadderGrid[i * 7] = cases[i].before;
-    Module1::ConvertOldElementNumbers();
+    model::ConvertOldElementNumbers();
     for (int i = 0; i < int(std::size(cases)); ++i)
         EXPECT_EQ(program().LadderGrid[i * 7], cases[i].after) << cases[i].before;
 }

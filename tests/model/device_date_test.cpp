@@ -1,7 +1,7 @@
+#include "model/app_state.h"
 #include "model/device_date.h"
 #include "platform/host.h"
 #include "platform/string_table.h"
-#include "shell/shell_state.h"
 #include "support/test_env.h"
 
 #include <QFile>
@@ -17,7 +17,7 @@ const QString kChangeFormat = QStringLiteral(
 class FormatDeviceDate : public testing::Test {
   protected:
     void SetUp() override {
-        shell::shellState() = shell::ShellState{};
+        model::appState() = model::AppState{};
         const QString path = dir_.filePath(QStringLiteral("t.tsv"));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -49,16 +49,15 @@ TEST_F(FormatDeviceDate, WritesTheDateInThePatternsOrderWithSlashes) {
                 continue;
             ++patterns;
             platform::setShortDatePatternOverride(QString::fromLatin1(pattern));
-            EXPECT_EQ(GlobalFunctions::FormatDeviceDate(7, 3, 24), QString::fromLatin1(group.result))
-                << pattern;
+            EXPECT_EQ(model::FormatDeviceDate(7, 3, 24), QString::fromLatin1(group.result)) << pattern;
         }
     EXPECT_EQ(patterns, 30);
 }
 
 TEST_F(FormatDeviceDate, YearIsTheCenturyPlusTheByteUnpadded) {
     platform::setShortDatePatternOverride(QStringLiteral("dd/MM/yyyy"));
-    EXPECT_EQ(GlobalFunctions::FormatDeviceDate(31, 12, 0), QStringLiteral("31/12/2000"));
-    EXPECT_EQ(GlobalFunctions::FormatDeviceDate(1, 1, 255), QStringLiteral("01/01/2255"));
+    EXPECT_EQ(model::FormatDeviceDate(31, 12, 0), QStringLiteral("31/12/2000"));
+    EXPECT_EQ(model::FormatDeviceDate(1, 1, 255), QStringLiteral("01/01/2255"));
 }
 
 TEST_F(FormatDeviceDate, UnknownPatternAsksForAKnownFormatAndGivesNothing) {
@@ -67,7 +66,7 @@ TEST_F(FormatDeviceDate, UnknownPatternAsksForAKnownFormatAndGivesNothing) {
         testsupport::ScriptedBoxes boxes;
         boxes.answer(platform::vbOK);
 
-        EXPECT_EQ(GlobalFunctions::FormatDeviceDate(7, 3, 24), QString()) << pattern;
+        EXPECT_EQ(model::FormatDeviceDate(7, 3, 24), QString()) << pattern;
 
         ASSERT_EQ(boxes.shown().size(), 1u) << pattern;
         EXPECT_EQ(boxes.shown()[0].prompt, kChangeFormat);
@@ -78,16 +77,16 @@ TEST_F(FormatDeviceDate, UnknownPatternAsksForAKnownFormatAndGivesNothing) {
 
 TEST_F(FormatDeviceDate, AsksInTheCurrentLanguageAndSilentlyWithoutTheText) {
     platform::setShortDatePatternOverride(QStringLiteral("d/M/yyyy"));
-    shell::shellState().LanguageOffset = 900;
+    model::appState().LanguageOffset = 900;
     {
         testsupport::ScriptedBoxes boxes;
         boxes.answer(platform::vbOK);
-        GlobalFunctions::FormatDeviceDate(7, 3, 24);
+        model::FormatDeviceDate(7, 3, 24);
         EXPECT_EQ(boxes.prompts(),
                   std::vector<QString>{QStringLiteral("Por favor altere o formato de data.")});
     }
-    shell::shellState().LanguageOffset = 1800;
-    EXPECT_EQ(GlobalFunctions::FormatDeviceDate(7, 3, 24), QString()); // no entry 6025: no box
+    model::appState().LanguageOffset = 1800;
+    EXPECT_EQ(model::FormatDeviceDate(7, 3, 24), QString()); // no entry 6025: no box
 }
 
 } // namespace

@@ -33,8 +33,7 @@ TEST(OsName, NamesTheVersionsOfTheTable) {
         {3, 5, 1, 0, "Unknown OS"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(GlobalFunctions::OsName({c.platformId, c.major, c.minor, c.build}),
-                  QString::fromLatin1(c.name))
+        EXPECT_EQ(model::OsName({c.platformId, c.major, c.minor, c.build}), QString::fromLatin1(c.name))
             << c.platformId << " " << c.major << "." << c.minor << " build " << c.build;
 }
 
@@ -71,7 +70,7 @@ void sendContextMenuRequest(QWidget& box, QContextMenuEvent::Reason reason) {
 
 TEST(NoContextMenu, KeepsTheRightButtonAndTheMenuRequestFromTheTextBox) {
     CountingTextBox guarded, plain;
-    GlobalFunctions::NoContextMenuFilter filter;
+    model::NoContextMenuFilter filter;
     guarded.installEventFilter(&filter);
 
     for (CountingTextBox* box : {&guarded, &plain}) {

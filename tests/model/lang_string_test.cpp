@@ -1,6 +1,6 @@
+#include "model/app_state.h"
 #include "model/lang_string.h"
 #include "platform/string_table.h"
-#include "shell/shell_state.h"
 #include "support/test_env.h"
 
 #include <QFile>
@@ -18,7 +18,7 @@ const char* const kTable = "101\tFile\n1001\tArquivo\n1901\tPlik\n2801\tArchivo\
 class GetLangString : public testing::Test {
   protected:
     void SetUp() override {
-        shell::shellState() = shell::ShellState{};
+        model::appState() = model::AppState{};
         const QString path = dir_.filePath(QStringLiteral("t.tsv"));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -40,8 +40,8 @@ TEST_F(GetLangString, TakesTheEntryOfTheCurrentLanguageBand) {
         {0, 106, " "},    {900, 106, " "},       {2700, 168, "Cortar"},
     };
     for (const auto& c : cases) {
-        shell::shellState().LanguageOffset = c.offset;
-        EXPECT_EQ(GlobalFunctions::GetLangString(c.id), QString::fromUtf8(c.text))
+        model::appState().LanguageOffset = c.offset;
+        EXPECT_EQ(model::GetLangString(c.id), QString::fromUtf8(c.text))
             << "id " << c.id << " offset " << c.offset; // an unexpected box fails the test
     }
 }
@@ -57,11 +57,11 @@ TEST_F(GetLangString, MissingEntryShowsTheErrorAndGivesAnEmptyText) {
         {900, 32000, "Overflow"},
     };
     for (const auto& c : cases) {
-        shell::shellState().LanguageOffset = c.offset;
+        model::appState().LanguageOffset = c.offset;
         testsupport::ScriptedBoxes boxes;
         boxes.answer(platform::vbOK);
 
-        EXPECT_EQ(GlobalFunctions::GetLangString(c.id), QString()) << "id " << c.id;
+        EXPECT_EQ(model::GetLangString(c.id), QString()) << "id " << c.id;
 
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(boxes.shown()[0].prompt, QString::fromLatin1(c.description));

@@ -1,5 +1,5 @@
 #include "model/line_blocks.h"
-#include "shell/window_links.h"
+#include "model/window_links.h"
 
 #include "model/open_file_state.h"
 #include "model/program_model.h"
@@ -41,7 +41,7 @@ class LineBlocks : public testing::Test {
         openFileState() = model::OpenFileState{};
         model::openFileHooks() = model::OpenFileHooks{};
         compileDumps = 0;
-        shell::windowLinks().WriteCompileDump = [this] { ++compileDumps; };
+        model::windowLinks().WriteCompileDump = [this] { ++compileDumps; };
     }
     void TearDown() override { model::openFileHooks() = model::OpenFileHooks{}; }
 
@@ -57,7 +57,7 @@ class LineBlocks : public testing::Test {
 
 TEST_F(LineBlocks, AnEmptyLadderHasNoBlockAndWritesTheCompileDump) {
     openFileState().ModelBlockCount = 7;
-    EXPECT_FALSE(MainFrame::FindNumBlocksUsed());
+    EXPECT_FALSE(model::FindNumBlocksUsed());
     EXPECT_EQ(openFileState().ModelBlockCount, 0);
     EXPECT_EQ(compileDumps, 1);
 }
@@ -81,7 +81,7 @@ TEST_F(LineBlocks, BlocksFollowTheVerticalLinks) {
         for (const LineSetup& line : row.lines)
             setLine(line);
 
-        EXPECT_EQ(MainFrame::FindNumBlocksUsed(), !row.blocks.empty());
+        EXPECT_EQ(model::FindNumBlocksUsed(), !row.blocks.empty());
 
         const model::OpenFileState& s = openFileState();
         ASSERT_EQ(s.ModelBlockCount, int16_t(row.blocks.size()));
@@ -100,7 +100,7 @@ TEST_F(LineBlocks, EveryConnectionCellOfALineCounts) {
         setLine({0, kHorizontal});
         setLine({1, kHorizontal});
         program().LadderGrid[cell] = kDown;
-        ASSERT_TRUE(MainFrame::FindNumBlocksUsed());
+        ASSERT_TRUE(model::FindNumBlocksUsed());
         EXPECT_EQ(openFileState().ModelBlockCount, 1);
         EXPECT_EQ(openFileState().ModelBlockEndLine[0], 1);
     }
@@ -109,7 +109,7 @@ TEST_F(LineBlocks, EveryConnectionCellOfALineCounts) {
 TEST_F(LineBlocks, ALadderFullOfSingleLinesFillsAllExtents) {
     for (int line = 0; line < model::kLadderLines; ++line)
         setLine({line, kHorizontal});
-    ASSERT_TRUE(MainFrame::FindNumBlocksUsed());
+    ASSERT_TRUE(model::FindNumBlocksUsed());
     EXPECT_EQ(openFileState().ModelBlockCount, model::kLadderLines);
     EXPECT_EQ(openFileState().ModelBlockStartLine[249], 249);
     EXPECT_EQ(openFileState().ModelBlockEndLine[249], 249);

@@ -1,9 +1,9 @@
 #include "model/program_file.h"
 
+#include "model/app_identity.h"
 #include "model/model_ui.h"
 #include "platform/codec1252.h"
 #include "platform/folders.h"
-#include "shell/app_identity.h"
 #include "support/test_env.h"
 
 #include "program_file_fixtures.h"
@@ -33,8 +33,8 @@ class ProgramFile : public testing::Test {
     }
 
     QString defaultProgramFile() const {
-        EXPECT_TRUE(platform::ensureFolder(shell::ApplicationFolder()));
-        return shell::DefaultProgramFilePath();
+        EXPECT_TRUE(platform::ensureFolder(model::ApplicationFolder()));
+        return model::DefaultProgramFilePath();
     }
 
     QTemporaryDir dir_;
@@ -179,8 +179,8 @@ TEST_F(ProgramFile, OnlyTheExitFileUnderItsExactPathRestoresNameAndPath) {
     const Row rows[] = {
         {exitFile, true},
         {pathOf(QStringLiteral("def.txt")), false},
-        {shell::ApplicationFolder() + QStringLiteral("/DEF.txt"), false},
-        {shell::ApplicationFolder() + QStringLiteral("/./def.txt"), false},
+        {model::ApplicationFolder() + QStringLiteral("/DEF.txt"), false},
+        {model::ApplicationFolder() + QStringLiteral("/./def.txt"), false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.path.toStdString());
@@ -366,11 +366,11 @@ TEST_F(Module1ProgramFile, WorksOnTheProgramAndShowsTheModelOnlyAfterASuccessful
     const QString path = pathOf(QStringLiteral("m1.h53"));
     model::program() = fullProgram();
     model::ProgramModified() = true;
-    ASSERT_TRUE(Module1::SaveProgramFile(path));
+    ASSERT_TRUE(model::SaveProgramFile(path));
     EXPECT_EQ(fixtures::readBytes(path), saved(fullProgram()));
 
     model::program() = fixtures::clearedProgram();
-    ASSERT_TRUE(Module1::LoadProgramFile(path));
+    ASSERT_TRUE(model::LoadProgramFile(path));
     ProgramData expected = fullProgram();
     expected.ProgramFileName = fixtures::clearedProgram().ProgramFileName;
     expected.ProgramFilePath = fixtures::clearedProgram().ProgramFilePath;
@@ -380,7 +380,7 @@ TEST_F(Module1ProgramFile, WorksOnTheProgramAndShowsTheModelOnlyAfterASuccessful
 
     testsupport::ScriptedBoxes boxes;
     boxes.answer(platform::vbOK);
-    EXPECT_FALSE(Module1::LoadProgramFile(pathOf(QStringLiteral("absent.h53"))));
+    EXPECT_FALSE(model::LoadProgramFile(pathOf(QStringLiteral("absent.h53"))));
     EXPECT_EQ(modelShown_, 1);
 }
 

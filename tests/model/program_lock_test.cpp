@@ -1,7 +1,7 @@
 #include "model/program_lock.h"
 
-#include "open_save_fixture.h"
-#include "shell/app_identity.h"
+#include "model/app_identity.h"
+#include "support/open_save_fixture.h"
 #include "support/test_env.h"
 
 #include <QDir>
@@ -13,10 +13,10 @@
 
 namespace {
 
-using GlobalFunctions::LockProgramFile;
-using GlobalFunctions::ReleaseProgramFiles;
 using model::lockFilePath;
+using model::LockProgramFile;
 using model::openFileState;
+using model::ReleaseProgramFiles;
 
 class ProgramLock : public opensave::OpenSaveTest {
   protected:
@@ -53,7 +53,7 @@ TEST_F(ProgramLock, ALockHeldByAnotherProcessRefusesOursAndSurvivesOurRelease) {
     ASSERT_TRUE(holder.waitForReadyRead(10000)) << "flock did not take the lock";
 
     EXPECT_FALSE(LockProgramFile(program));
-    EXPECT_FALSE(GlobalFunctions::LockStartupFile(program));
+    EXPECT_FALSE(model::LockStartupFile(program));
     ReleaseProgramFiles(program);
     EXPECT_TRUE(QFileInfo::exists(lockFilePath(program))) << "another instance's lock file was deleted";
 
@@ -67,7 +67,7 @@ TEST_F(ProgramLock, EmptyPathsTakeAndReleaseNothing) {
     lockAsOpenProgram(program);
 
     EXPECT_FALSE(LockProgramFile(QString()));
-    EXPECT_TRUE(GlobalFunctions::LockStartupFile(QString()));
+    EXPECT_TRUE(model::LockStartupFile(QString()));
     ReleaseProgramFiles(QString());
     EXPECT_TRUE(openFileState().LockFileNumbers[0].held());
     EXPECT_TRUE(refusedInThisProcess(program));
@@ -79,7 +79,7 @@ TEST_F(ProgramLock, ALockFileThatIsALinkIsNeverFollowed) {
     ASSERT_TRUE(QFile::link(target, lockFilePath(program)));
 
     EXPECT_FALSE(LockProgramFile(program));
-    EXPECT_FALSE(GlobalFunctions::LockStartupFile(program));
+    EXPECT_FALSE(model::LockStartupFile(program));
     EXPECT_FALSE(QFileInfo::exists(target)) << "the lock created the link's target";
 }
 
@@ -143,7 +143,7 @@ TEST_F(ProgramLock, SideFilesChangeOnlyTheFinalExtension) {
     EXPECT_FALSE(QFileInfo::exists(oddFolder + QStringLiteral("/a.LAD")));
     EXPECT_TRUE(QFileInfo::exists(decoyRet + QStringLiteral("/a.ret")));
     EXPECT_TRUE(QFileInfo::exists(decoyLad + QStringLiteral("/a.LAD")));
-    EXPECT_EQ(GlobalFunctions::GetImageFilePath(program), oddFolder + QStringLiteral("/a.LAD"));
+    EXPECT_EQ(model::GetImageFilePath(program), oddFolder + QStringLiteral("/a.LAD"));
 }
 
 TEST_F(ProgramLock, ReleaseRemovesSideFileLinksButNotWhatTheyPointTo) {
@@ -170,13 +170,13 @@ TEST_F(ProgramLock, ImageFileOfAProgram) {
         QString program, image;
     };
     const std::vector<Row> rows = {
-        {QString(), shell::ApplicationFolder() + QStringLiteral("/LAD.LAD")},
+        {QString(), model::ApplicationFolder() + QStringLiteral("/LAD.LAD")},
         {QStringLiteral("/p/a.h53"), QStringLiteral("/p/a.LAD")},
         {QStringLiteral("/p/a.b.s53"), QStringLiteral("/p/a.b.LAD")},
         {QStringLiteral("/p.d/a"), QStringLiteral("/p.d/a.LAD")},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(GlobalFunctions::GetImageFilePath(row.program), row.image) << row.program.toStdString();
+        EXPECT_EQ(model::GetImageFilePath(row.program), row.image) << row.program.toStdString();
 }
 
 } // namespace

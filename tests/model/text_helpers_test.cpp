@@ -21,13 +21,12 @@ TEST(InsertText, PutsTheTextAtThePositionAndRefusesOnePastTheEnd) {
         {"", 0, "X"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(GlobalFunctions::InsertText(QString::fromLatin1(c.text), QStringLiteral("X"),
-                                              uint8_t(c.position)),
+        EXPECT_EQ(model::InsertText(QString::fromLatin1(c.text), QStringLiteral("X"), uint8_t(c.position)),
                   QString::fromLatin1(c.result))
             << c.text << " at " << c.position;
 
     try {
-        GlobalFunctions::InsertText(QStringLiteral("abcd"), QStringLiteral("X"), 5);
+        model::InsertText(QStringLiteral("abcd"), QStringLiteral("X"), 5);
         FAIL() << "no error";
     } catch (const RunTimeError& e) {
         EXPECT_EQ(e.kind(), ErrorKind::InvalidCall);
@@ -43,14 +42,13 @@ TEST(IsValidSignedText, AllowsOneLeadingMinusOnly) {
         {"5-", false}, {"--5", false}, {"-5-", false}, {"1-2", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(GlobalFunctions::IsValidSignedText(QString::fromLatin1(c.text)), c.valid)
-            << "'" << c.text << "'";
+        EXPECT_EQ(model::IsValidSignedText(QString::fromLatin1(c.text)), c.valid) << "'" << c.text << "'";
 }
 
 TEST(IsValidSignedText, TextsOf255CharactersOverflowTheByteCounter) {
-    EXPECT_TRUE(GlobalFunctions::IsValidSignedText(u'-' + QString(253, u'1')));
+    EXPECT_TRUE(model::IsValidSignedText(u'-' + QString(253, u'1')));
     try {
-        GlobalFunctions::IsValidSignedText(QString(255, u'1'));
+        model::IsValidSignedText(QString(255, u'1'));
         FAIL() << "no error";
     } catch (const RunTimeError& e) {
         EXPECT_EQ(e.kind(), ErrorKind::Overflow);
@@ -65,7 +63,7 @@ struct FixedPointCase {
 
 void expectFixedPoint(const FixedPointCase& c) {
     QString text = QString::fromUtf8(c.text);
-    const QString result = GlobalFunctions::FormatFixedPoint(uint8_t(c.decimals), text);
+    const QString result = model::FormatFixedPoint(uint8_t(c.decimals), text);
     EXPECT_EQ(result, QString::fromUtf8(c.result)) << c.text << " with " << c.decimals << " decimals";
     EXPECT_EQ(text, result) << "the text argument receives the result";
 }
@@ -94,7 +92,7 @@ TEST(FormatFixedPoint, FollowsACommaDecimalSeparator) {
 
     QString pointText = QStringLiteral("12.3");
     try {
-        GlobalFunctions::FormatFixedPoint(1, pointText);
+        model::FormatFixedPoint(1, pointText);
         FAIL() << "a '.' is no decimal separator here";
     } catch (const RunTimeError& e) {
         EXPECT_EQ(e.kind(), ErrorKind::TypeMismatch);
@@ -105,7 +103,7 @@ TEST(FormatFixedPoint, MoreDecimalsThanDigitsOverflowsThePosition) {
     platform::setDecimalSeparatorOverride(QChar(u'.'));
     QString text = QStringLiteral("0");
     try {
-        GlobalFunctions::FormatFixedPoint(6, text);
+        model::FormatFixedPoint(6, text);
         FAIL() << "no error";
     } catch (const RunTimeError& e) {
         EXPECT_EQ(e.kind(), ErrorKind::Overflow);

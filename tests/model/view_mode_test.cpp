@@ -1,6 +1,6 @@
+#include "model/app_identity.h"
 #include "model/view_mode.h"
 #include "platform/settings_store.h"
-#include "shell/app_identity.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@ namespace {
 using Checked = std::array<bool, model::kViewModes>;
 
 QString storedViewMode() {
-    return platform::GetSetting(shell::SettingsApplication, QStringLiteral("Startup"),
+    return platform::GetSetting(model::SettingsApplication, QStringLiteral("Startup"),
                                 QStringLiteral("ViewMode"), QStringLiteral("absent"));
 }
 
 void storeViewMode(const QString& text) {
-    platform::SaveSetting(shell::SettingsApplication, QStringLiteral("Startup"), QStringLiteral("ViewMode"),
+    platform::SaveSetting(model::SettingsApplication, QStringLiteral("Startup"), QStringLiteral("ViewMode"),
                           text);
 }
 
@@ -32,7 +32,7 @@ TEST(ViewMode, SaveStoresTheCheckedItem) {
     };
     for (const auto& c : cases) {
         checkedItems() = c.checked;
-        GlobalFunctions::SaveViewMode();
+        model::SaveViewMode();
         EXPECT_EQ(storedViewMode(), QString::fromLatin1(c.stored))
             << c.checked[0] << c.checked[1] << c.checked[2];
     }
@@ -52,7 +52,7 @@ TEST(ViewMode, LoadChecksExactlyTheItemOfTheStoredMode) {
             storeViewMode(QString::fromLatin1(c.stored));
         checkedItems() = {true, true, true};
 
-        GlobalFunctions::LoadViewMode();
+        model::LoadViewMode();
 
         EXPECT_EQ(checkedItems(), c.checked) << "stored '" << (c.stored ? c.stored : "(nothing)") << "'";
     }
@@ -60,8 +60,8 @@ TEST(ViewMode, LoadChecksExactlyTheItemOfTheStoredMode) {
 
 TEST(ViewMode, AStoredFiveIsSavedBackAsZero) {
     storeViewMode(QStringLiteral("5"));
-    GlobalFunctions::LoadViewMode();
-    GlobalFunctions::SaveViewMode();
+    model::LoadViewMode();
+    model::SaveViewMode();
     EXPECT_EQ(storedViewMode(), QStringLiteral("0"));
 }
 

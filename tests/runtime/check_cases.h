@@ -3,11 +3,11 @@
 // panel must show for it in each interface language. Lines and element numbers are written as the user
 // sees them (1-based); every case starts from a clean program whose blocks are set up so that only what
 // the case builds can give a row.
+#include "model/app_state.h"
 #include "model/program_model.h"
+#include "model/window_links.h"
 #include "runtime/error_list.h"
 #include "runtime/program_check.h"
-#include "shell/shell_state.h"
-#include "shell/window_links.h"
 
 #include <gtest/gtest.h>
 
@@ -166,8 +166,8 @@ inline void expectRowsInEveryInterface(const Case& c) {
         SCOPED_TRACE(std::string(c.name) + ", " + language.name);
         startCleanProgram();
         c.build();
-        shell::shellState().LanguageOffset = language.offset;
-        MoreGlobalFunctions::CheckProgram();
+        model::appState().LanguageOffset = language.offset;
+        runtime::CheckProgram();
         std::vector<std::string> expected;
         for (const Row& row : c.rows)
             expected.push_back(shown({QStringLiteral("Error"), QString::fromLatin1(row.line),
@@ -183,15 +183,15 @@ inline void expectRowsInEveryInterface(const Case& c) {
 class ProgramCheck : public testing::Test {
   protected:
     void SetUp() override {
-        shell::shellState() = shell::ShellState{};
-        shell::windowLinks() = shell::WindowLinks{};
+        model::appState() = model::AppState{};
+        model::windowLinks() = model::WindowLinks{};
         runtime::errorList() = runtime::ErrorList{};
         startCleanProgram();
     }
     // Other suites of this program start from the defaults: English, no rows, no links.
     void TearDown() override {
-        shell::shellState() = shell::ShellState{};
-        shell::windowLinks() = shell::WindowLinks{};
+        model::appState() = model::AppState{};
+        model::windowLinks() = model::WindowLinks{};
         runtime::errorList() = runtime::ErrorList{};
         model::program() = model::ProgramData{};
     }

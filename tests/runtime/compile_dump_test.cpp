@@ -1,10 +1,10 @@
 #include "runtime/compile_dump.h"
 
+#include "model/app_identity.h"
 #include "model/program_model.h"
 #include "platform/folders.h"
 #include "runtime/compiler.h"
 #include "runtime/ladder_drawing.h"
-#include "shell/app_identity.h"
 #include "support/test_env.h"
 
 #include <QFile>
@@ -19,7 +19,7 @@ namespace {
 using namespace drawing;
 
 QString dumpPath() {
-    return shell::ApplicationFolder() + QStringLiteral("/x.txt");
+    return model::ApplicationFolder() + QStringLiteral("/x.txt");
 }
 
 QByteArray readDump() {
@@ -48,7 +48,7 @@ class CompileDump : public testing::Test {
         model::program() = model::ProgramData{};
         clearLadder();
         runtime::compiledProgram() = runtime::CompiledProgram{};
-        ASSERT_TRUE(platform::ensureFolder(shell::ApplicationFolder()));
+        ASSERT_TRUE(platform::ensureFolder(model::ApplicationFolder()));
     }
 };
 
@@ -59,7 +59,7 @@ TEST_F(CompileDump, OneRungWritesOneLinePerRecordAndEverySourceTable) {
         stale.write(QByteArray(20000, 'z'));
     }
     draw(0, rung({model::kCoilStateChange, Q(1)}));
-    ASSERT_TRUE(Compiler::CompileProgram());
+    ASSERT_TRUE(runtime::CompileProgram());
 
     const QString none = QStringLiteral(" 255 ");
     QStringList expected = {
@@ -107,7 +107,7 @@ TEST_F(CompileDump, OneRungWritesOneLinePerRecordAndEverySourceTable) {
 TEST_F(CompileDump, OnlyTheFirst64GroupsOfAnOrStageAreListedButEveryAndTerm) {
     for (int line = 0; line < 70; ++line)
         draw(line, rung({model::kCoilStateChange, M(line % 64 + 1)}, I(line % 8 + 1)));
-    ASSERT_TRUE(Compiler::CompileProgram());
+    ASSERT_TRUE(runtime::CompileProgram());
 
     const QStringList lines = QString::fromLatin1(readDump()).split(QStringLiteral("\r\n"));
     EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^OR1 No: "))).size(), 64);
@@ -122,7 +122,7 @@ TEST_F(CompileDump, OnlyTheFirst64GroupsOfAnOrStageAreListedButEveryAndTerm) {
 // Group counts that a quirky drawing inflated past the input list end the dump where the list ends.
 TEST_F(CompileDump, InputCountsBeyondTheInputListEndTheDumpThere) {
     runtime::compiledProgram().Or1InputCount[0] = 300;
-    Module1::WriteCompileDump();
+    runtime::WriteCompileDump();
 
     const QString dump = QString::fromLatin1(readDump());
     EXPECT_TRUE(
@@ -134,7 +134,7 @@ TEST_F(CompileDump, InputCountsBeyondTheInputListEndTheDumpThere) {
 TEST_F(CompileDump, AFolderThatCannotBeWrittenLosesTheDumpSilently) {
     ASSERT_TRUE(QFile::remove(dumpPath()) || !QFile::exists(dumpPath()));
     ASSERT_TRUE(platform::ensureFolder(dumpPath())); // a folder where the file should be
-    Module1::WriteCompileDump();
+    runtime::WriteCompileDump();
     EXPECT_TRUE(QFileInfo(dumpPath()).isDir());
     EXPECT_TRUE(readDump().isEmpty());
 }

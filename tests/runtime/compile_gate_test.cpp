@@ -1,12 +1,12 @@
 #include "runtime/compile_gate.h"
 
+#include "model/app_identity.h"
 #include "model/program_model.h"
 #include "platform/folders.h"
 #include "platform/forms.h"
 #include "runtime/compiler.h"
 #include "runtime/error_list.h"
 #include "runtime/ladder_drawing.h"
-#include "shell/app_identity.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ class CompileGate : public testing::Test {
         runtime::compiledProgram() = runtime::CompiledProgram{};
         runtime::errorList() = runtime::ErrorList{};
         platform::setDefaultMsgBoxTitle(kDefaultTitle);
-        ASSERT_TRUE(platform::ensureFolder(shell::ApplicationFolder()));
+        ASSERT_TRUE(platform::ensureFolder(model::ApplicationFolder()));
     }
     void TearDown() override { runtime::errorList() = runtime::ErrorList{}; }
 };
@@ -69,7 +69,7 @@ TEST_F(CompileGate, RefusesOnACompileFailureOrAnErrorFinding) {
         for (size_t i = 0; i < row.prompts.size(); ++i)
             boxes.answer(platform::vbOK);
 
-        EXPECT_EQ(MoreGlobalFunctions::CheckNoProgramErrors(), row.refuses);
+        EXPECT_EQ(runtime::CheckNoProgramErrors(), row.refuses);
 
         EXPECT_EQ(boxes.prompts(), row.prompts);
         if (row.refuses && !boxes.shown().empty()) {
@@ -86,7 +86,7 @@ TEST_F(CompileGate, CompilesTheProgramEvenWhenAFindingRefusesIt) {
     testsupport::ScriptedBoxes boxes;
     boxes.answer(platform::vbOK);
 
-    EXPECT_TRUE(MoreGlobalFunctions::CheckNoProgramErrors());
+    EXPECT_TRUE(runtime::CheckNoProgramErrors());
     EXPECT_EQ(runtime::compiledProgram().TimerTriggerSource[1], 0);
 }
 

@@ -1,11 +1,11 @@
 #include "runtime/compiler.h"
 
+#include "model/app_identity.h"
+#include "model/app_state.h"
 #include "model/program_model.h"
 #include "platform/folders.h"
 #include "platform/forms.h"
 #include "runtime/ladder_drawing.h"
-#include "shell/app_identity.h"
-#include "shell/shell_state.h"
 #include "support/test_env.h"
 
 #include <QFile>
@@ -24,7 +24,7 @@ using runtime::CompiledProgram;
 const QString kDefaultTitle = QStringLiteral("(the default title)");
 
 QString dumpPath() {
-    return shell::ApplicationFolder() + QStringLiteral("/x.txt");
+    return model::ApplicationFolder() + QStringLiteral("/x.txt");
 }
 
 class CompilerErrors : public testing::Test {
@@ -33,12 +33,12 @@ class CompilerErrors : public testing::Test {
         model::program() = model::ProgramData{};
         clearLadder();
         compiledProgram() = CompiledProgram{};
-        shell::shellState().LanguageOffset = 0;
+        model::appState().LanguageOffset = 0;
         platform::setDefaultMsgBoxTitle(kDefaultTitle);
-        ASSERT_TRUE(platform::ensureFolder(shell::ApplicationFolder()));
+        ASSERT_TRUE(platform::ensureFolder(model::ApplicationFolder()));
         QFile::remove(dumpPath());
     }
-    void TearDown() override { shell::shellState().LanguageOffset = 0; }
+    void TearDown() override { model::appState().LanguageOffset = 0; }
 };
 
 struct Cell {
@@ -135,21 +135,21 @@ TEST_F(CompilerErrors, AFailingPassShowsItsNumberedErrorAndWritesTheDump) {
         testsupport::ScriptedBoxes boxes;
         boxes.answer(platform::vbOK);
 
-        EXPECT_FALSE(Compiler::CompileProgram());
+        EXPECT_FALSE(runtime::CompileProgram());
 
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(boxes.shown()[0].prompt, row.prompt);
         EXPECT_EQ(boxes.shown()[0].style, platform::vbOKOnly + platform::vbExclamation);
-        EXPECT_EQ(boxes.shown()[0].title, shell::AppTitle);
+        EXPECT_EQ(boxes.shown()[0].title, model::AppTitle);
         EXPECT_TRUE(QFile::exists(dumpPath()));
     }
 }
 
 TEST_F(CompilerErrors, TheErrorIsShownInTheCurrentLanguage) {
-    shell::shellState().LanguageOffset = 2700;
+    model::appState().LanguageOffset = 2700;
     testsupport::ScriptedBoxes boxes;
     boxes.answer(platform::vbOK);
-    EXPECT_FALSE(Compiler::CompileProgram());
+    EXPECT_FALSE(runtime::CompileProgram());
     EXPECT_EQ(boxes.prompts(), std::vector<QString>{QStringLiteral(
                                    "Error n.º : 50\r\nNo hay ningún programa para ejecutar.")});
 }
@@ -186,7 +186,7 @@ TEST_F(CompilerErrors, AnElementNumberOutsideItsTableStopsTheCompile) {
         testsupport::ScriptedBoxes boxes;
         boxes.answer(platform::vbOK);
 
-        EXPECT_FALSE(Compiler::CompileProgram());
+        EXPECT_FALSE(runtime::CompileProgram());
 
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(boxes.shown()[0].prompt, QStringLiteral("Subscript out of range"));
@@ -199,7 +199,7 @@ TEST_F(CompilerErrors, AnElementNumberOutsideItsTableStopsTheCompile) {
 TEST_F(CompilerErrors, AnOperandOutsideItsTableThatNeverEntersTheNetworkIsNotRead) {
     draw(0, rung(Q1));
     draw(1, {I(9), no, T(17), no, empty, no, {model::kCoilStateChange, Q(5)}});
-    EXPECT_TRUE(Compiler::CompileProgram());
+    EXPECT_TRUE(runtime::CompileProgram());
 }
 
 // The tables of the passes before the failure are new, the failing pass's are partly built, and the
@@ -207,7 +207,7 @@ TEST_F(CompilerErrors, AnOperandOutsideItsTableThatNeverEntersTheNetworkIsNotRea
 TEST_F(CompilerErrors, AFailedCompileLeavesTheLaterTablesOfTheCompileBefore) {
     draw(0, rung(Q1));
     draw(5, rung(Q2, I(2)));
-    ASSERT_TRUE(Compiler::CompileProgram());
+    ASSERT_TRUE(runtime::CompileProgram());
 
     clearLadder();
     draw(0, {I(1), lr, I(2), lr, wire, lr, Q1});
@@ -215,7 +215,7 @@ TEST_F(CompilerErrors, AFailedCompileLeavesTheLaterTablesOfTheCompileBefore) {
     draw(2, {empty, no, empty, lu, empty, no});
     testsupport::ScriptedBoxes boxes;
     boxes.answer(platform::vbOK);
-    ASSERT_FALSE(Compiler::CompileProgram());
+    ASSERT_FALSE(runtime::CompileProgram());
     ASSERT_EQ(boxes.prompts().size(), 1u);
     EXPECT_TRUE(boxes.prompts()[0].startsWith(QStringLiteral("Error no. : 10\r\n")));
 
@@ -280,7 +280,7 @@ TEST_F(CompilerErrors, RandomLaddersNeverLeaveTheirTables) {
                 ++boxes;
                 return int(platform::vbOK);
             });
-        const bool ok = Compiler::CompileProgram();
+        const bool ok = runtime::CompileProgram();
         platform::setMsgBoxHandler(previous);
         EXPECT_EQ(boxes, ok ? 0 : 1) << "round " << round;
         if (!ok)

@@ -1,9 +1,9 @@
 #include "runtime/compiler.h"
 
+#include "model/app_identity.h"
 #include "model/program_model.h"
 #include "platform/folders.h"
 #include "runtime/ladder_drawing.h"
-#include "shell/app_identity.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +89,7 @@ class CompilerNetwork : public testing::Test {
         model::program() = model::ProgramData{};
         clearLadder();
         compiledProgram() = CompiledProgram{};
-        ASSERT_TRUE(platform::ensureFolder(shell::ApplicationFolder()));
+        ASSERT_TRUE(platform::ensureFolder(model::ApplicationFolder()));
     }
 };
 
@@ -208,7 +208,7 @@ TEST_F(CompilerNetwork, LaddersCompileToTheirOrAndAndSourceTables) {
         for (const auto& [line, drawing] : row.lines)
             draw(line, drawing);
 
-        ASSERT_TRUE(Compiler::CompileProgram());
+        ASSERT_TRUE(runtime::CompileProgram());
         expectNetwork(compiledProgram(), row.network);
         expectSources(compiledProgram(), row.driven);
     }
@@ -276,7 +276,7 @@ TEST_F(CompilerNetwork, EveryCoilFunctionFeedsItsSourceTable) {
         draw(0, rung(noCoil));
         draw(5, rung(row.coil, I(2)));
 
-        ASSERT_TRUE(Compiler::CompileProgram());
+        ASSERT_TRUE(runtime::CompileProgram());
         EXPECT_EQ(compiledProgram().Or3Count, 2);
         Driven driven;
         if (row.table)
@@ -287,10 +287,10 @@ TEST_F(CompilerNetwork, EveryCoilFunctionFeedsItsSourceTable) {
 
 TEST_F(CompilerNetwork, ResettingTheSourcesDisconnectsEveryCoilAndBlockInput) {
     draw(0, rung({model::kCoilTrigger, T(1)}));
-    ASSERT_TRUE(Compiler::CompileProgram());
+    ASSERT_TRUE(runtime::CompileProgram());
     ASSERT_EQ(compiledProgram().TimerTriggerSource[0], 0);
 
-    Module2::ResetSourceTables();
+    runtime::ResetSourceTables();
     expectSources(compiledProgram(), {});
 }
 

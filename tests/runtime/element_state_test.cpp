@@ -42,7 +42,7 @@ class ElementState : public testing::Test {
         const int16_t index = 7 * model::kCellsPerLine + 3;
         model::program().LadderGrid[index] = code;
         model::program().LadderGrid[index + 1] = operand;
-        return Module1::ElementStateIndex(index);
+        return runtime::ElementStateIndex(index);
     }
 };
 
@@ -88,10 +88,10 @@ TEST_F(ElementState, AGridIndexOutsideTheGridGivesSlotZero) {
     model::program().LadderGrid[2997] = model::kTimerT;
     model::program().LadderGrid[2998] = model::kOperandBase + 4;
     model::program().LadderGrid[2999] = model::kTimerT;
-    EXPECT_EQ(Module1::ElementStateIndex(2997), 76) << "the last contact position that has an operand cell";
+    EXPECT_EQ(runtime::ElementStateIndex(2997), 76) << "the last contact position that has an operand cell";
     for (int16_t index : {int16_t(2999), int16_t(3000), int16_t(-1), int16_t(-32768), int16_t(32767)}) {
         SCOPED_TRACE(index);
-        EXPECT_EQ(Module1::ElementStateIndex(index), 0);
+        EXPECT_EQ(runtime::ElementStateIndex(index), 0);
     }
 }
 
@@ -102,14 +102,14 @@ TEST_F(ElementState, GetElementStateReadsTheSlotOfAnElementNumber) {
     image[376 + 63] = 1; // M64 inverted
     image[255] = 1;
     image[0] = 1;
-    EXPECT_EQ(OtherGlobalFunctions::GetElementState(model::kTimerT, 5), 1);
-    EXPECT_EQ(OtherGlobalFunctions::GetElementState(model::kTimerT + model::kClosedOffset, 5), 0);
-    EXPECT_EQ(OtherGlobalFunctions::GetElementState(model::kAuxRelayM + model::kClosedOffset, 63), 1);
-    EXPECT_EQ(OtherGlobalFunctions::GetElementState(model::kJoiningLink, 0), 0) << "a wire shows as off";
-    EXPECT_EQ(OtherGlobalFunctions::GetElementState(model::kEmptyCell, 0), 0);
-    EXPECT_EQ(OtherGlobalFunctions::GetElementState(model::kAuxRelayM + model::kClosedOffset, 64), 0)
+    EXPECT_EQ(runtime::GetElementState(model::kTimerT, 5), 1);
+    EXPECT_EQ(runtime::GetElementState(model::kTimerT + model::kClosedOffset, 5), 0);
+    EXPECT_EQ(runtime::GetElementState(model::kAuxRelayM + model::kClosedOffset, 63), 1);
+    EXPECT_EQ(runtime::GetElementState(model::kJoiningLink, 0), 0) << "a wire shows as off";
+    EXPECT_EQ(runtime::GetElementState(model::kEmptyCell, 0), 0);
+    EXPECT_EQ(runtime::GetElementState(model::kAuxRelayM + model::kClosedOffset, 64), 0)
         << "a number past the family reads nothing";
-    EXPECT_EQ(OtherGlobalFunctions::GetElementState(model::kInputI, -1), 0);
+    EXPECT_EQ(runtime::GetElementState(model::kInputI, -1), 0);
 }
 
 } // namespace

@@ -2,9 +2,9 @@
 // leaves behind, and rules that cannot finish because the program names entries its tables do not have.
 #include "check_cases.h"
 
-#include "editor_menus/palette_check_marks.h"
-#include "editor_menus/palette_state.h"
-#include "shell/small_string_table.h"
+#include "model/palette_state.h"
+#include "runtime/palette_check_marks.h"
+#include "support/small_string_table.h"
 
 namespace {
 
@@ -52,9 +52,9 @@ TEST_F(ProgramCheck, RowShowsKindLineAndLocationInTheInterfaceLanguage) {
     for (const RowCase& c : cases) {
         SCOPED_TRACE(c.name);
         runtime::errorList().rows.clear();
-        shell::shellState().LanguageOffset = c.offset;
+        model::appState().LanguageOffset = c.offset;
         runtime::ErrorRecord() = c.record;
-        Module1::AddErrorListRow(c.isError);
+        runtime::AddErrorListRow(c.isError);
         ASSERT_EQ(runtime::errorList().rows.size(), 1u);
         EXPECT_EQ(shown(runtime::errorList().rows[0]), shown(c.row));
     }
@@ -77,14 +77,14 @@ void buildFaultyProgram() {
 
 TEST_F(ProgramCheck, RunEmptiesTheListAndGivesTheSameRowsEveryTime) {
     runtime::errorList().rows.push_back({"Error", "001", "--", "left over from before"});
-    MoreGlobalFunctions::CheckProgram();
+    runtime::CheckProgram();
     EXPECT_TRUE(runtime::errorList().rows.empty());
     EXPECT_FALSE(runtime::errorList().hasError());
 
     buildFaultyProgram();
-    MoreGlobalFunctions::CheckProgram();
+    runtime::CheckProgram();
     const std::vector<runtime::ErrorRow> first = runtime::errorList().rows;
-    MoreGlobalFunctions::CheckProgram();
+    runtime::CheckProgram();
     std::vector<std::string> again, before;
     for (const runtime::ErrorRow& row : runtime::errorList().rows)
         again.push_back(shown(row));
@@ -102,14 +102,14 @@ TEST_F(ProgramCheck, RunMarksTheUsedBlocksRefreshesThePaletteAndThenThePanel) {
     rung(2, {{I, 1}}, Trigger, {T, 2});
     rung(3, {{I, 1}}, Trigger, {T, 5});
     program().TimerParams[7][0] = model::kBlockUsedBit;
-    editor_menus::paletteState().PaletteFamily = 1;
+    model::paletteState().PaletteFamily = 1;
     std::vector<std::string> calls;
-    shell::windowLinks().ShowPaletteCheckMarks = [&] { calls.push_back("palette"); };
-    shell::windowLinks().RefreshErrorsPanel = [&] {
+    model::windowLinks().ShowPaletteCheckMarks = [&] { calls.push_back("palette"); };
+    model::windowLinks().RefreshErrorsPanel = [&] {
         calls.push_back("panel with " + std::to_string(runtime::errorList().rows.size()) + " rows");
     };
 
-    MoreGlobalFunctions::CheckProgram();
+    runtime::CheckProgram();
 
     EXPECT_EQ(calls, (std::vector<std::string>{"palette", "panel with 0 rows"}));
     EXPECT_TRUE(program().TimerParams[1][0] & model::kBlockUsedBit);
@@ -117,8 +117,8 @@ TEST_F(ProgramCheck, RunMarksTheUsedBlocksRefreshesThePaletteAndThenThePanel) {
     EXPECT_FALSE(program().TimerParams[7][0] & model::kBlockUsedBit);
     std::array<bool, 16> marks{};
     marks[1] = marks[4] = true;
-    EXPECT_EQ(editor_menus::paletteCheckMarks().CheckMark, marks);
-    editor_menus::paletteState() = editor_menus::PaletteState{};
+    EXPECT_EQ(runtime::paletteCheckMarks().CheckMark, marks);
+    model::paletteState() = model::PaletteState{};
 }
 
 const Said kStoppedAtUsedBlocks = {
@@ -216,7 +216,7 @@ TEST_F(ProgramCheck, AnalogRuleWithoutItsTextSaysItCouldNotFinish) {
     testsupport::useStringTable("4039\tCoil\n");
     rung(1, {{A, 1}}, Contactor, {Q, 1});
     program().AnalogParams[0][3] = 0x24;
-    MoreGlobalFunctions::CheckProgram();
+    runtime::CheckProgram();
     ASSERT_EQ(runtime::errorList().rows.size(), 1u);
     EXPECT_EQ(shown(runtime::errorList().rows[0]),
               shown({"Error", "--", "--", "The program check could not be completed: analog functions."}));

@@ -1,11 +1,11 @@
 #include "shell/about_form.h"
 
+#include "model/app_identity.h"
+#include "model/app_state.h"
+#include "platform/form_scaling.h"
 #include "platform/forms.h"
 #include "platform/screen.h"
-#include "shell/app_identity.h"
-#include "shell/form_scaling.h"
-#include "shell/shell_state.h"
-#include "small_string_table.h"
+#include "support/small_string_table.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -26,8 +26,8 @@ const QByteArray kStrings = "116\tVersion\n117\tOrbel\n4042\tQuorvel Software\n4
 class AboutBox : public testing::Test {
   protected:
     void SetUp() override {
-        shell::shellState() = {};
-        BasGeneral::scaleState() = {};
+        model::appState() = {};
+        platform::scaleState() = {};
         testsupport::useStringTable(kStrings);
     }
 
@@ -49,9 +49,9 @@ TEST_F(AboutBox, ShowsTheVersionWithTwoBlanksAndItsTranslatedTexts) {
          QStringLiteral("Quorvel Programas"), QStringLiteral("&Aprovar")},
     };
     for (const Case& c : cases) {
-        shell::shellState().LanguageOffset = c.offset;
+        model::appState().LanguageOffset = c.offset;
         about_form box;
-        EXPECT_EQ(box.lblVersion->text(), c.version.arg(shell::AppVersionText()));
+        EXPECT_EQ(box.lblVersion->text(), c.version.arg(model::AppVersionText()));
         EXPECT_EQ(box.windowTitle(), c.caption);
         EXPECT_EQ(box.Label7->text(), c.title);
         EXPECT_EQ(box.Command1->text(), c.ok);
@@ -172,8 +172,8 @@ TEST_F(AboutBox, ClosingStopsTheScrollingTimer) {
 TEST_F(AboutBox, MeasuresTheScreenAndScalesItself) {
     platform::setScreenOverride(platform::ScreenInfo{1024, 768, 120, 120});
     about_form box;
-    EXPECT_DOUBLE_EQ(BasGeneral::scaleState().ScreenScaleFactor, 1);
-    EXPECT_EQ(BasGeneral::scaleState().ScreenDpiY, 120);
+    EXPECT_DOUBLE_EQ(platform::scaleState().ScreenScaleFactor, 1);
+    EXPECT_EQ(platform::scaleState().ScreenDpiY, 120);
     EXPECT_NEAR(platform::geometryTwips(*box.Command1).width, 1095 / 1.25, 1e-6);
     EXPECT_NEAR(platform::geometryTwips(box).height, 7470 / 1.25, 1e-6);
 }

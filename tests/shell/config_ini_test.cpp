@@ -1,8 +1,8 @@
 #include "comm/comm_settings.h"
+#include "model/app_identity.h"
+#include "model/app_state.h"
 #include "platform/folders.h"
-#include "shell/app_identity.h"
 #include "shell/config_ini.h"
-#include "shell/shell_state.h"
 #include "support/test_env.h"
 
 #include <QBuffer>
@@ -47,7 +47,7 @@ void PrintTo(const Settings& s, std::ostream* os) {
 
 Settings currentSettings() {
     const auto& c = comm::commSettings();
-    const auto& sh = shell::shellState();
+    const auto& sh = model::appState();
     return {c.CommPortNumber, c.TcpPortNumber,   c.IpAddressText,       c.ConfigByteOrderFlag,
             c.ModbusId,       sh.LanguageOffset, sh.LanguageDialogDone, c.UsbDriverFirstRun,
             c.BaudIndex,      c.BaudRateText,    c.ParityIndex,         c.ParityText,
@@ -56,7 +56,7 @@ Settings currentSettings() {
 
 void applySettings(const Settings& s) {
     auto& c = comm::commSettings();
-    auto& sh = shell::shellState();
+    auto& sh = model::appState();
     c.CommPortNumber = s.CommPortNumber;
     c.TcpPortNumber = s.TcpPortNumber;
     c.IpAddressText = s.IpAddressText;
@@ -86,31 +86,31 @@ class ConfigIni : public testing::Test {
   protected:
     void SetUp() override {
         comm::commSettings() = comm::CommSettings{};
-        shell::shellState() = shell::ShellState{};
+        model::appState() = model::AppState{};
     }
 
     static void writeFile(const QByteArray& bytes) {
-        ASSERT_TRUE(platform::ensureFolder(QFileInfo(shell::ConfigFilePath()).absolutePath()));
-        QFile file(shell::ConfigFilePath());
+        ASSERT_TRUE(platform::ensureFolder(QFileInfo(model::ConfigFilePath()).absolutePath()));
+        QFile file(model::ConfigFilePath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
     }
 
     static QByteArray fileBytes() {
-        QFile file(shell::ConfigFilePath());
+        QFile file(model::ConfigFilePath());
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         return file.readAll();
     }
 };
 
 TEST_F(ConfigIni, MissingFileShowsOneFileNotFoundBoxAndLeavesTheDefaults) {
-    ASSERT_TRUE(platform::ensureFolder(QFileInfo(shell::ConfigFilePath()).absolutePath()));
+    ASSERT_TRUE(platform::ensureFolder(QFileInfo(model::ConfigFilePath()).absolutePath()));
     comm::commSettings().TcpPortNumber = 502; // not a default: keeps what it had
-    shell::shellState().LanguageOffset = 900;
+    model::appState().LanguageOffset = 900;
     testsupport::ScriptedBoxes boxes;
     boxes.answer(platform::vbOK);
 
-    ConfigINI::ReadConfigFile();
+    shell::ReadConfigFile();
 
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].prompt, QStringLiteral("File not found"));
@@ -125,7 +125,7 @@ TEST_F(ConfigIni, MissingFolderShowsPathNotFound) {
     testsupport::ScriptedBoxes boxes;
     boxes.answer(platform::vbOK);
 
-    ConfigINI::ReadConfigFile();
+    shell::ReadConfigFile();
 
     EXPECT_EQ(boxes.prompts(), std::vector<QString>{QStringLiteral("Path not found")});
     EXPECT_EQ(currentSettings(), readDefaults());
@@ -151,7 +151,7 @@ TEST_F(ConfigIni, FileWithoutKeysGivesTheDefaultsWithoutABox) {
         applySettings(earlier);
         writeFile(c.bytes);
 
-        ConfigINI::ReadConfigFile(); // an unexpected box fails the test
+        shell::ReadConfigFile(); // an unexpected box fails the test
 
         EXPECT_EQ(currentSettings(), readDefaults());
     }
@@ -236,7 +236,7 @@ Settings usbCableOnCom5() {
 TEST_F(ConfigIni, WritesTheWholeFileByteForByteAndReadsItBack) {
     applySettings(usbCableOnCom5());
 
-    ConfigINI::WriteConfigFile();
+    shell::WriteConfigFile();
 
     const QByteArray written = fileBytes();
     EXPECT_EQ(written, QByteArray(kWrittenFile));
@@ -244,8 +244,8 @@ TEST_F(ConfigIni, WritesTheWholeFileByteForByteAndReadsItBack) {
     EXPECT_EQ(comm::commSettings().SerialPortSettings, QStringLiteral("4800,e,8,2"));
 
     comm::commSettings() = comm::CommSettings{};
-    shell::shellState() = shell::ShellState{};
-    ConfigINI::ReadConfigFile();
+    model::appState() = model::AppState{};
+    shell::ReadConfigFile();
 
     Settings expected = usbCableOnCom5();
     expected.ParityText = QStringLiteral("even"); // text values come back in lower case
@@ -258,25 +258,25 @@ TEST_F(ConfigIni, WriteKeepsTheSerialSettingsOnTheTcpLink) {
     comm::commSettings().EthernetMode = true;
     comm::commSettings().SerialPortSettings = QStringLiteral("9600,n,8,1");
 
-    ConfigINI::WriteConfigFile();
+    shell::WriteConfigFile();
 
     EXPECT_EQ(fileBytes(), QByteArray(kWrittenFile));
     EXPECT_EQ(comm::commSettings().SerialPortSettings, QStringLiteral("9600,n,8,1"));
 }
 
 TEST_F(ConfigIni, WriteCreatesTheMissingFolderAndReportsAFileItCannotReplace) {
-    ASSERT_FALSE(QFileInfo::exists(QFileInfo(shell::ConfigFilePath()).absolutePath()));
-    ConfigINI::WriteConfigFile();
-    EXPECT_TRUE(QFileInfo(shell::ConfigFilePath()).isFile());
+    ASSERT_FALSE(QFileInfo::exists(QFileInfo(model::ConfigFilePath()).absolutePath()));
+    shell::WriteConfigFile();
+    EXPECT_TRUE(QFileInfo(model::ConfigFilePath()).isFile());
 
     // A folder standing where the file should be cannot be opened for output.
-    ASSERT_TRUE(QFile::remove(shell::ConfigFilePath()));
-    ASSERT_TRUE(platform::ensureFolder(shell::ConfigFilePath()));
+    ASSERT_TRUE(QFile::remove(model::ConfigFilePath()));
+    ASSERT_TRUE(platform::ensureFolder(model::ConfigFilePath()));
     comm::commSettings().BaudRateText = QStringLiteral("1200");
     testsupport::ScriptedBoxes boxes;
     boxes.answer(platform::vbOK);
 
-    ConfigINI::WriteConfigFile();
+    shell::WriteConfigFile();
 
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].prompt, QStringLiteral("Permission denied"));
@@ -363,13 +363,13 @@ TEST_F(ConfigIni, ReadConvertsAndClampsEachValue) {
     for (const ReadCase& c : kReadCases) {
         SCOPED_TRACE(c.name);
         comm::commSettings() = comm::CommSettings{};
-        shell::shellState() = shell::ShellState{};
+        model::appState() = model::AppState{};
         writeFile("// header\r\n[APPLICATION SETTINGS]\r\n\r\n" + c.keyLines + "\r\n");
         testsupport::ScriptedBoxes boxes;
         if (c.box)
             boxes.answer(platform::vbOK);
 
-        ConfigINI::ReadConfigFile();
+        shell::ReadConfigFile();
 
         Settings expected = readDefaults();
         c.change(expected);
@@ -389,17 +389,17 @@ TEST_F(ConfigIni, FindConfigKeyLowerCasesTheKeyAndSearchesFromTheStart) {
     QString value;
 
     QString key = QStringLiteral("StrStopBit:= ");
-    ASSERT_TRUE(ConfigINI::FindConfigKey(file, key, value));
+    ASSERT_TRUE(shell::FindConfigKey(file, key, value));
     EXPECT_EQ(key, QStringLiteral("strstopbit:= "));
     EXPECT_EQ(value, QStringLiteral("2"));
 
     key = QStringLiteral("Port:=");
-    ASSERT_TRUE(ConfigINI::FindConfigKey(file, key, value)) << "the search starts again at the beginning";
+    ASSERT_TRUE(shell::FindConfigKey(file, key, value)) << "the search starts again at the beginning";
     EXPECT_EQ(value, QStringLiteral("3"));
 
     key = QStringLiteral("Value:= ");
     value = QStringLiteral("untouched");
-    EXPECT_FALSE(ConfigINI::FindConfigKey(file, key, value));
+    EXPECT_FALSE(shell::FindConfigKey(file, key, value));
     EXPECT_EQ(value, QStringLiteral("untouched"));
 }
 

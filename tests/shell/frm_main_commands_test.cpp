@@ -2,23 +2,24 @@
 #include "comm/link_state.h"
 #include "device/device_settings.h"
 #include "editor/editor_state.h"
+#include "editor/undo_commands.h"
+#include "model/app_identity.h"
+#include "model/app_state.h"
 #include "model/open_file_state.h"
 #include "model/program_model.h"
-#include "model/program_reset.h"
 #include "model/undo_folders.h"
 #include "model/undo_redo.h"
 #include "model/view_mode.h"
+#include "model/window_links.h"
 #include "platform/folders.h"
 #include "platform/help.h"
 #include "platform/process.h"
 #include "platform/settings_store.h"
 #include "platform/string_table.h"
+#include "runtime/program_reset.h"
 #include "runtime/run_state.h"
-#include "shell/app_identity.h"
 #include "shell/frm_main.h"
 #include "shell/opening_form.h"
-#include "shell/shell_state.h"
-#include "shell/window_links.h"
 #include "support/test_env.h"
 
 #include <QAction>
@@ -42,29 +43,29 @@ class FrameCommands : public testing::Test {
         model::program() = model::ProgramData{};
         model::program().LadderGrid.fill(128);
         model::ProgramModified() = false;
-        shell::shellState() = shell::ShellState{};
-        shell::shellState().LanguageDialogDone = 1;
+        model::appState() = model::AppState{};
+        model::appState().LanguageDialogDone = 1;
         comm::commSettings() = comm::CommSettings{};
         comm::linkState() = comm::LinkState{};
         runtime::runState() = runtime::RunState{};
-        shell::windowLinks() = shell::WindowLinks{};
+        model::windowLinks() = model::WindowLinks{};
         model::undoState() = model::UndoState{};
-        GlobalFunctions::ResetUndoHistory();
+        editor::ResetUndoHistory();
         frame = std::make_unique<frmMain>();
-        shell::MainWindow() = frame.get();
+        model::MainWindow() = frame.get();
         frame->Form_Load();
         frame->splash.reset();
         model::rebuildUndoFolders();
     }
     void TearDown() override {
         frame.reset();
-        shell::windowLinks() = shell::WindowLinks{};
+        model::windowLinks() = model::WindowLinks{};
         platform::setProgramStarter(nullptr);
         platform::setUrlOpener(nullptr);
     }
 
     static QString configText() {
-        QFile file(shell::ConfigFilePath());
+        QFile file(model::ConfigFilePath());
         return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
     }
 
@@ -122,10 +123,10 @@ TEST_F(FrameCommands, RetentiveSubMenusWriteTheCoilFunctionAsAnUndoableEdit) {
         {"mnuEditSetRetNonRet", 1, 83},  {"mnuEditResetRetNonRet", 0, 152}, {"mnuEditResetRetNonRet", 1, 82},
     };
     int checks = 0;
-    shell::windowLinks().RefreshErrorsPanel = [&] { ++checks; }; // once by the check, once by the command
+    model::windowLinks().RefreshErrorsPanel = [&] { ++checks; }; // once by the check, once by the command
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.menu) + " " + std::to_string(c.entry));
-        GlobalFunctions::ResetUndoHistory();
+        editor::ResetUndoHistory();
         model::rebuildUndoFolders();
         model::ProgramModified() = false;
         auto& grid = model::program().LadderGrid;
@@ -142,7 +143,7 @@ TEST_F(FrameCommands, RetentiveSubMenusWriteTheCoilFunctionAsAnUndoableEdit) {
         EXPECT_FALSE(frame->item(c.menu, 1 - c.entry)->isChecked());
         EXPECT_FALSE(frame->mnuEditProperties[10]->isChecked());
 
-        GlobalFunctions::Undo();
+        editor::Undo();
         EXPECT_EQ(grid[3 * 12 + 9], 148) << "the change is undone";
     }
     EXPECT_EQ(checks, 12);
@@ -150,7 +151,7 @@ TEST_F(FrameCommands, RetentiveSubMenusWriteTheCoilFunctionAsAnUndoableEdit) {
 
 TEST_F(FrameCommands, ElementItemsPassToTheLadderWindowExceptTheSubMenuParents) {
     std::vector<int> passed;
-    shell::windowLinks().mnuEditProperties_Click = [&](int index) { passed.push_back(index); };
+    model::windowLinks().mnuEditProperties_Click = [&](int index) { passed.push_back(index); };
     for (int i = 0; i < 19; ++i)
         frame->mnuEditProperties_Click(i);
     EXPECT_EQ(passed, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14, 15, 16, 17, 18}));
@@ -158,7 +159,7 @@ TEST_F(FrameCommands, ElementItemsPassToTheLadderWindowExceptTheSubMenuParents) 
 
 TEST_F(FrameCommands, FunctionToolboxHidesAndShowsThePalette) {
     std::vector<bool> shown;
-    shell::windowLinks().ShowPalette = [&](bool visible) { shown.push_back(visible); };
+    model::windowLinks().ShowPalette = [&](bool visible) { shown.push_back(visible); };
     QAction* toolbox = frame->item("mnuViewFuncSelector");
     toolbox->setChecked(true);
     toolbox->trigger();
@@ -171,7 +172,7 @@ TEST_F(FrameCommands, FunctionToolboxHidesAndShowsThePalette) {
 TEST_F(FrameCommands, HidingTheToolbarGrowsThePanelsOnceAndShowingItShrinksThemBack) {
     frame->show();
     std::vector<int> grown;
-    shell::windowLinks().GrowPanels = [&](int twips) { grown.push_back(twips); };
+    model::windowLinks().GrowPanels = [&](int twips) { grown.push_back(twips); };
     const int h = int(frame->toolbarMain->height() * 15);
     QAction* toolbarItem = frame->item("mnuViewToolbar");
     toolbarItem->trigger();
@@ -183,7 +184,7 @@ TEST_F(FrameCommands, HidingTheToolbarGrowsThePanelsOnceAndShowingItShrinksThemB
 
 TEST_F(FrameCommands, EditModeIsCheckedAloneAndStored) {
     bool refreshedWithCheck = true;
-    shell::windowLinks().RefreshLadderPage = [&](bool withCheck) { refreshedWithCheck = withCheck; };
+    model::windowLinks().RefreshLadderPage = [&](bool withCheck) { refreshedWithCheck = withCheck; };
     frame->mnuViewEditModeMode[2]->trigger();
     EXPECT_FALSE(frame->mnuViewEditModeMode[0]->isChecked());
     EXPECT_TRUE(frame->mnuViewEditModeMode[2]->isChecked());
@@ -195,7 +196,7 @@ TEST_F(FrameCommands, ALanguageItemStoresTheOffsetAndAsksForARestartInTheNewLang
     testsupport::ScriptedBoxes boxes;
     boxes.answer(platform::vbOK);
     frame->item("mnuSpanish")->trigger();
-    EXPECT_EQ(shell::shellState().LanguageOffset, 2700);
+    EXPECT_EQ(model::appState().LanguageOffset, 2700);
     EXPECT_TRUE(frame->item("mnuSpanish")->isChecked());
     EXPECT_FALSE(frame->item("mnuEnglish")->isChecked());
     EXPECT_TRUE(configText().contains("Language:= 2700\r\n"));
@@ -252,7 +253,7 @@ TEST_F(FrameCommands, TheVideoPageOpensFromTheInstallFolder) {
 TEST_F(FrameCommands, ToolbarButtonsRunTheirMenuCommands) {
     model::program().LadderGrid[0] = 73;
     model::program().LadderGrid[1] = 210;
-    GlobalFunctions::RecordUndo();
+    editor::RecordUndo();
     model::program().LadderGrid[0] = 99;
     frame->toolbarMain_ButtonClick("Undo");
     EXPECT_EQ(model::program().LadderGrid[0], 73);

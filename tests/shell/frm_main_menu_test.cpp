@@ -1,8 +1,8 @@
 #include "editor_menus/command_states.h"
+#include "model/app_state.h"
+#include "model/form_translation.h"
 #include "platform/string_table.h"
 #include "shell/frm_main.h"
-#include "shell/language.h"
-#include "shell/shell_state.h"
 #include "support/test_env.h"
 
 #include <QAction>
@@ -124,11 +124,11 @@ class FrameLanguages : public testing::TestWithParam<int> {};
 
 TEST_P(FrameLanguages, EveryMenuItemAndToolTipShowsTheTextOfItsLanguage) {
     const int offset = GetParam();
-    shell::shellState().LanguageOffset = int16_t(offset);
+    model::appState().LanguageOffset = int16_t(offset);
     auto frame = std::make_unique<frmMain>();
-    shell::MainWindow() = frame.get();
-    Language::TranslateForm(*frame);
-    GlobalFunctions::SetToolbarToolTips();
+    model::MainWindow() = frame.get();
+    model::TranslateForm(*frame);
+    editor_menus::SetToolbarToolTips();
 
     for (const MenuItemCase& c : kMenuItems) {
         QAction* action = frame->item(QString::fromLatin1(c.name));
@@ -147,17 +147,17 @@ TEST_P(FrameLanguages, EveryMenuItemAndToolTipShowsTheTextOfItsLanguage) {
     const int printIds[] = {4201, 4202, 4144, 4152};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(printItems[i]->text(), expectedText(printIds[i], offset)) << i;
-    shell::MainWindow() = nullptr;
+    model::MainWindow() = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(AllFourLanguages, FrameLanguages, testing::Values(0, 900, 1800, 2700));
 
 TEST(FrameMenus, SpanishShowsTheNumberOfTheScalingItemItLacks) {
-    shell::shellState().LanguageOffset = 2700;
+    model::appState().LanguageOffset = 2700;
     frmMain frame;
-    Language::TranslateForm(frame);
+    model::TranslateForm(frame);
     EXPECT_EQ(frame.item("mnuAnalogScalingConfig")->text(), "4321");
-    shell::shellState().LanguageOffset = 0;
+    model::appState().LanguageOffset = 0;
 }
 
 TEST(FrameMenus, InitialStatesShortcutsAndToolbarOrder) {

@@ -1,6 +1,6 @@
 #include "editor_menus/command_states.h"
+#include "model/form_translation.h"
 #include "shell/frm_main.h"
-#include "shell/language.h"
 #include "support/test_env.h"
 
 #include <QImage>
@@ -26,9 +26,9 @@ int drawnPixels(const QImage& image, const QRect& region) {
 // translated captions. QUORVEL_SCREENSHOT=<file> keeps the picture for a person to look at.
 TEST(FrameScreenshot, ToolbarPicturesAndMenuCaptionsAreDrawn) {
     frmMain frame;
-    shell::MainWindow() = &frame;
-    Language::TranslateForm(frame);
-    GlobalFunctions::SetToolbarToolTips();
+    model::MainWindow() = &frame;
+    model::TranslateForm(frame);
+    editor_menus::SetToolbarToolTips();
     frame.resize(900, 500);
     frame.show();
     const QImage shot = frame.grab().toImage();
@@ -42,7 +42,7 @@ TEST(FrameScreenshot, ToolbarPicturesAndMenuCaptionsAreDrawn) {
         EXPECT_GT(drawnPixels(shot, area.adjusted(4, 4, -4, -4)), 20) << key << " shows no picture";
     }
     EXPECT_EQ(frame.item("mnuFile")->text(), "&File");
-    shell::MainWindow() = nullptr;
+    model::MainWindow() = nullptr;
 }
 
 } // namespace

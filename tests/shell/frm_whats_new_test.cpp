@@ -1,9 +1,9 @@
 #include "shell/frm_whats_new.h"
 
+#include "model/app_state.h"
 #include "platform/forms.h"
 #include "platform/help.h"
-#include "shell/shell_state.h"
-#include "small_string_table.h"
+#include "support/small_string_table.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -34,7 +34,7 @@ QByteArray stringsOf(int offset, const char* language) {
 class WhatsNew : public testing::Test {
   protected:
     void SetUp() override {
-        shell::shellState() = {};
+        model::appState() = {};
         testsupport::useStringTable(stringsOf(0, "en") + stringsOf(1800, "pl"));
     }
     static double top(QWidget* w) { return platform::geometryTwips(*w).top; }
@@ -43,7 +43,7 @@ class WhatsNew : public testing::Test {
 
 TEST_F(WhatsNew, TakesItsTextsFromTheTableInTheCurrentLanguage) {
     for (const auto& [offset, language] : {std::pair{0, "en"}, std::pair{1800, "pl"}}) {
-        shell::shellState().LanguageOffset = int16_t(offset);
+        model::appState().LanguageOffset = int16_t(offset);
         frmWhatsNew w;
         const QString prefix = QString::fromLatin1(language);
         for (int i = 0; i < frmWhatsNew::kRows; ++i) {
@@ -69,7 +69,7 @@ TEST_F(WhatsNew, TheRowsBelowTheWrappingOneMoveWithTheLanguage) {
                           {2700, 615, {6840, 7200, 7560}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offset);
-        shell::shellState().LanguageOffset = c.offset;
+        model::appState().LanguageOffset = c.offset;
         frmWhatsNew w;
         for (const auto* labels : {&w.Label1, &w.Label2}) {
             EXPECT_DOUBLE_EQ(height((*labels)[15]), c.wrappingHeight);

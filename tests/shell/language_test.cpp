@@ -1,32 +1,26 @@
 #include "comm/comm_settings.h"
+#include "model/app_identity.h"
+#include "model/app_state.h"
+#include "model/form_translation.h"
+#include "platform/form_scaling.h"
 #include "platform/forms.h"
 #include "platform/screen.h"
 #include "platform/string_table.h"
-#include "shell/app_identity.h"
 #include "shell/config_ini.h"
-#include "shell/form_scaling.h"
 #include "shell/frm_select_language.h"
 #include "shell/language.h"
-#include "shell/shell_state.h"
 #include "support/test_env.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QToolBar>
 
 #include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
 
 namespace {
 
@@ -51,8 +45,8 @@ class LanguageTest : public testing::Test {
   protected:
     void SetUp() override {
         comm::commSettings() = comm::CommSettings{};
-        shell::shellState() = shell::ShellState{};
-        BasGeneral::scaleState() = BasGeneral::ScaleState{};
+        model::appState() = model::AppState{};
+        platform::scaleState() = platform::ScaleState{};
         const QString path = dir_.filePath(QStringLiteral("strings.tsv"));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -63,158 +57,12 @@ class LanguageTest : public testing::Test {
     }
 
     static QByteArray configFile() {
-        QFile file(shell::ConfigFilePath());
+        QFile file(model::ConfigFilePath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     QTemporaryDir dir_;
 };
-
-// A window designed with string ids, one control of each kind.
-struct DesignedWindow {
-    QMainWindow window;
-    QLabel* lblInputs;
-    QLabel* lblBlank;
-    QLabel* lblNoEntry;
-    QPushButton* cmdApply;
-    QMenu* mnuFile;
-    QAction* mnuFileNew;
-    QAction* mnuCompare;
-    QAction* mnuSeparator;
-    QToolBar* Toolbar1;
-    QAction* btnOpen;
-    QAction* btnNew;
-    QAction* itemShort;
-    QAction* itemNumbered;
-    QCheckBox* chkLocked;
-    QLineEdit* txtValue;
-    QToolBar* toolbarMain;
-    QAction* btnPrint;
-    QAction* btnHelp;
-    QAction* btnDelete;
-
-    DesignedWindow() {
-        platform::setTag(window, QStringLiteral("101"));
-        window.setWindowTitle(QStringLiteral("Design title"));
-        auto* central = new QWidget(&window);
-        window.setCentralWidget(central);
-
-        lblInputs = new QLabel(QStringLiteral("Design"), central);
-        platform::setTag(*lblInputs, QStringLiteral("102"));
-        lblBlank = new QLabel(QStringLiteral("Design"), central);
-        platform::setTag(*lblBlank, QStringLiteral("110"));
-        lblNoEntry = new QLabel(QStringLiteral("Design"), central);
-        platform::setTag(*lblNoEntry, QStringLiteral("708"));
-        cmdApply = new QPushButton(QStringLiteral("Design"), central);
-        platform::setTag(*cmdApply, QStringLiteral("103"));
-
-        mnuFile = window.menuBar()->addMenu(QStringLiteral("104"));
-        mnuFileNew = mnuFile->addAction(QStringLiteral("105"));
-        mnuSeparator = mnuFile->addSeparator();
-        mnuCompare = mnuFile->addAction(QStringLiteral("4321"));
-
-        Toolbar1 = window.addToolBar(QStringLiteral("Toolbar1"));
-        btnOpen = Toolbar1->addAction(QStringLiteral("Open"));
-        btnOpen->setToolTip(QStringLiteral("106"));
-        auto* dropDown = new QMenu(&window);
-        itemShort = dropDown->addAction(QStringLiteral("Short"));
-        platform::setTag(*itemShort, QStringLiteral("107"));
-        itemNumbered = dropDown->addAction(QStringLiteral("105")); // its id would be in its tag, not its text
-        btnOpen->setMenu(dropDown);
-        btnNew = Toolbar1->addAction(QStringLiteral("N"));
-        btnNew->setToolTip(QStringLiteral("New"));
-
-        chkLocked = new QCheckBox(QStringLiteral("Design"), central);
-        platform::setTag(*chkLocked, QStringLiteral("108"));
-        chkLocked->setToolTip(QStringLiteral("109"));
-        txtValue = new QLineEdit(central);
-        txtValue->setToolTip(QStringLiteral("111"));
-
-        toolbarMain = window.addToolBar(QStringLiteral("Main"));
-        toolbarMain->setObjectName(QStringLiteral("toolbarMain"));
-        btnPrint = toolbarMain->addAction(QStringLiteral("P"));
-        platform::setTag(*btnPrint, QStringLiteral("4200"));
-        btnHelp = toolbarMain->addAction(QStringLiteral("H"));
-        platform::setTag(*btnHelp, QStringLiteral("241"));
-        btnDelete = toolbarMain->addAction(QStringLiteral("D"));
-        btnDelete->setToolTip(QStringLiteral("Delete"));
-    }
-};
-
-struct Expectation {
-    const char* what;
-    std::function<QString(DesignedWindow&)> read;
-    const char* english;
-    const char* portuguese;
-};
-
-const Expectation kTranslated[] = {
-    {"window caption from its tag", [](DesignedWindow& w) { return w.window.windowTitle(); }, "Main window",
-     "Janela principal"},
-    {"label caption from its tag", [](DesignedWindow& w) { return w.lblInputs->text(); }, "Inputs",
-     "Entradas"},
-    {"blank entry gives blanks", [](DesignedWindow& w) { return w.lblBlank->text(); }, " ", " "},
-    {"id without entry keeps the design text", [](DesignedWindow& w) { return w.lblNoEntry->text(); },
-     "Design", "Design"},
-    {"push button caption from its tag", [](DesignedWindow& w) { return w.cmdApply->text(); }, "Apply",
-     "Aplicar"},
-    {"menu title from its text", [](DesignedWindow& w) { return w.mnuFile->title(); }, "&File", "&Arquivo"},
-    {"menu item from its text", [](DesignedWindow& w) { return w.mnuFileNew->text(); }, "&New", "&Novo"},
-    {"menu item without entry shows its id", [](DesignedWindow& w) { return w.mnuCompare->text(); },
-     "Compare", "4321"},
-    {"separator left alone", [](DesignedWindow& w) { return w.mnuSeparator->text(); }, "", ""},
-    {"toolbar button tool tip", [](DesignedWindow& w) { return w.btnOpen->toolTip(); }, "Open file",
-     "Abrir arquivo"},
-    {"toolbar button caption untouched", [](DesignedWindow& w) { return w.btnOpen->text(); }, "Open", "Open"},
-    {"drop-down item from its tag", [](DesignedWindow& w) { return w.itemShort->text(); }, "Program In Short",
-     "Programa resumido"},
-    {"drop-down item is no menu item", [](DesignedWindow& w) { return w.itemNumbered->text(); }, "105",
-     "105"},
-    {"tool tip that is a word stays", [](DesignedWindow& w) { return w.btnNew->toolTip(); }, "New", "New"},
-    {"other control caption from its tag", [](DesignedWindow& w) { return w.chkLocked->text(); }, "Locked",
-     "Travado"},
-    {"other control tool tip", [](DesignedWindow& w) { return w.chkLocked->toolTip(); }, "Keep the value",
-     "Manter o valor"},
-    {"text box tool tip", [](DesignedWindow& w) { return w.txtValue->toolTip(); }, "Type a value",
-     "Digite um valor"},
-    {"main toolbar tool tip from the tag", [](DesignedWindow& w) { return w.btnPrint->toolTip(); }, "&Print",
-     "&Imprimir"},
-    {"main toolbar help button", [](DesignedWindow& w) { return w.btnHelp->toolTip(); }, "&Help", "A&juda"},
-    {"main toolbar button without id", [](DesignedWindow& w) { return w.btnDelete->toolTip(); }, "Delete",
-     "Delete"},
-};
-
-TEST_F(LanguageTest, TranslateFormReplacesEveryKindOfIdInBothLanguages) {
-    for (const int16_t offset : {int16_t(0), int16_t(900)}) {
-        shell::shellState().LanguageOffset = offset;
-        DesignedWindow w;
-
-        Language::TranslateForm(w.window);
-
-        for (const Expectation& e : kTranslated)
-            EXPECT_EQ(e.read(w), QString::fromUtf8(offset == 0 ? e.english : e.portuguese))
-                << e.what << " (offset " << offset << ")";
-    }
-}
-
-TEST_F(LanguageTest, IdIsTheLeadingNumberRoundedToA16BitNumberAboveZero) {
-    const struct {
-        const char* design;
-        const char* shown;
-    } cases[] = {
-        {"105", "&New"}, {"104.6", "&New"}, {"105 items", "&New"}, {"0", "0"}, {"-105", "-105"},
-        {"abc", "abc"},  {"", ""},          {"99999", "99999"},    {"-", "-"},
-    };
-    for (const auto& c : cases) {
-        QMainWindow window;
-        QAction* item =
-            window.menuBar()->addMenu(QStringLiteral("m"))->addAction(QString::fromLatin1(c.design));
-
-        Language::TranslateForm(window);
-
-        EXPECT_EQ(item->text(), QString::fromLatin1(c.shown)) << "design text '" << c.design << "'";
-    }
-}
 
 // Steps of the first-run dialog, as the user takes them.
 int choosePortuguese(QDialog& dialog) {
@@ -239,11 +87,11 @@ TEST_F(LanguageTest, FirstRunChoiceOfPortugueseIsUsedAtOnceAndWritten) {
     testsupport::ScriptedModals modals;
     modals.then(choosePortuguese);
 
-    Language::InitLanguage(frame);
+    shell::InitLanguage(frame);
 
     EXPECT_EQ(modals.shown(), std::vector<QString>{QStringLiteral("frmSelectLanguage")});
-    EXPECT_EQ(shell::shellState().LanguageOffset, 900);
-    EXPECT_EQ(shell::shellState().LanguageDialogDone, 1);
+    EXPECT_EQ(model::appState().LanguageOffset, 900);
+    EXPECT_EQ(model::appState().LanguageDialogDone, 1);
     EXPECT_EQ(item->text(), QStringLiteral("&Novo"));
     const QList<QByteArray> lines = linesOf(configFile());
     ASSERT_EQ(lines.size(), 56);
@@ -252,16 +100,16 @@ TEST_F(LanguageTest, FirstRunChoiceOfPortugueseIsUsedAtOnceAndWritten) {
 }
 
 TEST_F(LanguageTest, ClosingTheFirstRunDialogLeavesEnglishAndAsksAgainNextTime) {
-    shell::shellState().LanguageOffset = 1800; // as the settings file may have it
+    model::appState().LanguageOffset = 1800; // as the settings file may have it
     QMainWindow frame;
     QAction* item = frame.menuBar()->addMenu(QStringLiteral("104"))->addAction(QStringLiteral("105"));
     testsupport::ScriptedModals modals;
     modals.then(closeByTheCloseBox);
 
-    Language::InitLanguage(frame);
+    shell::InitLanguage(frame);
 
-    EXPECT_EQ(shell::shellState().LanguageOffset, 0);
-    EXPECT_EQ(shell::shellState().LanguageDialogDone, 0);
+    EXPECT_EQ(model::appState().LanguageOffset, 0);
+    EXPECT_EQ(model::appState().LanguageDialogDone, 0);
     EXPECT_EQ(item->text(), QStringLiteral("&New"));
     const QList<QByteArray> lines = linesOf(configFile());
     ASSERT_EQ(lines.size(), 56);
@@ -270,12 +118,12 @@ TEST_F(LanguageTest, ClosingTheFirstRunDialogLeavesEnglishAndAsksAgainNextTime) 
 }
 
 TEST_F(LanguageTest, AnsweredDialogIsNotShownAndTheStoredLanguageTranslates) {
-    shell::shellState().LanguageDialogDone = 1;
-    shell::shellState().LanguageOffset = 900;
+    model::appState().LanguageDialogDone = 1;
+    model::appState().LanguageOffset = 900;
     QMainWindow frame;
     QAction* item = frame.menuBar()->addMenu(QStringLiteral("104"))->addAction(QStringLiteral("105"));
 
-    Language::InitLanguage(frame); // a modal window here would fail the test
+    shell::InitLanguage(frame); // a modal window here would fail the test
 
     EXPECT_EQ(item->text(), QStringLiteral("&Novo"));
     EXPECT_TRUE(configFile().isEmpty()) << "nothing to write when no dialog was shown";
@@ -283,11 +131,11 @@ TEST_F(LanguageTest, AnsweredDialogIsNotShownAndTheStoredLanguageTranslates) {
 
 TEST_F(LanguageTest, SelectLanguageDialogLoadsCentredWithBothLanguages) {
     platform::setScreenOverride(platform::ScreenInfo{1024, 768});
-    shell::shellState().LanguageOffset = 2700;
+    model::appState().LanguageOffset = 2700;
     frmSelectLanguage dialog;
 
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Language / Idioma"));
-    EXPECT_EQ(shell::shellState().LanguageOffset, 0);
+    EXPECT_EQ(model::appState().LanguageOffset, 0);
     ASSERT_EQ(dialog.cmbLanguage->count(), 2);
     EXPECT_EQ(dialog.cmbLanguage->itemText(0), QStringLiteral("English / Inglês"));
     EXPECT_EQ(dialog.cmbLanguage->itemData(0).toInt(), 0);
@@ -315,9 +163,9 @@ TEST_F(LanguageTest, EscapeDoesNotCloseTheSelectLanguageDialog) {
         return choosePortuguese(dialog);
     });
 
-    Language::InitLanguage(frame);
+    shell::InitLanguage(frame);
 
-    EXPECT_EQ(shell::shellState().LanguageDialogDone, 1);
+    EXPECT_EQ(model::appState().LanguageDialogDone, 1);
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "shell/opening_form.h"
 
+#include "model/app_identity.h"
+#include "model/app_state.h"
+#include "platform/form_scaling.h"
 #include "platform/forms.h"
 #include "platform/screen.h"
-#include "shell/app_identity.h"
-#include "shell/form_scaling.h"
-#include "shell/shell_state.h"
-#include "small_string_table.h"
+#include "support/small_string_table.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -25,8 +25,8 @@ const QByteArray kStrings = "116\tVersion\n117\tOrbel\n4042\tQuorvel Software\n"
 class Splash : public testing::Test {
   protected:
     void SetUp() override {
-        shell::shellState() = {};
-        BasGeneral::scaleState() = {};
+        model::appState() = {};
+        platform::scaleState() = {};
         testsupport::useStringTable(kStrings);
     }
     QWidget mainWindow;
@@ -112,10 +112,10 @@ TEST_F(Splash, VersionAndTitleFollowTheLanguage) {
         {900, QStringLiteral("versão %1   (Orbel BR)"), QStringLiteral("Quorvel Programas")},
     };
     for (const Case& c : cases) {
-        shell::shellState().LanguageOffset = c.offset;
+        model::appState().LanguageOffset = c.offset;
         opening_form splash(&mainWindow);
-        EXPECT_EQ(splash.lblVersion->text(), c.version.arg(shell::AppVersionText()));
-        EXPECT_EQ(splash.lblVersion->text(), shell::VersionFolderName());
+        EXPECT_EQ(splash.lblVersion->text(), c.version.arg(model::AppVersionText()));
+        EXPECT_EQ(splash.lblVersion->text(), model::VersionFolderName());
         EXPECT_EQ(splash.Label7->text(), c.title);
         EXPECT_EQ(splash.windowTitle(), c.title);
     }
@@ -124,8 +124,8 @@ TEST_F(Splash, VersionAndTitleFollowTheLanguage) {
 TEST_F(Splash, ScalesItselfForALowScreenAndStretchesThePicture) {
     platform::setScreenOverride(platform::ScreenInfo{800, 600, 96, 96});
     opening_form splash(&mainWindow);
-    EXPECT_DOUBLE_EQ(BasGeneral::scaleState().ScreenScaleFactor, 1.28);
-    EXPECT_EQ(BasGeneral::scaleState().ScreenDpiX, 96);
+    EXPECT_DOUBLE_EQ(platform::scaleState().ScreenScaleFactor, 1.28);
+    EXPECT_EQ(platform::scaleState().ScreenDpiX, 96);
     const auto picture = platform::geometryTwips(*splash.Picture1);
     EXPECT_NEAR(picture.top, 840 / 1.28, 1e-6);
     EXPECT_NEAR(picture.height, 6375 / 1.28, 1e-6);

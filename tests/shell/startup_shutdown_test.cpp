@@ -1,9 +1,12 @@
 #include "comm/comm_settings.h"
+#include "editor/program_open_save.h"
+#include "editor/undo_commands.h"
+#include "model/app_identity.h"
+#include "model/app_state.h"
 #include "model/open_file_state.h"
 #include "model/program_file.h"
 #include "model/program_lock.h"
 #include "model/program_model.h"
-#include "model/program_open_save.h"
 #include "model/undo_folders.h"
 #include "model/undo_redo.h"
 #include "platform/file_lock.h"
@@ -11,12 +14,10 @@
 #include "platform/host.h"
 #include "platform/settings_store.h"
 #include "runtime/run_state.h"
-#include "shell/app_identity.h"
 #include "shell/frm_main.h"
 #include "shell/frm_select_language.h"
 #include "shell/main_module.h"
 #include "shell/opening_form.h"
-#include "shell/shell_state.h"
 #include "support/program_fixtures.h"
 #include "support/test_env.h"
 
@@ -35,13 +36,13 @@ namespace {
 struct ProcessEnded {};
 
 QString configText() {
-    QFile file(shell::ConfigFilePath());
+    QFile file(model::ConfigFilePath());
     return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
 }
 
 void writeConfig(const QByteArray& text) {
-    QDir().mkpath(QFileInfo(shell::ConfigFilePath()).path());
-    QFile file(shell::ConfigFilePath());
+    QDir().mkpath(QFileInfo(model::ConfigFilePath()).path());
+    QFile file(model::ConfigFilePath());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(text);
 }
@@ -51,20 +52,20 @@ class StartupShutdown : public testing::Test {
     void SetUp() override {
         model::program() = model::ProgramData{};
         model::ProgramModified() = false;
-        shell::shellState() = shell::ShellState{};
+        model::appState() = model::AppState{};
         comm::commSettings() = comm::CommSettings{};
         runtime::runState() = runtime::RunState{};
         model::openFileState().FileToOpen.clear();
         model::openFileHooks().EndProcess = [] { throw ProcessEnded{}; };
-        GlobalFunctions::ResetUndoHistory();
+        editor::ResetUndoHistory();
         model::undoState() = model::UndoState{};
-        shell::MainWindowReady() = false;
+        model::MainWindowReady() = false;
         platform::setKeyboardCues(false);
     }
     void TearDown() override {
-        delete shell::MainWindow();
+        delete shell::mainFrame();
         model::openFileHooks().EndProcess = nullptr;
-        GlobalFunctions::ReleaseProgramFiles(model::program().ProgramFilePath);
+        model::ReleaseProgramFiles(model::program().ProgramFilePath);
     }
 
     // Starts the program with the language already chosen and the splash closed as soon as it shows.
@@ -72,7 +73,7 @@ class StartupShutdown : public testing::Test {
         writeConfig("[APPLICATION SETTINGS]\r\nLanguageDlg:= 1\r\nLanguage:= 0\r\n");
         testsupport::ScriptedModals modals;
         modals.then(closeSplash);
-        return MainModule::Main(commandLine);
+        return shell::Main(commandLine);
     }
 
     static int closeSplash(QDialog& dialog) {
@@ -94,18 +95,18 @@ TEST_F(StartupShutdown, FirstStartAsksTheLanguageBeforeAnythingIsTranslatedThenS
     modals
         .then([&](QDialog& dialog) {
             auto& language = dynamic_cast<frmSelectLanguage&>(dialog);
-            frameHiddenDuringLanguageChoice = shell::MainWindow() && !shell::MainWindow()->isVisible();
+            frameHiddenDuringLanguageChoice = shell::mainFrame() && !shell::mainFrame()->isVisible();
             language.cmbLanguage->setCurrentIndex(1);
             language.cmdOK->click();
             return language.result();
         })
         .then([&](QDialog& dialog) {
-            frameShownUnderSplash = shell::MainWindow()->isVisible() && shell::MainWindowReady();
-            fileMenuUnderSplash = shell::MainWindow()->item("mnuFile")->text();
+            frameShownUnderSplash = shell::mainFrame()->isVisible() && model::MainWindowReady();
+            fileMenuUnderSplash = shell::mainFrame()->item("mnuFile")->text();
             return closeSplash(dialog);
         });
 
-    ASSERT_TRUE(MainModule::Main(QString()));
+    ASSERT_TRUE(shell::Main(QString()));
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].icon(), platform::vbCritical);
     EXPECT_EQ(modals.shown(), (std::vector<QString>{"frmSelectLanguage", "opening_form"}));
@@ -115,14 +116,14 @@ TEST_F(StartupShutdown, FirstStartAsksTheLanguageBeforeAnythingIsTranslatedThenS
     EXPECT_TRUE(configText().contains("LanguageDlg:= 1\r\n"));
     EXPECT_TRUE(configText().contains("Language:= 900\r\n"));
 
-    const QString versionFolder = shell::VersionFolderPath();
+    const QString versionFolder = model::VersionFolderPath();
     EXPECT_TRUE(versionFolder.contains(QStringLiteral("versão"))) << versionFolder.toStdString();
     EXPECT_TRUE(QFileInfo(versionFolder + "/Undo").isDir());
     EXPECT_TRUE(QFileInfo(versionFolder + "/Attachment").isDir());
     EXPECT_TRUE(model::undoState().UndoFolderPath.endsWith("/Undo/Untitled-0"));
     EXPECT_TRUE(QFileInfo(model::undoState().UndoFolderPath).isDir());
-    EXPECT_EQ(shell::MainWindow()->windowTitle(), "Quorvel Software      ( Untitled.h53 )  (  )");
-    EXPECT_FALSE(shell::MainWindow()->item("mnuEditUndo")->isEnabled());
+    EXPECT_EQ(shell::mainFrame()->windowTitle(), "Quorvel Software      ( Untitled.h53 )  (  )");
+    EXPECT_FALSE(shell::mainFrame()->item("mnuEditUndo")->isEnabled());
     EXPECT_TRUE(platform::keyboardCues());
 }
 
@@ -148,7 +149,7 @@ TEST_F(StartupShutdown, TheLockGoesWithFileNewAndWithTheClose) {
     ASSERT_TRUE(model::saveProgramFile(testsupport::clearedProgram(), first));
     ASSERT_TRUE(startWith(first));
     ASSERT_TRUE(QFileInfo::exists(first + ".temp"));
-    shell::MainWindow()->item("mnuFileNew")->trigger();
+    shell::mainFrame()->item("mnuFileNew")->trigger();
     EXPECT_FALSE(QFileInfo::exists(first + ".temp")) << "New releases the program it replaces";
     EXPECT_TRUE(platform::FileLock::acquire(first + ".temp").held());
     QFile::remove(first + ".temp");
@@ -157,11 +158,11 @@ TEST_F(StartupShutdown, TheLockGoesWithFileNewAndWithTheClose) {
     ASSERT_TRUE(model::saveProgramFile(testsupport::clearedProgram(), second));
     testsupport::ScriptedFileDialogs dialogs;
     dialogs.choose(second);
-    shell::MainWindow()->item("mnuFileOpen")->trigger();
+    shell::mainFrame()->item("mnuFileOpen")->trigger();
     ASSERT_TRUE(QFileInfo::exists(second + ".temp"));
-    EXPECT_EQ(shell::MainWindow()->windowTitle(), "Quorvel Software      ( second.h53 )  ( " + second + " )");
-    shell::MainWindow()->show();
-    shell::MainWindow()->close();
+    EXPECT_EQ(shell::mainFrame()->windowTitle(), "Quorvel Software      ( second.h53 )  ( " + second + " )");
+    shell::mainFrame()->show();
+    shell::mainFrame()->close();
     EXPECT_FALSE(QFileInfo::exists(second + ".temp")) << "closing releases the open program";
 }
 
@@ -173,9 +174,9 @@ TEST_F(StartupShutdown, ALockHeldElsewhereEndsTheStartWithItsMessage) {
     writeConfig("[APPLICATION SETTINGS]\r\nLanguageDlg:= 1\r\n");
     testsupport::ScriptedBoxes boxes;
     boxes.answer(platform::vbOK);
-    EXPECT_THROW(MainModule::Main(path), ProcessEnded);
+    EXPECT_THROW(shell::Main(path), ProcessEnded);
     EXPECT_EQ(boxes.prompts(), std::vector<QString>{"File already Opened!"});
-    EXPECT_FALSE(shell::MainWindowReady());
+    EXPECT_FALSE(model::MainWindowReady());
 }
 
 TEST_F(StartupShutdown, DamagedPlacementValuesFallBackToTheDefaults) {
@@ -183,12 +184,12 @@ TEST_F(StartupShutdown, DamagedPlacementValuesFallBackToTheDefaults) {
     platform::SaveSetting("Quorvel Software", "Settings", "MainWidth", "");
     platform::SaveSetting("Quorvel Software", "Settings", "MainTop", "2000");
     // The placement is what the frame's load applies; the window arrangement maximises the frame later.
-    shell::shellState().LanguageDialogDone = 1;
-    shell::MainWindow() = new frmMain;
-    shell::MainWindow()->Form_Load();
-    EXPECT_EQ(shell::MainWindow()->pos().x(), platform::twipsToPixels(1000));
-    EXPECT_EQ(shell::MainWindow()->pos().y(), platform::twipsToPixels(2000));
-    EXPECT_EQ(shell::MainWindow()->width(), platform::twipsToPixels(6500));
+    model::appState().LanguageDialogDone = 1;
+    model::MainWindow() = new frmMain;
+    shell::mainFrame()->Form_Load();
+    EXPECT_EQ(shell::mainFrame()->pos().x(), platform::twipsToPixels(1000));
+    EXPECT_EQ(shell::mainFrame()->pos().y(), platform::twipsToPixels(2000));
+    EXPECT_EQ(shell::mainFrame()->width(), platform::twipsToPixels(6500));
 }
 
 // Every answer to the closing questions, with what must be left behind.
@@ -220,9 +221,9 @@ TEST_P(ClosingQuestions, TheAnswersDecideWhetherTheFrameClosesAndWhatIsWritten) 
         model::program().ProgramFilePath = path;
         model::program().ProgramFileName = "p.h53";
     }
-    frmMain* frame = shell::MainWindow();
+    frmMain* frame = shell::mainFrame();
     frame->show();
-    GlobalFunctions::RecordUndo();
+    editor::RecordUndo();
     model::program().LadderGrid[5] = 133;
     model::ProgramModified() = c.modified;
     runtime::runState().SimulationRunning = c.simulating;
@@ -238,7 +239,7 @@ TEST_P(ClosingQuestions, TheAnswersDecideWhetherTheFrameClosesAndWhatIsWritten) 
     frame->close();
 
     EXPECT_EQ(!frame->isVisible(), c.closes);
-    EXPECT_EQ(QFileInfo::exists(shell::DefaultProgramFilePath()), c.defWritten);
+    EXPECT_EQ(QFileInfo::exists(model::DefaultProgramFilePath()), c.defWritten);
     // A save, even a refused one, renames the history after the new title; closing removes it.
     EXPECT_EQ(QFileInfo(model::undoState().UndoFolderPath).exists(), !c.closes);
     if (c.closes)
@@ -273,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StartupShutdown, ClosingStoresThePlacementUnlessMinimised) {
     ASSERT_TRUE(startWith(QString()));
-    frmMain* frame = shell::MainWindow();
+    frmMain* frame = shell::mainFrame();
     frame->show();
     frame->setGeometry(30, 40, 500, 400);
     frame->close();

@@ -7,7 +7,7 @@
 
 namespace testsupport {
 
-// What Module1::ClearProgram leaves: empty cells and the empty values of every block.
+// What runtime::ClearProgram leaves: empty cells and the empty values of every block.
 inline model::ProgramData clearedProgram() {
     model::ProgramData p;
     p.LadderGrid.fill(model::kEmptyCell);

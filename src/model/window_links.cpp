@@ -1,0 +1,10 @@
+#include "model/window_links.h"
+
+namespace model {
+
+WindowLinks& windowLinks() {
+    static WindowLinks links;
+    return links;
+}
+
+} // namespace model

@@ -1,0 +1,867 @@
+#include "editor/program_open_save.h"
+#include "model/window_links.h"
+
+#include "editor/editor_state.h"
+#include "model/app_identity.h"
+#include "model/file_name_limits.h"
+#include "platform/help.h"
+#include "platform/string_table.h"
+#include "support/open_save_fixture.h"
+#include "support/test_env.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using editor::kSaveCancelled;
+using editor::kSaveDone;
+using model::openFileHooks;
+using model::openFileState;
+using model::program;
+using model::ProgramModified;
+using model::undoState;
+using platform::vbCancel;
+using platform::vbNo;
+using platform::vbOK;
+using platform::vbYes;
+using testsupport::ScriptedBoxes;
+using testsupport::ScriptedFileDialogs;
+
+const QString kUntitled = QStringLiteral("Untitled.h53");
+
+QString quoted(const QString& path) {
+    return u'"' + path + u'"';
+}
+
+QString captionOf(const QString& name, const QString& path) {
+    return QStringLiteral("Quorvel Software      ( ") + name + QStringLiteral(" )  ( ") + path +
+           QStringLiteral(" )");
+}
+
+QString stringText(int id) {
+    return platform::lookupString(id).value_or(QString());
+}
+
+class OpenSave : public opensave::OpenSaveTest {
+  protected:
+    void SetUp() override {
+        OpenSaveTest::SetUp();
+        steps.clear();
+    }
+
+    // Every window step of the commands, in the order they ran.
+    void recordWindowSteps() {
+        model::WindowLinks& h = model::windowLinks();
+        auto note = [this](std::string step) { steps.push_back(std::move(step)); };
+        h.RefreshLadderPage = [note](bool check) { note("RefreshLadderPage " + std::to_string(check)); };
+        h.SetVScroll1 = [note](int value) { note("VScroll1 " + std::to_string(value)); };
+        h.Diselect_NumberBar = [note] { note("Diselect_NumberBar"); };
+        h.Pict_contact_Click = [note](int index) { note("Pict_contact_Click " + std::to_string(index)); };
+        h.EnablePicture4 = [note](bool enabled) { note("Picture4 " + std::to_string(enabled)); };
+        h.StartBlinkTimer = [note] { note("BlinkTimer"); };
+        h.ReselectHighlightedCell = [note] {
+            const editor::EditorState& e = editor::editorState();
+            note("ReselectHighlightedCell " + std::to_string(e.HighlightedCellKind) + " " +
+                 std::to_string(e.HighlightedCellIndex));
+        };
+        h.Form2_Activate = [note] { note("Form2_Activate"); };
+        h.RefreshErrorsPanel = [note] { note("CheckProgram"); }; // the check ends by refreshing the panel
+        h.SetCaption = [note](const QString& caption) { note("Caption " + caption.toStdString()); };
+        model::uiHooks().applyModelToUI = [note] { note("ApplyModelToUI"); };
+    }
+
+    // The program open at the path, as a successful open leaves it: locked, with its name and path.
+    static void adopt(const QString& path) {
+        ASSERT_TRUE(model::LockProgramFile(path));
+        openFileState().LockFileNumbers[0] = std::move(openFileState().LockFileNumbers[1]);
+        program().ProgramFilePath = path;
+        program().ProgramFileName = model::fileTitleOf(path);
+    }
+
+    std::vector<std::string> steps;
+};
+
+// ----------------------------------------------------------------------------------------------------
+// Length limits, in every place a name becomes the program's file.
+
+enum class Limit { Title, Path, UndoFolderPath };
+
+struct LengthRow {
+    const char* name;
+    Limit limit;
+    qsizetype length;
+    int refusedWith; // string id of the refusal, 0 when accepted
+};
+
+const std::vector<LengthRow> kLengthRows = {
+    {"title of 84", Limit::Title, 84, 0},
+    {"title of 85", Limit::Title, 85, 113},
+    {"path of 251", Limit::Path, 251, 0},
+    {"path of 252", Limit::Path, 252, 128},
+    {"undo folder path of 245", Limit::UndoFolderPath, 245, 0},
+    {"undo folder path of 246", Limit::UndoFolderPath, 246, 129},
+};
+
+class LengthLimits : public OpenSave {
+  protected:
+    // A path whose measured quantity is `row.length`; a path length counts `extraCounted` characters that
+    // are not part of the path (the quotes of a command line).
+    QString pathFor(const LengthRow& row, qsizetype extraCounted = 0) {
+        switch (row.limit) {
+        case Limit::Title:
+            return pathIn(QString(row.length - 4, u't') + QStringLiteral(".h53"));
+        case Limit::Path: {
+            const QString title = QStringLiteral("p.h53");
+            const qsizetype padding = row.length - extraCounted - folder().size() - 2 - title.size();
+            EXPECT_GT(padding, 0);
+            const QString padded = pathIn(QString(padding, u'd'));
+            EXPECT_TRUE(QDir().mkpath(padded));
+            return padded + u'/' + title;
+        }
+        case Limit::UndoFolderPath: {
+            const QString title = QString(40, u'u') + QStringLiteral(".h53");
+            setUndoRootLength(row.length - 1 - 40 - 2);
+            return pathIn(title);
+        }
+        }
+        return QString();
+    }
+
+    // Moves the application-data folder so that the undo root has the given length.
+    static void setUndoRootLength(qsizetype length) {
+        const qsizetype below = model::undoRootPath().size() - platform::appDataFolder().size();
+        const QString prefix = testsupport::homeFolder() + u'/';
+        const qsizetype padding = length - below - prefix.size();
+        ASSERT_GT(padding, 0);
+        ASSERT_LT(padding, 255);
+        setenv("XDG_CONFIG_HOME", QFile::encodeName(prefix + QString(padding, u'c')).constData(), 1);
+        ASSERT_EQ(model::undoRootPath().size(), length);
+        ASSERT_TRUE(platform::ensureFolder(model::undoRootPath()));
+        ASSERT_TRUE(platform::ensureFolder(model::redoRootPath()));
+    }
+
+    static void expectRefusalBox(const ScriptedBoxes& boxes, int id) {
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].prompt, stringText(id));
+        EXPECT_EQ(boxes.shown()[0].icon(), platform::vbExclamation);
+        EXPECT_EQ(boxes.shown()[0].title, model::AppTitle);
+    }
+};
+
+TEST_F(LengthLimits, AtTheCommandLineThePathCountsItsQuotes) {
+    for (const LengthRow& row : kLengthRows) {
+        for (bool withQuotes : {true, false}) {
+            SCOPED_TRACE(std::string(row.name) + (withQuotes ? ", quoted" : ", unquoted"));
+            SetUp();
+            const QString path = pathFor(row, 2);
+            ScriptedBoxes boxes;
+            if (row.refusedWith)
+                boxes.answer(vbOK);
+
+            editor::OpenCommandLineFile(withQuotes ? quoted(path) : path);
+
+            if (row.refusedWith) {
+                expectRefusalBox(boxes, row.refusedWith);
+                EXPECT_TRUE(openFileState().FileToOpen.isEmpty());
+                EXPECT_EQ(program().ProgramFileName, kUntitled);
+                EXPECT_FALSE(QFileInfo::exists(model::lockFilePath(path)));
+            } else {
+                EXPECT_TRUE(boxes.shown().empty());
+                EXPECT_EQ(openFileState().FileToOpen, path);
+                EXPECT_TRUE(refusedInThisProcess(path));
+            }
+            EXPECT_EQ(endProcessCalls, 0);
+            TearDown();
+        }
+    }
+}
+
+TEST_F(LengthLimits, TheOpenDialogRefusesANameBeforeLockingIt) {
+    for (const LengthRow& row : kLengthRows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        const QString path = writeProgram(pathFor(row), 5);
+        ScriptedBoxes boxes;
+        if (row.refusedWith)
+            boxes.answer(vbOK);
+        ScriptedFileDialogs dialogs;
+        dialogs.choose(path);
+
+        editor::OpenProgram();
+
+        if (row.refusedWith) {
+            expectRefusalBox(boxes, row.refusedWith);
+            EXPECT_TRUE(program().ProgramFilePath.isEmpty());
+            EXPECT_FALSE(QFileInfo::exists(model::lockFilePath(path)));
+        } else {
+            EXPECT_TRUE(boxes.shown().empty());
+            EXPECT_EQ(program().ProgramFilePath, path);
+            EXPECT_EQ(loadedMarker(), 5);
+        }
+        TearDown();
+    }
+}
+
+TEST_F(LengthLimits, TheSaveDialogComesBackAfterARefusedName) {
+    for (const LengthRow& row : kLengthRows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        const QString path = pathFor(row);
+        setMarker(6);
+        ProgramModified() = true;
+        ScriptedBoxes boxes;
+        ScriptedFileDialogs dialogs;
+        dialogs.choose(path);
+        if (row.refusedWith) {
+            boxes.answer(vbOK);
+            dialogs.cancel();
+        }
+
+        const int16_t result = editor::SaveProgram(false);
+
+        if (row.refusedWith) {
+            expectRefusalBox(boxes, row.refusedWith);
+            EXPECT_EQ(dialogs.shown().size(), 2u);
+            EXPECT_EQ(result, kSaveCancelled);
+            EXPECT_FALSE(QFileInfo::exists(path));
+            EXPECT_TRUE(ProgramModified());
+        } else {
+            EXPECT_EQ(result, kSaveDone);
+            EXPECT_EQ(markerOfFile(path), 6);
+        }
+        TearDown();
+    }
+}
+
+// ----------------------------------------------------------------------------------------------------
+// Start-up.
+
+TEST_F(OpenSave, TheCommandLineLosesOnlyAPairOfEnclosingQuotes) {
+    enum class Form { Quoted, Unquoted, TrailingQuoteOnly, Empty };
+    struct Row {
+        const char* name;
+        Form form;
+    };
+    for (const Row& row :
+         {Row{"quoted", Form::Quoted}, Row{"unquoted", Form::Unquoted},
+          Row{"a trailing quote only", Form::TrailingQuoteOnly}, Row{"empty", Form::Empty}}) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        const QString path = pathIn(QStringLiteral("q.h53"));
+        QString commandLine, fileToOpen;
+        switch (row.form) {
+        case Form::Quoted:
+            commandLine = quoted(path);
+            fileToOpen = path;
+            break;
+        case Form::Unquoted:
+            commandLine = fileToOpen = path;
+            break;
+        case Form::TrailingQuoteOnly:
+            commandLine = fileToOpen = path + u'"';
+            break;
+        case Form::Empty:
+            break;
+        }
+
+        editor::OpenCommandLineFile(commandLine);
+
+        EXPECT_EQ(openFileState().FileToOpen, fileToOpen);
+        EXPECT_EQ(openFileState().LockFileNumbers[0].held(), !fileToOpen.isEmpty());
+        EXPECT_EQ(endProcessCalls, 0);
+        TearDown();
+    }
+}
+
+TEST_F(OpenSave, ARefusedLockAtStartUpEndsTheProcess) {
+    const QString path = writeProgram(pathIn(QStringLiteral("held.h53")), 1);
+    platform::FileLock otherInstance = platform::FileLock::acquire(model::lockFilePath(path));
+    ASSERT_TRUE(otherInstance.held());
+    ScriptedBoxes boxes;
+    boxes.answer(vbOK);
+
+    editor::OpenCommandLineFile(quoted(path));
+
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].prompt, QStringLiteral("File already Opened!"));
+    EXPECT_EQ(boxes.shown()[0].icon(), platform::vbExclamation);
+    EXPECT_EQ(endProcessCalls, 1);
+}
+
+TEST_F(OpenSave, TheCommandLineProgramIsLoadedUnderItsOwnName) {
+    const QString path = writeProgram(pathIn(QStringLiteral("start.h53")), 4);
+    editor::OpenCommandLineFile(quoted(path));
+
+    editor::LoadCommandLineProgram();
+
+    EXPECT_EQ(loadedMarker(), 4);
+    EXPECT_EQ(program().ProgramFilePath, path);
+    EXPECT_EQ(program().ProgramFileName, QStringLiteral("start.h53"));
+    EXPECT_EQ(undoState().UndoFolderPath, model::undoRootPath() + QStringLiteral("/start-0"));
+    EXPECT_TRUE(QFileInfo(undoState().RedoFolderPath).isDir());
+    EXPECT_TRUE(refusedInChildProcess(path));
+}
+
+TEST_F(OpenSave, AnUnreadableCommandLineProgramCanNeverBeOverwritten) {
+    const QString path = pathIn(QStringLiteral("broken.h53"));
+    writeBytes(path, "not a program\r\n");
+    editor::OpenCommandLineFile(quoted(path));
+    ASSERT_TRUE(refusedInThisProcess(path));
+    {
+        ScriptedBoxes readerBox;
+        readerBox.answer(vbOK);
+        editor::LoadCommandLineProgram();
+        EXPECT_EQ(readerBox.shown().size(), 1u);
+    }
+
+    EXPECT_TRUE(program().ProgramFilePath.isEmpty());
+    EXPECT_EQ(program().ProgramFileName, kUntitled);
+    EXPECT_TRUE(openFileState().FileToOpen.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(model::lockFilePath(path)));
+    EXPECT_EQ(undoState().UndoFolderPath, model::undoRootPath() + QStringLiteral("/Untitled-0"));
+
+    setMarker(1);
+    ProgramModified() = true;
+    ScriptedFileDialogs dialogs;
+    dialogs.cancel();
+    EXPECT_EQ(editor::SaveProgram(false), kSaveCancelled) << "the save must ask for a name";
+    EXPECT_EQ(bytesOf(path), "not a program\r\n");
+}
+
+// ----------------------------------------------------------------------------------------------------
+// File > Open.
+
+TEST_F(OpenSave, AnOpenedFileBecomesTheProgram) {
+    const QString path = writeProgram(pathIn(QStringLiteral("good.h53")), 5);
+    ASSERT_TRUE(model::rebuildUndoFolders());
+    const QString previousUndoFolder = undoState().UndoFolderPath;
+    writeBytes(model::snapshotFilePath(previousUndoFolder, 1), "snapshot of the previous program");
+    openFileState().CommonDialog1.FileName = pathIn(QStringLiteral("left-over.h53"));
+    device::deviceSettings().DstSettings[3] = QStringLiteral("7");
+    model::paletteState().PaletteModule = 2;
+    editor::editorState().HighlightedCellKind = 3;
+    editor::editorState().HighlightedCellIndex = 7;
+    recordWindowSteps();
+    ScriptedFileDialogs dialogs;
+    dialogs.choose(path);
+
+    editor::OpenProgram();
+
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    const platform::FileDialogRequest& request = dialogs.shown()[0];
+    EXPECT_EQ(request.kind, platform::FileDialogKind::Open);
+    EXPECT_EQ(request.fileName, QString());
+    EXPECT_EQ(request.filter, QStringLiteral("h53 (*.h53)|*.h53|g53 (*.g53)|*.g53| s53 (*.s53)|*.s53"));
+    EXPECT_EQ(request.defaultExt, QStringLiteral("h53"));
+    EXPECT_EQ(request.flags, 6150);
+
+    EXPECT_EQ(loadedMarker(), 5);
+    EXPECT_EQ(program().ProgramFilePath, path);
+    EXPECT_EQ(program().ProgramFileName, QStringLiteral("good.h53"));
+    EXPECT_FALSE(ProgramModified());
+    EXPECT_EQ(openFileState().Caption, captionOf(QStringLiteral("good.h53"), path));
+    EXPECT_TRUE(refusedInChildProcess(path));
+    EXPECT_EQ(undoState().UndoFolderPath, model::undoRootPath() + QStringLiteral("/good-0"));
+    EXPECT_EQ(undoState().RedoFolderPath, model::redoRootPath() + QStringLiteral("/good-0"));
+    EXPECT_TRUE(QFileInfo(undoState().UndoFolderPath).isDir());
+    EXPECT_FALSE(QFileInfo::exists(model::snapshotFilePath(previousUndoFolder, 1)));
+    EXPECT_EQ(device::deviceSettings().DstSettings, device::DeviceSettings::allZero());
+    EXPECT_EQ(model::paletteState().PaletteModule, 0);
+    const std::vector<std::string> expected = {"Picture4 0",
+                                               "ApplyModelToUI",
+                                               "Caption " +
+                                                   captionOf(QStringLiteral("good.h53"), path).toStdString(),
+                                               "RefreshLadderPage 1",
+                                               "Form2_Activate",
+                                               "Diselect_NumberBar",
+                                               "ReselectHighlightedCell 1 0",
+                                               "Pict_contact_Click 0",
+                                               "VScroll1 0",
+                                               "BlinkTimer"};
+    EXPECT_EQ(steps, expected);
+}
+
+TEST_F(OpenSave, AnUnreadableFileLeavesAnUntitledProgramAndGivesUpItsLock) {
+    const QString path = pathIn(QStringLiteral("bad.h53"));
+    writeBytes(path, "not a program\r\n");
+    ScriptedBoxes boxes;
+    boxes.answer(vbOK);
+    ScriptedFileDialogs dialogs;
+    dialogs.choose(path);
+
+    editor::OpenProgram();
+
+    ASSERT_EQ(boxes.shown().size(), 1u) << "the reader's own message";
+    EXPECT_TRUE(program().ProgramFilePath.isEmpty());
+    EXPECT_EQ(program().ProgramFileName, kUntitled);
+    EXPECT_EQ(program().LadderGrid[0], model::kEmptyCell);
+    EXPECT_EQ(openFileState().Caption, captionOf(kUntitled, QString()));
+    EXPECT_FALSE(QFileInfo::exists(model::lockFilePath(path)));
+    EXPECT_FALSE(openFileState().LockFileNumbers[0].held());
+
+    writeProgram(path, 3);
+    dialogs.choose(path);
+    editor::OpenProgram();
+    EXPECT_EQ(program().ProgramFilePath, path) << "the repaired file opens in the same run";
+    EXPECT_EQ(loadedMarker(), 3);
+}
+
+TEST_F(OpenSave, OpeningTheOpenFileAgainIsRefusedByItsOwnLock) {
+    const QString path = writeProgram(pathIn(QStringLiteral("twice.h53")), 5);
+    ScriptedFileDialogs dialogs;
+    dialogs.choose(path);
+    editor::OpenProgram();
+    ASSERT_EQ(program().ProgramFilePath, path);
+    writeBytes(model::snapshotFilePath(undoState().UndoFolderPath, 1), "snapshot");
+    ScriptedBoxes boxes;
+    boxes.answer(vbOK);
+
+    dialogs.choose(path);
+    editor::OpenProgram();
+
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].prompt, QStringLiteral("File already Opened!"));
+    EXPECT_EQ(boxes.shown()[0].style, platform::vbOKOnly);
+    EXPECT_EQ(program().ProgramFilePath, path);
+    EXPECT_EQ(loadedMarker(), 5);
+    EXPECT_TRUE(refusedInThisProcess(path)) << "the program keeps its lock";
+    EXPECT_FALSE(QFileInfo::exists(model::snapshotFilePath(undoState().UndoFolderPath, 1)))
+        << "the history is reset after a refused open too";
+}
+
+TEST_F(OpenSave, TheSaveQuestionBeforeAnOpen) {
+    enum class Program { Saved, Untitled, Unwritable };
+    struct Row {
+        const char* name;
+        Program program;
+        std::vector<int> answers; // the question, then any box of the save
+        bool saveDialogCancelled; // an untitled program's Save As dialog
+        bool opens;               // the other file became the program
+        int16_t markerOfOwnFile;  // what the program's own file holds afterwards
+    };
+    const std::vector<Row> rows = {
+        {"No opens without saving", Program::Saved, {vbNo}, false, true, 1},
+        {"Yes saves, then opens", Program::Saved, {vbYes}, false, true, 2},
+        {"Cancel keeps the program", Program::Saved, {vbCancel}, false, false, 1},
+        {"Yes with a cancelled Save As keeps the program", Program::Untitled, {vbYes}, true, false, 0},
+        {"Yes with a failed save keeps the program", Program::Unwritable, {vbYes, vbOK}, false, false, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        const QString other = writeProgram(pathIn(QStringLiteral("other.h53")), 3);
+        const QString own = pathIn(QStringLiteral("own.h53"));
+        if (row.program == Program::Saved) {
+            writeProgram(own, 1);
+        } else if (row.program == Program::Unwritable) {
+            ASSERT_TRUE(QDir().mkpath(own)) << "a folder where the file should be";
+        }
+        if (row.program != Program::Untitled)
+            adopt(own);
+        setMarker(2);
+        ProgramModified() = true;
+        recordWindowSteps();
+        ScriptedBoxes boxes;
+        for (int answer : row.answers)
+            boxes.answer(answer);
+        ScriptedFileDialogs dialogs;
+        if (row.saveDialogCancelled)
+            dialogs.cancel();
+        if (row.opens)
+            dialogs.choose(other);
+
+        editor::OpenProgram();
+
+        EXPECT_EQ(boxes.shown()[0].prompt, stringText(4211));
+        EXPECT_EQ(boxes.shown()[0].style, platform::vbYesNoCancel + platform::vbExclamation);
+        if (row.opens) {
+            EXPECT_EQ(program().ProgramFilePath, other);
+            EXPECT_EQ(loadedMarker(), 3);
+            EXPECT_FALSE(QFileInfo::exists(model::lockFilePath(own))) << "the old program was released";
+            EXPECT_EQ(steps.back(), "BlinkTimer");
+        } else {
+            EXPECT_EQ(loadedMarker(), 2);
+            EXPECT_TRUE(ProgramModified());
+            EXPECT_EQ(steps, (std::vector<std::string>{"Picture4 0", "Picture4 1"}))
+                << "the grid is usable at once";
+        }
+        if (row.program == Program::Saved) {
+            EXPECT_EQ(markerOfFile(own), row.markerOfOwnFile);
+        }
+        TearDown();
+    }
+}
+
+TEST_F(OpenSave, ADroppedFileOpensWithoutTheDialog) {
+    const QString path = writeProgram(pathIn(QStringLiteral("dropped.h53")), 8);
+    openFileState().FileToOpen = path;
+    openFileState().OpenFileRequested = true;
+
+    editor::OpenProgram();
+
+    EXPECT_FALSE(openFileState().OpenFileRequested);
+    EXPECT_EQ(program().ProgramFilePath, path);
+    EXPECT_EQ(loadedMarker(), 8);
+
+    const QString longTitle = writeProgram(pathIn(QString(81, u'x') + QStringLiteral(".h53")), 9);
+    openFileState().FileToOpen = longTitle;
+    openFileState().OpenFileRequested = true;
+    ScriptedBoxes boxes;
+    boxes.answer(vbOK);
+    editor::OpenProgram();
+    EXPECT_EQ(boxes.prompts(), std::vector<QString>{stringText(113)});
+    EXPECT_FALSE(openFileState().OpenFileRequested);
+    EXPECT_EQ(program().ProgramFilePath, path);
+}
+
+// ----------------------------------------------------------------------------------------------------
+// File > Save and Save As.
+
+TEST_F(OpenSave, SaveAsWritesTheProgramAndTakesTheHistoryAlong) {
+    ASSERT_TRUE(model::rebuildUndoFolders());
+    const QString untitledUndo = undoState().UndoFolderPath;
+    writeBytes(model::snapshotFilePath(untitledUndo, 1), "undo step");
+    writeBytes(model::snapshotFilePath(undoState().RedoFolderPath, 0), "redo step");
+    setMarker(4);
+    ProgramModified() = true;
+    openFileState().CommonDialog1.FileName = pathIn(QStringLiteral("last.s53"));
+    const QString path = pathIn(QStringLiteral("new.h53"));
+    ScriptedFileDialogs dialogs;
+    dialogs.choose(path);
+
+    EXPECT_EQ(editor::SaveProgram(false), kSaveDone);
+
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    const platform::FileDialogRequest& request = dialogs.shown()[0];
+    EXPECT_EQ(request.kind, platform::FileDialogKind::Save);
+    EXPECT_EQ(request.fileName, pathIn(QStringLiteral("last.h53")));
+    EXPECT_EQ(request.filter, QStringLiteral("h53|*.h53"));
+    EXPECT_EQ(request.defaultExt, QStringLiteral("h53"));
+    EXPECT_EQ(request.flags, 2054);
+
+    EXPECT_EQ(markerOfFile(path), 4);
+    EXPECT_EQ(program().ProgramFilePath, path);
+    EXPECT_EQ(program().ProgramFileName, QStringLiteral("new.h53"));
+    EXPECT_EQ(openFileState().Caption, captionOf(QStringLiteral("new.h53"), path));
+    EXPECT_FALSE(ProgramModified());
+    EXPECT_TRUE(refusedInChildProcess(path));
+
+    EXPECT_EQ(undoState().UndoFolderPath, model::undoRootPath() + QStringLiteral("/new-0"));
+    EXPECT_EQ(undoState().RedoFolderPath, model::redoRootPath() + QStringLiteral("/new-0"));
+    EXPECT_EQ(bytesOf(model::snapshotFilePath(undoState().UndoFolderPath, 1)), "undo step");
+    EXPECT_EQ(bytesOf(model::snapshotFilePath(undoState().RedoFolderPath, 0)), "redo step");
+    EXPECT_FALSE(QFileInfo::exists(untitledUndo));
+}
+
+TEST_F(OpenSave, WhichSavesAskForAName) {
+    struct Row {
+        const char* name;
+        const char* title; // nullptr: untitled
+        bool saveAs;
+        bool asks;
+    };
+    const std::vector<Row> rows = {
+        {"an untitled program", nullptr, false, true},
+        {"a .g50 program", "x.g50", false, true},
+        {"Save As", "a.h53", true, true},
+        {"Save of a named program", "a.h53", false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        QString own;
+        if (row.title) {
+            own = writeProgram(pathIn(QString::fromLatin1(row.title)), 1);
+            adopt(own);
+        }
+        setMarker(2);
+        ProgramModified() = true;
+        ScriptedFileDialogs dialogs;
+        if (row.asks)
+            dialogs.cancel();
+
+        const int16_t result = editor::SaveProgram(row.saveAs);
+
+        EXPECT_EQ(dialogs.shown().size(), row.asks ? 1u : 0u);
+        EXPECT_EQ(result, row.asks ? kSaveCancelled : kSaveDone);
+        EXPECT_EQ(ProgramModified(), row.asks);
+        EXPECT_EQ(program().ProgramFilePath, own);
+        if (row.title) {
+            EXPECT_EQ(markerOfFile(own), row.asks ? 1 : 2);
+            EXPECT_TRUE(refusedInThisProcess(own));
+        }
+        TearDown();
+    }
+}
+
+TEST_F(OpenSave, SavingToItsOwnPathRelocksTheFile) {
+    const QString path = writeProgram(pathIn(QStringLiteral("own.h53")), 1);
+    adopt(path);
+    setMarker(2);
+    ProgramModified() = true;
+
+    EXPECT_EQ(editor::SaveProgram(false), kSaveDone);
+
+    EXPECT_EQ(markerOfFile(path), 2);
+    EXPECT_FALSE(ProgramModified());
+    EXPECT_TRUE(openFileState().LockFileNumbers[0].held());
+    EXPECT_FALSE(openFileState().LockFileNumbers[1].held());
+    EXPECT_TRUE(refusedInThisProcess(path));
+    EXPECT_TRUE(refusedInChildProcess(path));
+}
+
+TEST_F(OpenSave, AnOldFormatProgramIsSavedBesideItselfInTheCurrentFormat) {
+    for (const char* format : {"s53", "g53"}) {
+        SCOPED_TRACE(format);
+        SetUp();
+        const QString old = writeProgram(pathIn(QStringLiteral("a.") + QString::fromLatin1(format)), 1);
+        const QByteArray oldBytes = bytesOf(old);
+        const QString current = pathIn(QStringLiteral("a.h53"));
+        adopt(old);
+        setMarker(2);
+        ProgramModified() = true;
+        ScriptedBoxes boxes;
+        boxes.answer(vbOK);
+
+        EXPECT_EQ(editor::SaveProgram(false), kSaveDone);
+
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].prompt,
+                  QStringLiteral("This file is in old format(.") + QString::fromLatin1(format) +
+                      QStringLiteral("). The file will now be saved in new file "
+                                     "format(.h53)\r\nOriginal file will not be changed "));
+        EXPECT_EQ(boxes.shown()[0].icon(), platform::vbInformation);
+        EXPECT_EQ(markerOfFile(current), 2);
+        EXPECT_EQ(bytesOf(old), oldBytes);
+        EXPECT_EQ(program().ProgramFilePath, current);
+        EXPECT_EQ(program().ProgramFileName, QStringLiteral("a.h53"));
+        EXPECT_FALSE(QFileInfo::exists(model::lockFilePath(old)));
+        EXPECT_TRUE(refusedInThisProcess(current));
+        TearDown();
+    }
+}
+
+TEST_F(OpenSave, AnExistingCurrentFormatFileIsReplacedOnlyWhenTheUserAgrees) {
+    for (int answer : {vbNo, vbYes}) {
+        SCOPED_TRACE(answer == vbYes ? "Yes" : "No");
+        SetUp();
+        const QString old = writeProgram(pathIn(QStringLiteral("a.s53")), 1);
+        const QString twin = writeProgram(pathIn(QStringLiteral("a.h53")), 7);
+        adopt(old);
+        setMarker(2);
+        ProgramModified() = true;
+        ScriptedBoxes boxes;
+        boxes.answer(vbOK).answer(answer);
+
+        const int16_t result = editor::SaveProgram(false);
+
+        ASSERT_EQ(boxes.shown().size(), 2u);
+        EXPECT_EQ(boxes.shown()[1].prompt,
+                  QStringLiteral("The file a.h53 already exists. Do you want to replace it?"));
+        EXPECT_EQ(boxes.shown()[1].style, platform::vbYesNo + platform::vbExclamation);
+        const bool replaced = answer == vbYes;
+        EXPECT_EQ(result, replaced ? kSaveDone : kSaveCancelled);
+        EXPECT_EQ(markerOfFile(twin), replaced ? 2 : 7);
+        EXPECT_EQ(program().ProgramFilePath, replaced ? twin : old);
+        EXPECT_EQ(ProgramModified(), !replaced);
+        TearDown();
+    }
+}
+
+TEST_F(OpenSave, ACancelledSaveChangesNothing) {
+    const QString path = writeProgram(pathIn(QStringLiteral("keep.h53")), 1);
+    adopt(path);
+    ASSERT_TRUE(model::rebuildUndoFolders());
+    const model::UndoState undoBefore = undoState();
+    setMarker(2);
+    ProgramModified() = true;
+    ScriptedFileDialogs dialogs;
+    dialogs.cancel();
+
+    EXPECT_EQ(editor::SaveProgram(true), kSaveCancelled);
+
+    EXPECT_EQ(program().ProgramFilePath, path);
+    EXPECT_EQ(program().ProgramFileName, QStringLiteral("keep.h53"));
+    EXPECT_TRUE(ProgramModified());
+    EXPECT_EQ(markerOfFile(path), 1);
+    EXPECT_TRUE(refusedInThisProcess(path));
+    EXPECT_EQ(undoState().UndoFolderPath, undoBefore.UndoFolderPath);
+    EXPECT_TRUE(openFileState().Caption.isEmpty());
+}
+
+// A save that did not write the file is never reported as done, and the program stays modified.
+TEST_F(OpenSave, AFailedSaveIsNeverReportedAsDone) {
+    enum class Target { LockedByOther, FolderWithoutRights, FolderInTheWay };
+    struct Row {
+        const char* name;
+        Target target;
+        const char* prompt; // the save's own box; nullptr when the writer shows its message
+        int16_t result;
+    };
+    const std::vector<Row> rows = {
+        {"a file locked by another instance", Target::LockedByOther, "Can not replace. File already opened!",
+         editor::kSaveLockRefused},
+        {"a folder that cannot hold the lock file", Target::FolderWithoutRights,
+         "Can not replace. File already opened!", editor::kSaveLockRefused},
+        {"a write that fails", Target::FolderInTheWay, nullptr, editor::kSaveWriteFailed},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        const QString own = writeProgram(pathIn(QStringLiteral("own.h53")), 1);
+        adopt(own);
+        setMarker(2);
+        ProgramModified() = true;
+        QString target;
+        platform::FileLock otherInstance;
+        switch (row.target) {
+        case Target::LockedByOther:
+            target = pathIn(QStringLiteral("locked.h53"));
+            otherInstance = platform::FileLock::acquire(model::lockFilePath(target));
+            ASSERT_TRUE(otherInstance.held());
+            break;
+        case Target::FolderWithoutRights: {
+            const QString readOnly = pathIn(QStringLiteral("read-only"));
+            ASSERT_TRUE(QDir().mkpath(readOnly));
+            QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner);
+            // The superuser writes any folder but the kernel's own.
+            const bool stillWritable = ::access(QFile::encodeName(readOnly).constData(), W_OK) == 0;
+            target = (stillWritable ? QStringLiteral("/proc") : readOnly) + QStringLiteral("/x.h53");
+            break;
+        }
+        case Target::FolderInTheWay:
+            target = pathIn(QStringLiteral("folder.h53"));
+            ASSERT_TRUE(QDir().mkpath(target));
+            break;
+        }
+        ScriptedFileDialogs dialogs;
+        dialogs.choose(target);
+        ScriptedBoxes boxes;
+        boxes.answer(vbOK);
+
+        const int16_t result = editor::SaveProgram(true);
+
+        EXPECT_EQ(result, row.result);
+        EXPECT_NE(result, kSaveDone);
+        EXPECT_NE(result, kSaveCancelled);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        if (row.prompt) {
+            EXPECT_EQ(boxes.shown()[0].prompt, QString::fromLatin1(row.prompt));
+            EXPECT_EQ(boxes.shown()[0].style, platform::vbOKOnly);
+        }
+        EXPECT_TRUE(ProgramModified());
+        EXPECT_EQ(program().ProgramFilePath, own);
+        EXPECT_EQ(program().ProgramFileName, QStringLiteral("own.h53"));
+        EXPECT_TRUE(refusedInThisProcess(own)) << "the program keeps its own lock";
+        EXPECT_EQ(markerOfFile(own), 1);
+        if (row.target != Target::LockedByOther) {
+            EXPECT_FALSE(QFileInfo::exists(model::lockFilePath(target)));
+        }
+        QFile::setPermissions(pathIn(QStringLiteral("read-only")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        TearDown();
+    }
+}
+
+TEST_F(OpenSave, TheSaveBeforeSendNeedsNoDialog) {
+    struct Row {
+        const char* name;
+        bool named;
+        bool written;
+    };
+    for (const Row& row : {Row{"an untitled program saves nothing", false, false},
+                           Row{"a named program is saved", true, true}}) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        const QString path = writeProgram(pathIn(QStringLiteral("send.h53")), 1);
+        if (row.named)
+            adopt(path);
+        setMarker(2);
+        ProgramModified() = true;
+
+        EXPECT_EQ(editor::Save_File_BeforeSend(), kSaveDone);
+
+        EXPECT_EQ(markerOfFile(path), row.written ? 2 : 1);
+        EXPECT_EQ(ProgramModified(), !row.written);
+        EXPECT_EQ(refusedInThisProcess(path), row.named);
+        TearDown();
+    }
+}
+
+// ----------------------------------------------------------------------------------------------------
+// The empty program.
+
+TEST_F(OpenSave, InitialiseProgramEmptiesTheProgramAndReleasesItsFile) {
+    for (bool fromDevice : {false, true}) {
+        SCOPED_TRACE(fromDevice ? "from a controller" : "new");
+        SetUp();
+        const QString path = writeProgram(pathIn(QStringLiteral("old.h53")), 1);
+        adopt(path);
+        openFileState().FileToOpen = path;
+        openFileState().ProgramFromDevice = fromDevice;
+        program().ControllerModel = 3;
+        program().ExpansionPresent = {1, 1, 1};
+        setMarker(2);
+        program().ProgramFileName = kUntitled;
+        ProgramModified() = true;
+        model::paletteState().PaletteModule = 2;
+        recordWindowSteps();
+
+        editor::InitialiseProgram();
+
+        EXPECT_FALSE(ProgramModified());
+        EXPECT_EQ(program().ControllerModel, fromDevice ? 3 : 0);
+        EXPECT_FALSE(openFileState().ProgramFromDevice);
+        EXPECT_EQ(program().ExpansionPresent, (std::array<int16_t, 3>{0, 0, 0}));
+        EXPECT_EQ(program().LadderGrid[0], model::kEmptyCell);
+        EXPECT_EQ(model::paletteState().PaletteModule, 0);
+        EXPECT_TRUE(program().ProgramFilePath.isEmpty());
+        EXPECT_TRUE(openFileState().FileToOpen.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(model::lockFilePath(path)));
+        EXPECT_EQ(undoState().UndoFolderPath, model::undoRootPath() + QStringLiteral("/Untitled-0"));
+        EXPECT_TRUE(QFileInfo(undoState().RedoFolderPath).isDir());
+        std::vector<std::string> expected = {"RefreshLadderPage 1", "VScroll1 0", "CheckProgram",
+                                             "Caption " + captionOf(kUntitled, QString()).toStdString(),
+                                             "Diselect_NumberBar"};
+        if (!fromDevice)
+            expected.insert(expected.begin(), "ApplyModelToUI");
+        EXPECT_EQ(steps, expected);
+        TearDown();
+    }
+}
+
+TEST_F(OpenSave, InitialiseProgramReleasesTheCommandLineFileOfAnUntitledProgram) {
+    const QString path = writeProgram(pathIn(QStringLiteral("cmd.h53")), 1);
+    editor::OpenCommandLineFile(path);
+    ASSERT_TRUE(refusedInThisProcess(path));
+
+    editor::InitialiseProgram();
+
+    EXPECT_FALSE(QFileInfo::exists(model::lockFilePath(path)));
+    EXPECT_FALSE(openFileState().LockFileNumbers[0].held());
+}
+
+// ----------------------------------------------------------------------------------------------------
+
+TEST_F(OpenSave, OpenHTMLProgramReportsWhetherTheDesktopOpenedTheFile) {
+    for (bool opened : {true, false}) {
+        QString handed;
+        const platform::UrlOpener previous = platform::setUrlOpener([&](const QString& path) {
+            handed = path;
+            return opened;
+        });
+        EXPECT_EQ(editor::OpenHTMLProgram(QStringLiteral("/app/QUORVEL.htm")), opened);
+        EXPECT_EQ(handed, QStringLiteral("/app/QUORVEL.htm"));
+        platform::setUrlOpener(previous);
+    }
+}
+
+} // namespace
