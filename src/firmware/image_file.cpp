@@ -157,6 +157,8 @@ QString ExtractedImageFile() {
     return shell::ApplicationFolder() + QStringLiteral("/QZVX.bin");
 }
 
+// The version and date readers give empty text for a file too short for its header without a box of
+// their own: the compatibility check that follows them on every pick tells the user, once.
 QString ReadImageVersion(const QString& path) {
     const std::optional<QByteArray> header = readHeader(path);
     if (!header || header->size() < VersionOffset + VersionLength)

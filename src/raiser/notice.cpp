@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <xcb/xcb.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -10,16 +12,28 @@
 namespace raiser {
 namespace {
 
-// A box on a platform nobody sees (offscreen, minimal) or without any display would wait for a click
-// that cannot come, or fail to open at all.
+bool isSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+bool x11DisplayAnswers() {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool answers = !xcb_connection_has_error(connection);
+    xcb_disconnect(connection);
+    return answers;
+}
+
+// A box on a platform nobody sees (offscreen, minimal) would wait for a click that cannot come, and one
+// on a display that does not answer would end the program before it could say anything.
 bool desktopCanShowBox() {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     if (platform &&
         (std::strncmp(platform, "offscreen", 9) == 0 || std::strncmp(platform, "minimal", 7) == 0))
         return false;
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
+    if (isSet("WAYLAND_DISPLAY"))
+        return true;
+    return isSet("DISPLAY") && x11DisplayAnswers();
 }
 
 } // namespace

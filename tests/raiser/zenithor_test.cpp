@@ -199,13 +199,21 @@ TEST_F(InstalledRaiser, SaysNothingNeedsInstallingWhereThereIsNoInstaller) {
     struct Case {
         const char* what;
         bool otherWordSizePresent;
+        const char* display;
     };
-    for (const Case& c : {Case{"no installer folder", false}, Case{"only the other word size", true}}) {
+    for (const Case& c :
+         {Case{"no installer folder", false, nullptr}, Case{"only the other word size", true, nullptr},
+          Case{"a display that does not answer", false, ":9999"}}) {
         SCOPED_TRACE(c.what);
         if (c.otherWordSizePresent)
             writeInstaller(other);
+        QProcessEnvironment env = environment();
+        if (c.display) {
+            env.remove("QT_QPA_PLATFORM");
+            env.insert("DISPLAY", c.display);
+        }
         QProcess raiser;
-        start(raiser, environment());
+        start(raiser, env);
         ASSERT_TRUE(raiser.waitForFinished(10000));
         EXPECT_EQ(raiser.exitCode(), 0);
         EXPECT_TRUE(
