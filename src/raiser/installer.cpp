@@ -25,11 +25,11 @@ bool IsWow64() {
     return Is64BitMachine(name.machine);
 }
 
-std::string OwnFolder() {
+std::optional<std::string> OwnFolder() {
     std::vector<char> buffer(4096);
     const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (length <= 0 || static_cast<size_t>(length) >= buffer.size())
-        return ".";
+    if (length <= 0 || static_cast<size_t>(length) >= buffer.size() || buffer[0] != '/')
+        return std::nullopt;
     const std::string self(buffer.data(), static_cast<size_t>(length));
     const auto slash = self.rfind('/');
     return slash == 0 ? std::string("/") : self.substr(0, slash);

@@ -19,8 +19,9 @@ bool Is64BitMachine(std::string_view machine);
 // True when the kernel this program runs on is a 64-bit one, as it reports itself to this process.
 bool IsWow64();
 
-// The folder that holds the running program, without a trailing "/".
-std::string OwnFolder();
+// The absolute folder that holds the running program, without a trailing "/"; nothing when the system
+// does not say where the program lies.
+std::optional<std::string> OwnFolder();
 std::string InstallerPath(const std::string& folder, bool wow64);
 bool InstallerExists(const std::string& path);
 

@@ -14,8 +14,9 @@ constexpr int CouldNotStart = 127;
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::string path = raiser::InstallerPath(raiser::OwnFolder(), raiser::IsWow64());
-    if (!raiser::InstallerExists(path)) {
+    const std::optional<std::string> folder = raiser::OwnFolder();
+    const std::string path = folder ? raiser::InstallerPath(*folder, raiser::IsWow64()) : std::string();
+    if (!folder || !raiser::InstallerExists(path)) {
         raiser::ShowNothingToInstall(argc, argv);
         return 0;
     }
