@@ -7,7 +7,7 @@
 namespace firmware {
 namespace {
 
-// A block write is sent at most this often, and a block read tried at most this often per piece.
+// A block write is sent at most this often, and each read of a block tried at most this often.
 constexpr int WriteSends = 6;
 constexpr int ReadTries = 5;
 
