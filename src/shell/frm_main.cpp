@@ -39,7 +39,7 @@
 #include "runtime/run_state.h"
 #include "shell/about_form.h"
 #include "shell/config_ini.h"
-#include "shell/crc_tables.h"
+#include "comm/crc_tables.h"
 #include "shell/frm_whats_new.h"
 #include "shell/language.h"
 #include "shell/opening_form.h"
@@ -87,7 +87,7 @@ QString caption(int id) {
 frmMain::frmMain() {
     setObjectName(QStringLiteral("frmMain"));
     model::program().ProgramFileName = QStringLiteral("Untitled.h53");
-    shell::BuildCrcTables();
+    comm::BuildCrcTables();
     mdiArea = new QMdiArea(this);
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
     setCentralWidget(mdiArea);

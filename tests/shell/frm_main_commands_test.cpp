@@ -208,9 +208,11 @@ TEST_F(FrameCommands, ALanguageItemStoresTheOffsetAndAsksForARestartInTheNewLang
 
 TEST_F(FrameCommands, InstallUsbDriversStartsTheRaiserAndRemembersIt) {
     std::vector<QString> started;
+    std::vector<QStringList> arguments;
     bool startWorks = false;
-    platform::setProgramStarter([&](const QString& path, const QStringList&) {
+    platform::setProgramStarter([&](const QString& path, const QStringList& args) {
         started.push_back(path);
+        arguments.push_back(args);
         return startWorks;
     });
     frame->item("mnuOptionUSBDrv")->trigger();
@@ -219,6 +221,8 @@ TEST_F(FrameCommands, InstallUsbDriversStartsTheRaiserAndRemembersIt) {
     frame->item("mnuOptionUSBDrv")->trigger();
     ASSERT_EQ(started.size(), 2u);
     EXPECT_EQ(started[1], platform::installFolder() + "/zenithor");
+    EXPECT_TRUE(QFileInfo(started[1]).isAbsolute());
+    EXPECT_TRUE(arguments[1].isEmpty()) << "the raiser is started without arguments";
     EXPECT_EQ(comm::commSettings().UsbDriverFirstRun, 1);
     EXPECT_TRUE(configText().contains("Value:= 1\r\n"));
 }

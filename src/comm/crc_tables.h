@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-namespace shell {
+namespace comm {
 
 struct CrcTables {
     std::array<uint8_t, 256> CrcTableHi{};
@@ -22,4 +22,4 @@ struct Crc16 {
 };
 Crc16 ModbusCrc(const QByteArray& frame);
 
-} // namespace shell
+} // namespace comm

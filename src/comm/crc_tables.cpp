@@ -1,6 +1,6 @@
-#include "shell/crc_tables.h"
+#include "comm/crc_tables.h"
 
-namespace shell {
+namespace comm {
 
 CrcTables& crcTables() {
     static CrcTables tables;
@@ -32,4 +32,4 @@ Crc16 ModbusCrc(const QByteArray& frame) {
     return crc;
 }
 
-} // namespace shell
+} // namespace comm
