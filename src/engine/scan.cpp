@@ -199,9 +199,13 @@ void FlagElementUsed(uint8_t code, uint8_t number, bool isCoil, bool plainCoilRu
     Run.noBlocksUsed = false;
 }
 
-// Group value of column `link` into the rung's group (passes 1, 3 and 5).
-void FeedColumn(int linkPos, bool firstColumn, int& g) {
-    for (int r = 0; r < Run.rungCount; ++r) {
+// The passes keep the group's rung and the rung count in locals: every byte they store could otherwise
+// alias them and force a reload on each rung. Each pass returns the group it ended in.
+
+// Passes 1, 3 and 5: every rung that feeds its group ORs in contact 1 or the value after its contact.
+int FeedColumn(int linkPos, bool firstColumn, int g) {
+    const int rungs = Run.rungCount;
+    for (int r = 0; r < rungs; ++r) {
         const uint8_t* rung = Rung(r);
         uint8_t link = rung[linkPos];
         if (link == kEmptyCell)
@@ -213,11 +217,13 @@ void FeedColumn(int linkPos, bool firstColumn, int& g) {
         if (link & kLinkLeft)
             Run.branchValue[g] |= firstColumn ? ContactState(rung[0], rung[1]) : Run.cellValue[r];
     }
+    return g;
 }
 
-// The contact after a column, driven by its group (passes 2 and 4).
-void TakeIntoContact(int linkPos, int contactPos, int& g) {
-    for (int r = 0; r < Run.rungCount; ++r) {
+// Passes 2 and 4: the contact after a column, driven by its group.
+int TakeIntoContact(int linkPos, int contactPos, int g) {
+    const int rungs = Run.rungCount;
+    for (int r = 0; r < rungs; ++r) {
         const uint8_t* rung = Rung(r);
         uint8_t link = rung[linkPos];
         if (link == kEmptyCell)
@@ -232,10 +238,13 @@ void TakeIntoContact(int linkPos, int contactPos, int& g) {
         else
             Run.cellValue[r] = (Run.branchValue[g] && ContactState(code, rung[contactPos + 1])) ? 1 : 0;
     }
+    return g;
 }
 
-void DriveCoils(int& g) {
-    for (int r = 0; r < Run.rungCount; ++r) {
+// Pass 6: the coil of every rung that takes from its group gets the group's value as its drive bit.
+void DriveCoils(int g) {
+    const int rungs = Run.rungCount;
+    for (int r = 0; r < rungs; ++r) {
         const uint8_t* rung = Rung(r);
         uint8_t link = rung[8];
         if (link == kEmptyCell)
@@ -244,14 +253,15 @@ void DriveCoils(int& g) {
             g = r;
         if (!(link & kLinkRight))
             continue;
-        Run.branchValue[r] = Run.branchValue[g];
+        uint8_t value = Run.branchValue[g];
+        Run.branchValue[r] = value;
         uint8_t code = rung[kCoilCode];
         uint8_t function = rung[kCoilFunction];
         uint8_t index = function == kNoCoil ? kNoIndex : ElementIndex(code, rung[kCoilNumber]);
         if (index == kNoIndex)
             continue;
         uint8_t bit = uint8_t(1u << (DriveFunction(code, function) & 7));
-        if (Run.branchValue[g])
+        if (value)
             Run.state[index] |= bit;
         else
             Run.state[index] &= uint8_t(~bit);
@@ -440,12 +450,11 @@ uint8_t CheckLadder() {
 }
 
 void EvaluateRungs() {
-    int g = 0;
-    FeedColumn(2, true, g);
-    TakeIntoContact(2, 3, g);
-    FeedColumn(5, false, g);
-    TakeIntoContact(5, 6, g);
-    FeedColumn(8, false, g);
+    int g = FeedColumn(2, true, 0);
+    g = TakeIntoContact(2, 3, g);
+    g = FeedColumn(5, false, g);
+    g = TakeIntoContact(5, 6, g);
+    g = FeedColumn(8, false, g);
     DriveCoils(g);
 }
 
