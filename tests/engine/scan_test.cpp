@@ -229,3 +229,56 @@ TEST_F(ScanTest, FlagUsedBlocksMarksOnlyWhatTheRungsUse) {
 
 } // namespace
 } // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+TEST_F(ScanTest, InZKeyModeAHeldArrowKeyIsItsZKeyUntilReleased) {
+    Program program;
+    program.rung(0, {kCodeZKey, 1}, 0, Q(1)).rung(1, {kCodeZKey, 4}, 0, Q(4));
+    load(program, 1);
+    ::Run.zKeyMode = true;
+    struct Row {
+        void (*key)(uint8_t);
+        uint8_t code;
+        uint8_t outputs;
+        const char* what;
+    } rows[] = {
+        {SetNewKeyCode, 5, 0x01, "Left held is Z1"},
+        {ResetNewKeyCode, 5, 0x00, "released"},
+        {SetNewKeyCode, 2, 0x08, "Up held is Z4"},
+        {SetNewKeyCode, 6, 0x08, "another key keeps the Z keys"},
+        {ResetNewKeyCode, 6, 0x08, "and so does its release"},
+        {SetNewKeyCode, 2, 0x08, "Up again"},
+        {ResetNewKeyCode, 2, 0x00, "Up released"},
+    };
+    for (const Row& row : rows) {
+        row.key(row.code);
+        pass();
+        pass();
+        EXPECT_EQ(outputs(), row.outputs) << row.what;
+    }
+    EXPECT_EQ(::Run.countdown[kZKeyHold], 10);
+    ::Run.zKeyMode = false;
+    SetNewKeyCode(5);
+    pass();
+    pass();
+    EXPECT_EQ(outputs(), 0x00) << "without Z-key mode the arrows are no inputs";
+}
+
+TEST_F(ScanTest, RetentiveRelaysNeedOneBitEachAndTheLadderReadsOutsideAsFiller) {
+    Program program;
+    for (int m = 1; m <= 9; ++m)
+        program.rung(m - 1, I(1), uint8_t(4 + m % 3), M(uint8_t(m)));
+    program.rung(9, I(1), 0, M(10)).rung(10, I(1), 4, M(11)).rung(11, I(1), 0, M(11));
+    writeImage(program, false);
+    start();
+    EXPECT_EQ(RetentiveRelayBytes(), 2) << "M1..M9 retentive; M11's last coil is plain";
+    EXPECT_EQ(ReadProgramByte(0), 0);
+    EXPECT_EQ(ReadProgramByte(2999), kEmptyCell);
+    EXPECT_EQ(ReadProgramByte(3000), 127);
+    EXPECT_EQ(ReadProgramByte(-1), 127);
+}
+
+} // namespace
+} // namespace enginetest
