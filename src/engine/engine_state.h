@@ -316,6 +316,8 @@ void PlatformLocalTime(SimbrixLocalTime* now);
 uint32_t PlatformStartTimer(uint32_t intervalMs, SimbrixTimerCallback callback);
 void PlatformKillTimer(uint32_t id);
 void PlatformPumpTimers();
+// Paints one LCD pixel on the device context of the current main-loop call.
+void PlatformSetPixel(int32_t x, int32_t y, uint32_t rgb);
 const SimbrixPlatform* DefaultPlatform();
 
 // ---- files.cpp ------------------------------------------------------------------------------------

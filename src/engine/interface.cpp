@@ -106,6 +106,9 @@ void PlatformKillTimer(uint32_t id) {
 void PlatformPumpTimers() {
     platform.pump_timers(platform.context);
 }
+void PlatformSetPixel(int32_t x, int32_t y, uint32_t rgb) {
+    platform.set_pixel(platform.context, Host.hostDC, x, y, rgb);
+}
 
 // ---- Time base and clock --------------------------------------------------------------------------
 

@@ -109,6 +109,19 @@ TEST_F(InterfaceTest, EndDllTimerStopsTheTick) {
     EXPECT_FALSE(Fake().fireTimer());
 }
 
+TEST_F(InterfaceTest, PixelsGoToTheDeviceContextOfTheLastMainLoopCall) {
+    writeImage(Program{});
+    start();
+    int surface = 0;
+    RunInfiniteLoopFunction(&surface);
+    PlatformSetPixel(15, 120, 0xE9E9E9);
+    ASSERT_EQ(Fake().pixels.size(), 1u);
+    EXPECT_EQ(Fake().pixels[0].dc, &surface);
+    EXPECT_EQ(Fake().pixels[0].x, 15);
+    EXPECT_EQ(Fake().pixels[0].y, 120);
+    EXPECT_EQ(Fake().pixels[0].rgb, 0xE9E9E9u);
+}
+
 TEST(BuiltInPlatform, PaintsInsideTheSurfaceOnlyAndReadsTheLocalTime) {
     uint32_t pixels[4 * 3] = {};
     SimbrixSurface surface{SIMBRIX_SURFACE_MAGIC, 4, 3, 4 * 4, pixels};
