@@ -126,6 +126,19 @@ INSTANTIATE_TEST_SUITE_P(
         RestoreCase{"file_too_short", {1, 0, 0}, {}, {0, 0, 0}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(FilesTest, AnUnusedRetentiveCounterKeepsItsPlaceInTheRecord) {
+    Program program;
+    program.rung(0, I(1), 0, C(3)).counter(1, 9, 1, 1, 0, true).counter(3, 9, 1, 1, 0, true);
+    load(program);
+    inputs(0x01);
+    inputs(0x00);
+    std::vector<uint8_t> expected = {0, 0, 0, 0, 1, 0, 0, 0, 6, 0};
+    EXPECT_EQ(Slice(ReadFile(retentivePath()), 20, 10), expected) << "C1 (unused) first, then C3";
+    start();
+    EXPECT_EQ(::Run.counters[2].count, 1);
+    EXPECT_EQ(::Run.counters[0].count, 0);
+}
+
 TEST_F(FilesTest, NoRetentiveCounterAndNoFileLeaveEveryCounterAtZero) {
     Program program;
     program.rung(0, I(1), 0, C(1)).counter(1, 5, 1, 1);
