@@ -136,6 +136,7 @@ timer_form::timer_form(QWidget* parent)
                       QStringLiteral("Command3"), QStringLiteral("Command4"), QStringLiteral("Text2"),
                       QStringLiteral("Option1"), QStringLiteral("Check1(2)")},
           parent) {
+    setFont(platform::designFont(QStringLiteral("MS Sans Serif"), 8.25));
     place(*this, 0, 0, kWidth, kHeight);
     setFixedSize(size());
     Check1[2] = usedCheck;
