@@ -31,3 +31,32 @@ TEST_F(TimerDialogTest, ScreenshotShowsTheDescriptionAndDiagramOfTheMode) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace timertest;
+
+// Beside a run: the Current Status frame in place of nothing, Update and Close.
+// QUORVEL_SCREENSHOT_RUN=<file> keeps the picture.
+TEST_F(TimerDialogTest, ScreenshotBesideARunShowsTheCurrentStatus) {
+    runtime::runState().SimulationRunning = true;
+    placeTimerCoil(0, 0, model::kCoilTrigger);
+    bytes(0) = {1, 0x01, 0, 0, 0, 3, 0, 0, 0, 0, 0};
+    runtime::compiledProgram().TimerTriggerSource.fill(runtime::kNotConnected);
+    runtime::compiledProgram().TimerResetSource.fill(runtime::kNotConnected);
+    runtime::compiledProgram().TimerTriggerSource[0] = 0;
+    runtime::runState().Or3Result[0] = 1;
+    runtime::runState().TimerElapsed[0] = 12.5f;
+    runtime::runState().TimerPreset1[0] = 30;
+    blocks::timer_form& f = open(0);
+    ASSERT_TRUE(blocks::RefreshTimerDialog());
+    const QImage shot = f.grab().toImage();
+    if (const char* keep = std::getenv("QUORVEL_SCREENSHOT_RUN"))
+        shot.save(QString::fromLocal8Bit(keep));
+    EXPECT_TRUE(f.timer_running->isVisible());
+    EXPECT_EQ(f.Label6[0]->text(), "Trigger: Active");
+    EXPECT_EQ(f.Text1[2]->text(), "00");
+    EXPECT_EQ(f.Text1[3]->text(), "12");
+}
+
+} // namespace
