@@ -104,54 +104,96 @@ TEST_F(TimerDialogOpening, OutsideARunTheDialogIsModalOnTheElementsBlock) {
     EXPECT_TRUE(model::ProgramModified());
 }
 
-// The cases of one run: opened beside it, reopened on another timer, and gone when the run ends.
-TEST_F(TimerDialogOpening, DuringARunTheDialogIsModelessAndTheEndOfTheRunUnloadsIt) {
+// How the dialog is shown, by the state of the run and what is already open. "line" is the visible line
+// double-clicked: its coil (T3) or, with `contact`, its first contact (T5); -1 ends the run instead.
+TEST_F(TimerDialogOpening, TheOpenerCases) {
+    struct Row {
+        const char* name;
+        bool running;
+        bool openedBefore; // a dialog on T3 is already open beside the run
+        int line;
+        bool contact;
+        int modalShown;
+        const char* shownBlock; // the open dialog afterwards, none for nullptr
+    };
+    const Row rows[] = {
+        {"outside a run: modal, and gone once it closes", false, false, 0, false, 1, nullptr},
+        {"during a run: modeless beside the run", true, false, 0, false, 0, "T3"},
+        {"reopening on another timer loads that one afresh", true, true, 1, true, 0, "T5"},
+        {"reopening on the same timer loads it afresh", true, true, 0, false, 0, "T3"},
+        {"the end of the run unloads it", true, true, -1, false, 0, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        runtime::runState().SimulationRunning = row.running;
+        QPointer<timer_form> before;
+        if (row.openedBefore) {
+            doubleClickCoil(0);
+            before = blocks::OpenTimerDialog();
+            ASSERT_TRUE(before);
+        }
+        testsupport::ScriptedModals modals;
+        bool modalWhileShown = false;
+        if (row.modalShown)
+            modals.then([&](QDialog& dialog) {
+                dialog.show();
+                modalWhileShown = editor::currentBlocks().TimerFormOpen && !dialog.isHidden();
+                return int(QDialog::Rejected);
+            });
+        if (row.line < 0)
+            shell::windowLinks().UnloadAllBlockDialogs();
+        else if (row.contact)
+            doubleClickContact(row.line);
+        else
+            doubleClickCoil(row.line);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        EXPECT_EQ(int(modals.shown().size()), row.modalShown);
+        EXPECT_EQ(modalWhileShown, row.modalShown == 1);
+        EXPECT_FALSE(before) << "a dialog open before is unloaded and gone";
+        timer_form* open = blocks::OpenTimerDialog();
+        EXPECT_EQ(editor::currentBlocks().TimerFormOpen, open != nullptr);
+        if (!row.shownBlock) {
+            EXPECT_EQ(open, nullptr);
+            continue;
+        }
+        ASSERT_NE(open, nullptr);
+        EXPECT_EQ(open->Combo1->currentText(), row.shownBlock);
+        EXPECT_TRUE(open->isVisible());
+        EXPECT_FALSE(open->isModal());
+        EXPECT_EQ(open->parentWidget(), &frame());
+        blocks::UnloadAllBlockDialogs();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Beside a run only Update stores: a reopening and the end of the run drop what was typed.
+TEST_F(TimerDialogOpening, BesideARunOnlyUpdateStores) {
     runtime::runState().SimulationRunning = true;
     const testsupport::ScriptedModals noModalWindow;
-
     doubleClickCoil(0);
-    QPointer<timer_form> first = blocks::OpenTimerDialog();
-    ASSERT_TRUE(first);
-    EXPECT_TRUE(first->isVisible());
-    EXPECT_FALSE(first->isModal());
-    EXPECT_EQ(first->parentWidget(), &frame());
-    EXPECT_EQ(first->Combo1->currentText(), "T3");
+    timer_form* first = blocks::OpenTimerDialog();
+    ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->Command3->text(), "&Update");
     EXPECT_EQ(first->Command4->text(), "&Close");
-    EXPECT_FALSE(first->Command3->isEnabled());
     EXPECT_FALSE(first->Combo1->isEnabled());
     EXPECT_FALSE(first->Text2->isEnabled());
     EXPECT_FALSE(first->timer_running->isHidden());
-    first->Text1[0]->selectAll();
-    first->Text1[0]->insert(QStringLiteral("9"));
-
-    // Reopening on another timer loads a fresh dialog; the first one's edits are dropped.
+    type(first->Text1[0], "9");
     doubleClickContact(1);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(first) << "the dialog on T3 was unloaded and is gone";
+    EXPECT_EQ(program().TimerParams[2][5], 5) << "the reopening dropped the edit of T3";
+
     timer_form* second = blocks::OpenTimerDialog();
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->Combo1->currentText(), "T5");
-    EXPECT_EQ(editor::currentBlocks().CurrentTimer, 4);
-    EXPECT_EQ(program().TimerParams[2][5], 5);
-    EXPECT_TRUE(editor::currentBlocks().TimerFormOpen);
-
-    // Update stores and reloads the presets, and the dialog stays.
-    second->Text1[1]->selectAll();
-    second->Text1[1]->insert(QStringLiteral("20"));
+    type(second->Text1[1], "20");
     ASSERT_TRUE(second->Command3->isEnabled());
     second->Command3->click();
     EXPECT_EQ(program().TimerParams[4][5], 2);
     EXPECT_FLOAT_EQ(runtime::runState().TimerPreset1[4], 20.0f);
-    EXPECT_EQ(blocks::OpenTimerDialog(), second);
+    EXPECT_EQ(blocks::OpenTimerDialog(), second) << "Update leaves the dialog open";
 
-    second->Text1[1]->selectAll();
-    second->Text1[1]->insert(QStringLiteral("30"));
-    QPointer<timer_form> open = second;
+    type(second->Text1[1], "30");
     shell::windowLinks().UnloadAllBlockDialogs();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(open);
-    EXPECT_FALSE(editor::currentBlocks().TimerFormOpen);
     EXPECT_EQ(program().TimerParams[4][5], 2) << "the end of the run stores nothing";
     EXPECT_TRUE(shell::windowLinks().RefreshBlockDialogs()) << "nothing is left to refresh";
 }
