@@ -4,6 +4,7 @@
 #include "model/lang_string.h"
 #include "model/program_model.h"
 #include "platform/forms.h"
+#include "platform/help.h"
 #include "runtime/run_state.h"
 #include "shell/app_identity.h"
 #include "shell/form_scaling.h"
@@ -14,6 +15,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -185,6 +187,15 @@ void BlockDialogFrame::okClicked() {
 
 void BlockDialogFrame::cancelClicked() {
     Unload();
+}
+
+void BlockDialogFrame::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_F1) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    if (!platform::openHelp(values_.helpContext))
+        platform::MsgBox(platform::lastHelpError(), platform::vbCritical, shell::AppTitle);
 }
 
 void BlockDialogFrame::showEvent(QShowEvent* event) {

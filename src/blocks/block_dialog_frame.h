@@ -97,6 +97,8 @@ class BlockDialogFrame : public QDialog {
     void okClicked();
     void cancelClicked();
 
+    // F1 opens the dialog's help page.
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
