@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTest>
 
 #include <functional>
@@ -15,6 +17,20 @@ namespace {
 
 using namespace timertest;
 using blocks::timer_form;
+
+// Drops a text at the end of a box, as dragging it there from another window does.
+QString dropText(QLineEdit& box, const char* text) {
+    QMimeData data;
+    data.setText(QString::fromLatin1(text));
+    const QPointF end(box.width() - 4, box.height() / 2.0);
+    QDragEnterEvent enter(end.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&box, &enter);
+    QDragMoveEvent move(end.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&box, &move);
+    QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&box, &drop);
+    return box.text();
+}
 
 blocks::timer_form& form(QDialog& dialog) {
     return static_cast<timer_form&>(dialog);
@@ -272,16 +288,38 @@ TEST_F(TimerDialogEditing, SwitchingBlocksAsksToSaveOnlyAfterAnEdit) {
     }
 }
 
+// The grid taking the focus on a two-set-point row, or a row of it being left, marks a mode edit; OK then
+// blanks the timer's values embedded in the text messages, and only then.
 TEST_F(TimerDialogEditing, OkAfterTheGridOnATwoSetPointRowBlanksTheTimersTextFields) {
-    auto& message = model::program().TextMessageData[2];
-    message[4] = 96, message[5] = 1, message[6] = 1, message[7] = 1;
-    editModally(0, [](timer_form& f) {
-        chooseRow(f, 5);
-        chooseRow(f, 6);
-        f.Command3->click();
-    });
-    EXPECT_EQ(message[4], 32);
-    EXPECT_EQ(message[7], 32);
+    struct Row {
+        const char* name;
+        std::function<void(timer_form&)> user;
+        bool blanked;
+    };
+    const Row rows[] = {
+        {"the grid focused on a two-set-point row",
+         [](timer_form& f) {
+             chooseRow(f, 5);
+             f.Text2->setFocus();
+             f.gd1->setFocus();
+         },
+         true},
+        {"a two-set-point row left", [](timer_form& f) { chooseRow(f, 5), chooseRow(f, 2); }, true},
+        {"one-set-point rows only", [](timer_form& f) { chooseRow(f, 2), chooseRow(f, 3); }, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        auto& message = model::program().TextMessageData[2];
+        message[4] = 96, message[5] = 1, message[6] = 1, message[7] = 1;
+        editModally(0, [&](timer_form& f) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+            row.user(f);
+            f.Command3->click();
+        });
+        EXPECT_EQ(message[4], row.blanked ? 32 : 96);
+        EXPECT_EQ(message[7], row.blanked ? 32 : 1);
+    }
 }
 
 TEST_F(TimerDialogEditing, NumberBoxesRefuseOtherTextAndLeaveTheClipboardAlone) {
@@ -300,6 +338,8 @@ TEST_F(TimerDialogEditing, NumberBoxesRefuseOtherTextAndLeaveTheClipboardAlone) 
         f.Text1[0]->setFocus();
         QTest::keyClicks(f.Text1[0], "x-");
         EXPECT_EQ(f.Text1[0]->text(), "25");
+        EXPECT_EQ(dropText(*f.Text1[0], "abc"), "25") << "a dropped word is refused";
+        EXPECT_EQ(dropText(*f.Text1[0], "7"), "257");
         f.Command4->click();
     });
     EXPECT_EQ(clipboard->text(), "25");
