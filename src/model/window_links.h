@@ -135,6 +135,10 @@ struct WindowLinks {
     // with the main frame as owner; UnloadBlockDialog unloads it, so that it loads afresh on the next show.
     std::function<void(BlockDialog dialog, bool modal)> ShowBlockDialog;
     std::function<void(BlockDialog dialog)> UnloadBlockDialog;
+    // The run loop: after every scan pass the open block dialogs show the live values (false when a
+    // refresh failed, so that the run ends); at the end of a run every open block dialog goes unstored.
+    std::function<bool()> RefreshBlockDialogs;
+    std::function<void()> UnloadAllBlockDialogs;
 };
 
 WindowLinks& windowLinks();

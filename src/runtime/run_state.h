@@ -1,5 +1,6 @@
 #pragma once
-// The run-time values of a simulation that the program model resets when it clears a program.
+// The run-time values of a simulation: written by the run (scan, timer evaluation, preset loading) and
+// read by the windows that show them live, such as the open block dialogs.
 #include <array>
 #include <cstdint>
 
@@ -9,6 +10,10 @@ constexpr int kElementStates = 501;
 // Slots of the 64 auxiliary relays and of their inverted states.
 constexpr int kAuxRelayStateFirst = 312;
 constexpr int kAuxRelayInvertedFirst = 376;
+// Slot of timer n's output.
+constexpr int kTimerStateFirst = 72;
+// Compiled signals, one per ladder line at most.
+constexpr int kSignals = 250;
 
 struct RunState {
     bool SimulationRunning = false;
@@ -23,6 +28,19 @@ struct RunState {
     std::array<double, 4> HourMeterOperateSeconds{};
     std::array<double, 4> HourMeterOperateBase{};
     std::array<int16_t, 4> HourMeterPhase{};
+
+    // The 0/1 value of each compiled signal (final OR group) in the current pass.
+    std::array<int16_t, kSignals> Or3Result{};
+    // Per timer: seconds elapsed in the current interval, the set points in seconds, and the phase
+    // (2 while timing against the second set point).
+    std::array<float, 16> TimerElapsed{};
+    std::array<float, 16> TimerPreset1{};
+    std::array<float, 16> TimerPreset2{};
+    std::array<uint8_t, 16> TimerPhase{};
+    // -1 once the timer dialog has stored another unit byte or other set-point digits; the timer
+    // evaluation adapts a running timer and clears them.
+    std::array<int16_t, 16> TimerUnitChanged{};
+    std::array<int16_t, 16> TimerPresetChanged{};
 };
 
 RunState& runState();
