@@ -197,7 +197,7 @@ void CountersToImage(const ProgramData& p, DeviceImage& image, bool swap) {
         const qint64 pulses = checkedValue(digitsValue(&f[Pulses], 5), 0, kHighestUnsigned16,
                                            QStringLiteral("The number of pulses of counter ") + name);
         const qint64 units = checkedValue(digitsValue(&f[DisplayUnits], 5), 0, kHighestUnsigned16,
-                                          QStringLiteral("The display units of counter ") + name);
+                                          QStringLiteral("The display units value of counter ") + name);
         uint8_t flags = f[Flags] & 0x03;
         if (f[Flags] & RetentiveBit)
             flags |= 0x04;
