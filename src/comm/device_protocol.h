@@ -4,6 +4,7 @@
 // its two CRC bytes, which the link writes; 16-bit fields go high byte first.
 #include "comm/link_state.h"
 
+#include <array>
 #include <cstdint>
 
 namespace comm {
@@ -54,6 +55,9 @@ constexpr uint16_t kClockRegisters = 384;
 constexpr uint16_t kDstRegisters = 390;
 constexpr uint16_t kAnalogInputRegisters = 64;
 constexpr uint16_t kCommParamRegisters = 1000;
+
+// The compatibility class of each model code: 1 for the first generation (0 to 7), 2 for the second.
+constexpr std::array<int16_t, 16> kDeviceCompatTable{1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2};
 
 // A frame of `length` bytes before the CRC, with room for the CRC, to the configured slave address.
 Bytes NewRequest(int lengthBeforeCrc);

@@ -40,9 +40,11 @@ bool ReadDiscreteInputs(uint16_t firstInput, uint16_t numberOfInputs, uint8_t nu
 bool ReadAnalogInputs(std::vector<int16_t>& output);
 bool WriteCoils(uint16_t firstCoil, uint16_t numberOfCoils, uint8_t numberOfBytes, const Bytes& data);
 bool ReadClockRegisters();
-bool WriteClockRegisters(uint16_t numberOfRegisters, uint8_t numberOfBytes, const std::vector<uint16_t>& values);
+bool WriteClockRegisters(uint16_t numberOfRegisters, uint8_t numberOfBytes,
+                         const std::vector<uint16_t>& values);
 bool ReadDstRegisters();
-bool WriteDstRegisters(uint16_t numberOfRegisters, uint8_t numberOfBytes, const std::vector<uint16_t>& values);
+bool WriteDstRegisters(uint16_t numberOfRegisters, uint8_t numberOfBytes,
+                       const std::vector<uint16_t>& values);
 // Switches daylight saving off: register 390 becomes 0.
 bool ResetDstRegister(uint16_t numberOfRegisters = 1, uint8_t numberOfBytes = 2);
 // The reply's byte count when the transaction succeeded, else 0; the whole reply is the caller's.

@@ -42,6 +42,9 @@ struct LinkTiming {
     int FastProbeTimeoutMs = 250;
     int AttemptPauseMs = 50;
     int ConnectTimeoutMs = 5000;
+    // A TCP reply whose length its first bytes do not tell, or that stays short, is taken as it is once
+    // nothing more has arrived for this long.
+    int TcpSegmentGapMs = 400;
 };
 LinkTiming& linkTiming();
 
@@ -61,6 +64,8 @@ platform::TcpSocket& Winsock1();
 QTimer& MBTimer();
 QTimer& tmrTimeOut();
 void useReplyTimer(QTimer* timer);
+// The silence after which a gathered TCP reply is handed over as it is.
+QTimer& tcpSegmentTimer();
 // Destroys the controls (closing the port and the socket) and clears the link's state; tests start from it.
 void resetLink();
 
@@ -68,12 +73,12 @@ bool OpenCommPort();
 void CloseCommPort();
 
 // One transaction: true when a reply was accepted, which is then in `reply`. Only the area writes pass a
-// piece flag of true, which turns a retried middle piece into a repeated one.
-bool ExecuteQuery(Bytes& request, Bytes& reply, int16_t gap, bool& pieceFlag);
-inline bool ExecuteQuery(Bytes& request, Bytes& reply, int16_t gap = kFrameGap) {
-    bool pieceFlag = false;
-    return ExecuteQuery(request, reply, gap, pieceFlag);
-}
+// piece flag of true, which turns a retried middle piece into a repeated one. A reply shorter than
+// `replyNeeds` bytes before its CRC, or shorter than its own byte count says, fails its attempt as too
+// short, so no caller ever reads past the end of a reply.
+bool ExecuteQuery(Bytes& request, Bytes& reply, int16_t gap, bool& pieceFlag, size_t replyNeeds = 0);
+// One transaction without a piece flag.
+bool ExecuteRequest(Bytes& request, Bytes& reply, size_t replyNeeds, int16_t gap = kFrameGap);
 
 void SetFrameGap(int gap);
 void StartResponseTimer(int milliseconds);
@@ -87,6 +92,6 @@ uint16_t ModbusCrc(const uint8_t* data, size_t length);
 // reply's last two bytes hold the computed CRC afterwards.
 uint8_t CheckCrc(Bytes& reply);
 // The check of a reply that the wait took, with the compatibility query's exception patch of `request`.
-uint8_t CheckReply(Bytes& reply, Bytes& request);
+uint8_t CheckReply(Bytes& reply, Bytes& request, size_t replyNeeds = 0);
 
 } // namespace comm
