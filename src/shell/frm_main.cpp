@@ -1,6 +1,7 @@
 #include "shell/frm_main.h"
 
 #include "comm/comm_settings.h"
+#include "comm/link.h"
 #include "comm/link_state.h"
 #include "device/device_settings.h"
 #include "editor/editor_state.h"
@@ -430,6 +431,7 @@ void frmMain::buildTimers() {
     tmrTimeOut->setInterval(5000);
     connect(tmrPrint, &QTimer::timeout, this, &frmMain::tmrPrint_Timer);
     connect(tmrTimeOut, &QTimer::timeout, this, &frmMain::tmrTimeOut_Timer);
+    comm::useReplyTimer(tmrTimeOut);
 }
 
 void frmMain::tmrPrint_Timer() {
