@@ -1,5 +1,6 @@
 #include "comm/config_block.h"
 
+#include "comm/device_protocol.h"
 #include "comm/endian_conv.h"
 
 namespace comm {
@@ -11,8 +12,8 @@ constexpr uint8_t kLevel2Bit = 0x40;
 constexpr uint8_t kRemovedPasswordFlagsMask = 0x0D;
 
 void putWord(uint8_t* at, int16_t word) {
-    at[0] = ByteOfWord(word, true);
-    at[1] = ByteOfWord(word, false);
+    at[0] = ByteOfWord(uint16_t(word), true);
+    at[1] = ByteOfWord(uint16_t(word), false);
 }
 
 int16_t wordFrom(const uint8_t* at) {

@@ -12,9 +12,4 @@ int32_t ReverseBytes32(int32_t value) {
     return int32_t((bits << 24) | ((bits << 8) & 0x00FF0000u) | ((bits >> 8) & 0x0000FF00u) | (bits >> 24));
 }
 
-uint8_t ByteOfWord(int16_t value, bool lowByte) {
-    const auto bits = uint16_t(value);
-    return lowByte ? uint8_t(bits & 0xFF) : uint8_t(bits >> 8);
-}
-
 } // namespace comm

@@ -1,6 +1,7 @@
 #pragma once
 // Byte order of the controller's multi-byte fields. The host keeps every word least significant byte
-// first; swapping it gives the controller's order, so the one swap converts both ways.
+// first; swapping it gives the controller's order, so the one swap converts both ways. Words split into
+// request bytes with ByteOfWord of the device protocol.
 #include <cstdint>
 
 namespace comm {
@@ -9,7 +10,5 @@ namespace comm {
 int32_t SwapBytes16(int16_t value);
 // The value with its four bytes in reverse order.
 int32_t ReverseBytes32(int32_t value);
-// The low byte of the value when lowByte is true, else its high byte.
-uint8_t ByteOfWord(int16_t value, bool lowByte);
 
 } // namespace comm

@@ -12,7 +12,7 @@ namespace {
 
 using namespace comm;
 
-TEST(EndianConv, SwapsAndSplitsWords) {
+TEST(EndianConv, SwapsBytes) {
     struct Case {
         int16_t value;
         int32_t swapped;
@@ -29,9 +29,6 @@ TEST(EndianConv, SwapsAndSplitsWords) {
     EXPECT_EQ(uint32_t(ReverseBytes32(99999)), 0x9F860100u);
     EXPECT_LT(ReverseBytes32(99999), 0);
     EXPECT_EQ(ReverseBytes32(ReverseBytes32(-123456789)), -123456789);
-    EXPECT_EQ(ByteOfWord(0x12AB, true), 0xAB);
-    EXPECT_EQ(ByteOfWord(0x12AB, false), 0x12);
-    EXPECT_EQ(ByteOfWord(-2, false), 0xFF);
 }
 
 TEST(ProgramImageFields, MultiByteFieldsFollowTheSwapFlag) {
