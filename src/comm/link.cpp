@@ -359,10 +359,13 @@ bool ExecuteQuery(Bytes& request, Bytes& reply, int16_t gap, bool& pieceFlag, si
         return false;
     for (;;) {
         AppendCrc(request);
+        st.LastAttemptResult = kStepError;
         if ((tcp ? SendTcp(request) : SendSerial(request)) == 0) {
             const uint8_t waited = WaitForReply(reply);
+            st.LastAttemptResult = waited;
             if (waited == kReplyAccepted) {
-                if (CheckReply(reply, request, replyNeeds) == kReplyAccepted)
+                st.LastAttemptResult = CheckReply(reply, request, replyNeeds);
+                if (st.LastAttemptResult == kReplyAccepted)
                     return true;
                 if (!st.ProbeMode) {
                     if (attempts >= 2) {

@@ -24,6 +24,8 @@ struct LinkState {
     QString DeviceFirmwareText;
     // The TCP connection made from the settings dialog is up.
     bool EthernetConnected = false;
+    // The result code of the link's last attempt, for diagnosis.
+    uint8_t LastAttemptResult = 0;
     // The number of USB bridges that the last count found.
     int32_t UsbDeviceCount = 0;
 
