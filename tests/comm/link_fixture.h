@@ -37,7 +37,6 @@ inline void resetCommState() {
 class EmulatorLink {
   public:
     explicit EmulatorLink(EmulatorTransport transport) {
-        resetCommState();
         emulator = std::make_unique<ControllerEmulator>(transport);
         attached = emulator->attachLink();
     }
