@@ -242,7 +242,6 @@ void resetLink() {
     controls().reset();
     lentReplyTimer() = nullptr;
     linkState() = LinkState{};
-    linkTiming() = LinkTiming{};
     linkWindowLinks() = LinkWindowLinks{};
     settingsDialogLinks() = SettingsDialogLinks{};
 }

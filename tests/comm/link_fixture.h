@@ -25,6 +25,7 @@ inline const char* transportName(EmulatorTransport t) {
 
 inline void resetCommState() {
     comm::resetLink();
+    comm::linkTiming() = comm::LinkTiming{};
     comm::commSettings() = comm::CommSettings{};
     comm::commSettings().BaudRateText = QStringLiteral("9600");
     comm::commSettings().ParityText = QStringLiteral("NONE");
