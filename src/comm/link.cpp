@@ -2,6 +2,8 @@
 
 #include "comm/comm_settings.h"
 #include "comm/device_protocol.h"
+#include "comm/device_requests.h"
+#include "comm/link_check.h"
 #include "comm/link_events.h"
 #include "platform/forms.h"
 #include "platform/serial_port.h"
@@ -242,9 +244,11 @@ void resetLink() {
     controls().reset();
     lentReplyTimer() = nullptr;
     linkState() = LinkState{};
-    linkTiming() = LinkTiming{};
     linkWindowLinks() = LinkWindowLinks{};
     settingsDialogLinks() = SettingsDialogLinks{};
+    clockWindowLinks() = ClockWindowLinks{};
+    linkCheckLinks() = LinkCheckLinks{};
+    transferProgress() = TransferProgress{};
 }
 
 bool OpenCommPort() {

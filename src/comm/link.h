@@ -66,7 +66,8 @@ QTimer& tmrTimeOut();
 void useReplyTimer(QTimer* timer);
 // The silence after which a gathered TCP reply is handed over as it is.
 QTimer& tcpSegmentTimer();
-// Destroys the controls (closing the port and the socket) and clears the link's state; tests start from it.
+// Destroys the controls (closing the port and the socket) and clears the link's state, the transfer
+// progress and every link that windows fill in; the durations stay as they were set.
 void resetLink();
 
 bool OpenCommPort();

@@ -101,6 +101,8 @@ bool SerialPort::output(const std::vector<uint8_t>& bytes) {
     if (!portOpen())
         return false;
     const qint64 written = port_->write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    // The bytes go to the driver now, as a write to the port does, not when the event loop next runs.
+    port_->flush();
     return written == qint64(bytes.size());
 }
 

@@ -62,7 +62,7 @@ class SerialPort : public QObject {
     void clearOutBuffer();
     // Takes up to `limit` waiting bytes (all of them for a limit of 0).
     std::vector<uint8_t> input(int limit = 0);
-    // Queues bytes for sending; they go out as the event loop runs.
+    // Hands the bytes to the driver at once.
     bool output(const std::vector<uint8_t>& bytes);
 
   signals:

@@ -25,6 +25,7 @@ inline const char* transportName(EmulatorTransport t) {
 
 inline void resetCommState() {
     comm::resetLink();
+    comm::linkTiming() = comm::LinkTiming{};
     comm::commSettings() = comm::CommSettings{};
     comm::commSettings().BaudRateText = QStringLiteral("9600");
     comm::commSettings().ParityText = QStringLiteral("NONE");
@@ -37,7 +38,6 @@ inline void resetCommState() {
 class EmulatorLink {
   public:
     explicit EmulatorLink(EmulatorTransport transport) {
-        resetCommState();
         emulator = std::make_unique<ControllerEmulator>(transport);
         attached = emulator->attachLink();
     }
