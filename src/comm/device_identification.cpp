@@ -66,20 +66,25 @@ std::optional<Bytes> slaveIdReply() {
     return reply;
 }
 
-// The common start of IdentifyDevice and CheckDeviceModel: the controller's code, or nothing after a
-// failed request or a reply too short to hold it (whose error is shown).
-std::optional<std::optional<int16_t>> controllerCodeFromSlaveId() {
+// The common start of IdentifyDevice and CheckDeviceModel. A reply too short to hold the model is an
+// error, which is shown; a failed request has been reported by the link.
+struct SlaveIdReading {
+    bool answered = false;
+    std::optional<int16_t> code; // nothing for digits that name no model
+};
+
+SlaveIdReading readControllerCode() {
     linkState().DeviceFirmwareText.clear();
     const std::optional<Bytes> reply = slaveIdReply();
     if (!reply)
-        return std::nullopt;
+        return {};
     const std::optional<QString> firmware = slaveIdFirmwareText(*reply);
     if (!firmware || reply->size() < kSlaveIdLength) {
         showErrorDescription(model::ErrorKind::SubscriptOutOfRange, platform::vbExclamation);
-        return std::nullopt;
+        return {};
     }
     linkState().DeviceFirmwareText = *firmware;
-    return modelCodeOf(*reply);
+    return {true, modelCodeOf(*reply)};
 }
 
 } // namespace
@@ -188,13 +193,14 @@ int16_t ReadDeviceType() {
 }
 
 bool IdentifyDevice() {
-    const auto code = controllerCodeFromSlaveId();
+    const SlaveIdReading reading = readControllerCode();
     IdentificationState& state = identificationState();
     const bool adopt = state.ModelAdoptPending != 0;
     state.ModelAdoptPending = 0;
-    if (!code)
+    if (!reading.answered)
         return false;
-    const Identification decision = decideIdentification(*code, model::program().ControllerModel, adopt);
+    const Identification decision =
+        decideIdentification(reading.code, model::program().ControllerModel, adopt);
     if (!decision.accepted) {
         showSelectProperModel();
         return false;
@@ -207,10 +213,10 @@ bool IdentifyDevice() {
 }
 
 bool CheckDeviceModel() {
-    const auto code = controllerCodeFromSlaveId();
-    if (!code)
+    const SlaveIdReading reading = readControllerCode();
+    if (!reading.answered)
         return false;
-    if (!modelGroupMatches(*code, model::program().ControllerModel)) {
+    if (!modelGroupMatches(reading.code, model::program().ControllerModel)) {
         showSelectProperModel();
         return false;
     }
