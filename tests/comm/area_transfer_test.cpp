@@ -10,7 +10,9 @@
 #include "support/program_compare.h"
 #include "support/program_fixtures.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -277,6 +279,26 @@ TEST_P(AreaTransfer, AControllerOfUnknownTypeGetsNoConfigurationRequest) {
     const QString unsupported =
         QStringLiteral("The connected device's model is not supported in this software");
     EXPECT_EQ(boxes.prompts(), (std::vector<QString>{unsupported, unsupported}));
+}
+
+TEST_P(AreaTransfer, AScratchFileThatCannotBeWrittenFailsTheTransferWithItsError) {
+    auto& emulator = open(GetParam());
+    const QString folder = QFileInfo(scratchFilePath()).absolutePath();
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    QFile blocker(folder); // a file where the application folder should be
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbOK).answer(platform::vbOK);
+    EXPECT_FALSE(WriteLadderArea(sampleImage()));
+    EXPECT_FALSE(sentAnyAreaRequest(emulator, 2));
+    DeviceImage image{};
+    EXPECT_FALSE(ReadSfbArea(image));
+    EXPECT_EQ(image, DeviceImage{});
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[0].prompt, QStringLiteral("Path not found"));
+    EXPECT_EQ(boxes.shown()[0].icon(), 0) << "a write shows its error in a plain box";
+    EXPECT_EQ(boxes.shown()[1].icon(), platform::vbExclamation);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, AreaTransfer, testing::Values(EmulatorTransport::Pty, EmulatorTransport::Tcp),
