@@ -32,6 +32,10 @@ void writeImageFile(const QString& path, const QByteArray& header, const DeviceI
 
 } // namespace
 
+QString LadImageFile() {
+    return GlobalFunctions::GetImageFilePath(model::program().ProgramFilePath);
+}
+
 QByteArray imageFileHeader(int16_t modelCode, const std::array<int16_t, 3>& expansionPresent) {
     QByteArray header(configurationSize(modelCode), '\0');
     header[kExpansionsByte] = char(withExpansionModules(0, expansionPresent));
@@ -41,8 +45,7 @@ QByteArray imageFileHeader(int16_t modelCode, const std::array<int16_t, 3>& expa
 void WriteProgramImage(DeviceImage& image, bool swap) {
     const model::ProgramData& p = model::program();
     buildProgramImage(p, image, swap);
-    writeImageFile(GlobalFunctions::GetImageFilePath(p.ProgramFilePath),
-                   imageFileHeader(p.ControllerModel, p.ExpansionPresent), image);
+    writeImageFile(LadImageFile(), imageFileHeader(p.ControllerModel, p.ExpansionPresent), image);
 }
 
 std::optional<ImageFileContent> readProgramImageFile(const QString& path, int16_t modelCode) {

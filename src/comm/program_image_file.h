@@ -10,6 +10,10 @@
 
 namespace comm {
 
+// LadImageFile: the program's path with ".LAD" for its extension, or LAD.LAD in the application folder
+// while the program is unsaved.
+QString LadImageFile();
+
 // The header block of the program's model: all zero but the expansion modules the program uses.
 QByteArray imageFileHeader(int16_t modelCode, const std::array<int16_t, 3>& expansionPresent);
 

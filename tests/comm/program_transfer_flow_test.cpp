@@ -8,7 +8,6 @@
 #include "comm/program_image_file.h"
 #include "link_fixture.h"
 #include "model/model_ui.h"
-#include "model/program_lock.h"
 #include "model/program_model.h"
 #include "support/program_compare.h"
 #include "support/program_fixtures.h"
@@ -74,7 +73,7 @@ class ProgramTransferFlow : public linktest::LinkTest,
         cfg8.Expansions = withExpansionModules(cfg8.Expansions, program().ExpansionPresent);
         SwapConfigurationBytes(cfg8.Password1, cfg11, swap, modelCode);
         const bool written = WriteDeviceConfiguration(cfg8, cfg11);
-        QFile::remove(GlobalFunctions::GetImageFilePath(program().ProgramFilePath));
+        QFile::remove(LadImageFile());
         return written;
     }
 
