@@ -2,6 +2,7 @@
 #include "editor/undo_commands.h"
 
 #include "comm/comm_settings.h"
+#include "comm/link.h"
 #include "comm/link_state.h"
 #include "device/device_settings.h"
 #include "editor/editor_state.h"
@@ -426,6 +427,7 @@ void frmMain::buildTimers() {
     tmrTimeOut->setInterval(5000);
     connect(tmrPrint, &QTimer::timeout, this, &frmMain::tmrPrint_Timer);
     connect(tmrTimeOut, &QTimer::timeout, this, &frmMain::tmrTimeOut_Timer);
+    comm::useReplyTimer(tmrTimeOut);
 }
 
 void frmMain::tmrPrint_Timer() {
