@@ -11,6 +11,7 @@
 #include "model/open_file_state.h"
 #include "model/program_model.h"
 #include "model/program_open_save.h"
+#include "model/program_reset.h"
 #include "model/undo_redo.h"
 #include "platform/forms.h"
 #include "platform/help.h"
@@ -619,6 +620,8 @@ void Form1::Form_Load() {
     editorState().TopLine = int16_t(VScroll1->value());
     editorState().SelCellKind = kNoKind;
     DrawNONCElement::RefreshLadderPage(-1);
+    // The check of the first drawing marks the messages in use; only then may the others be emptied.
+    Module1::ClearUnusedTextMessages();
 
     ModuleMouseWheel::HookMouseWheel(*this);
     GlobalFunctions::ApplySerialSettings();

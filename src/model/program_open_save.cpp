@@ -249,7 +249,6 @@ void LoadCommandLineProgram() {
     Module1::ClearUnusedBlocks();
     model::rebuildUndoFolders();
     Module1::ConvertOldElementNumbers();
-    Module1::ClearUnusedTextMessages();
 }
 
 void InitialiseProgram() {

@@ -143,6 +143,35 @@ TEST_F(StartupShutdown, TheCommandLineProgramIsLockedAndLoaded) {
     EXPECT_TRUE(model::undoState().UndoFolderPath.endsWith("/Undo/motor-0"));
 }
 
+// The messages' used flags come from the program check of the first page drawing; emptying the unused
+// ones before it would empty them all.
+TEST_F(StartupShutdown, TheCommandLineProgramKeepsItsUsedTextMessagesUpToTheExitFile) {
+    model::ProgramData p = testsupport::clearedProgram();
+    p.LadderGrid[0] = model::kInputI;
+    p.LadderGrid[1] = model::kOperandBase;
+    for (int cell = 2; cell < 9; ++cell)
+        p.LadderGrid[cell] = model::kJoiningLink;
+    p.LadderGrid[9] = model::kCoilStateChange;
+    p.LadderGrid[model::kCoilCodeCell] = model::kTextMessageX;
+    p.LadderGrid[model::kCoilOperandCell] = model::kOperandBase; // X1
+    p.TextMessageData[0].fill(65);
+    p.TextMessageData[1].fill(66); // X2: no coil triggers it
+    const QString path = programPath("messages.h53");
+    ASSERT_TRUE(model::saveProgramFile(p, path));
+
+    ASSERT_TRUE(startWith(path));
+    EXPECT_EQ(model::program().TextMessageData[0], p.TextMessageData[0]);
+    EXPECT_EQ(model::program().TextMessageFlags[0], 1);
+    shell::MainWindow()->show();
+    shell::MainWindow()->close();
+
+    model::ProgramData onExit;
+    ASSERT_TRUE(model::loadProgramFile(onExit, shell::DefaultProgramFilePath()));
+    EXPECT_EQ(onExit.TextMessageData[0], p.TextMessageData[0]) << "a used message survives";
+    EXPECT_EQ(onExit.TextMessageData[1], (std::array<uint8_t, model::kTextMessageCells>{}))
+        << "an unused one is emptied";
+}
+
 TEST_F(StartupShutdown, TheLockGoesWithFileNewAndWithTheClose) {
     const QString first = programPath("first.h53");
     ASSERT_TRUE(model::saveProgramFile(testsupport::clearedProgram(), first));
