@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStringList>
 
 #include <array>
@@ -192,13 +193,16 @@ QByteArray configFileBytes() {
     return platform::toCp1252(text);
 }
 
-void writeSettings(QFile& file) {
+// The new text goes to a file beside the old one and takes its name only once it is whole, so a crash or
+// a kill during the write leaves the old settings as they were.
+void writeSettings(const QString& path) {
     // No installer creates the user's folder of Config.ini, so the first write makes it.
-    platform::ensureFolder(QFileInfo(file.fileName()).absolutePath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw RunTimeError(openFailureOf(file.fileName(), true));
+    platform::ensureFolder(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw RunTimeError(openFailureOf(path, true));
     const QByteArray bytes = configFileBytes();
-    if (file.write(bytes) != bytes.size() || !file.flush())
+    if (file.write(bytes) != bytes.size() || !file.commit())
         throw RunTimeError(ErrorKind::DeviceIoError);
 }
 
@@ -215,14 +219,12 @@ void ReadConfigFile() {
 }
 
 void WriteConfigFile() {
-    QFile file(shell::ConfigFilePath());
     try {
-        writeSettings(file);
+        writeSettings(shell::ConfigFilePath());
     } catch (const RunTimeError& error) {
         showError(error);
         return;
     }
-    file.close();
     if (!comm::commSettings().EthernetMode)
         GlobalFunctions::ApplySerialSettings();
 }

@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
+#include <sys/resource.h>
 
 namespace {
 
@@ -283,6 +286,30 @@ TEST_F(ConfigIni, WriteCreatesTheMissingFolderAndReportsAFileItCannotReplace) {
     EXPECT_EQ(boxes.shown()[0].icon(), platform::vbCritical);
     EXPECT_EQ(comm::commSettings().SerialPortSettings, QStringLiteral(",,8,"))
         << "the failed write must not apply the serial settings again";
+}
+
+// Writes Config.ini in a process whose files may not grow past `bytes`; a write that reaches the limit is
+// killed by SIGXFSZ.
+void writeUnderFileSizeLimit(rlim_t bytes) {
+    const rlimit limit{bytes, bytes};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    ConfigINI::WriteConfigFile();
+    std::_Exit(0);
+}
+
+// A write that dies halfway, here at a file size limit that kills the writer with SIGXFSZ, must leave the
+// settings of the last complete write.
+TEST_F(ConfigIni, AWriteKilledHalfwayLeavesTheOldFile) {
+    applySettings(usbCableOnCom5());
+    ConfigINI::WriteConfigFile();
+    const QByteArray before = fileBytes();
+    ASSERT_EQ(before, QByteArray(kWrittenFile));
+    comm::commSettings().CommPortNumber = 7;
+    comm::commSettings().IpAddressText = QStringLiteral("10.0.0.9");
+
+    EXPECT_EXIT(writeUnderFileSizeLimit(64), testing::KilledBySignal(SIGXFSZ), "");
+
+    EXPECT_EQ(fileBytes(), before);
 }
 
 struct ReadCase {
