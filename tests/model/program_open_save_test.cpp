@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -616,6 +617,60 @@ TEST_F(OpenSave, SavingToItsOwnPathRelocksTheFile) {
     EXPECT_FALSE(openFileState().LockFileNumbers[1].held());
     EXPECT_TRUE(refusedInThisProcess(path));
     EXPECT_TRUE(refusedInChildProcess(path));
+}
+
+// The lock file keeps its identity through a save of the program's own file, under its own name or another
+// name of it: had the lock been let go and taken again, its file would have been deleted and made anew, and
+// another instance could have taken the file in between.
+TEST_F(OpenSave, ASaveOfItsOwnFileKeepsTheLockHeldThroughout) {
+    const QString path = writeProgram(pathIn(QStringLiteral("kept.h53")), 1);
+    const QString link = pathIn(QStringLiteral("kept-link.h53"));
+    ASSERT_TRUE(QFile::link(path, link));
+    adopt(path);
+    const QString lockFile = path + QStringLiteral(".temp");
+    QFile lockBefore(lockFile);
+    ASSERT_TRUE(lockBefore.open(QIODevice::ReadOnly)); // keeps its inode from being reused
+    struct stat before {};
+    ASSERT_EQ(::fstat(lockBefore.handle(), &before), 0);
+    auto lockFileIsTheSame = [&] {
+        struct stat now {};
+        return ::stat(QFile::encodeName(lockFile).constData(), &now) == 0 && now.st_ino == before.st_ino &&
+               now.st_dev == before.st_dev;
+    };
+
+    setMarker(2);
+    ProgramModified() = true;
+    EXPECT_EQ(FindModule::SaveProgram(false), kSaveDone);
+    EXPECT_EQ(markerOfFile(path), 2);
+    EXPECT_TRUE(lockFileIsTheSame()) << "File > Save";
+
+    setMarker(3);
+    ScriptedFileDialogs dialogs;
+    dialogs.choose(link);
+    EXPECT_EQ(FindModule::SaveProgram(true), kSaveDone) << "Save As under another name of the same file";
+    EXPECT_EQ(markerOfFile(path), 3);
+    EXPECT_TRUE(lockFileIsTheSame()) << "Save As";
+    EXPECT_EQ(program().ProgramFilePath, link);
+    EXPECT_TRUE(refusedInChildProcess(path));
+}
+
+// File > Open of a file that is open under another name is refused by its lock.
+TEST_F(OpenSave, OpeningTheOpenFileUnderAnotherNameIsRefused) {
+    const QString path = writeProgram(pathIn(QStringLiteral("named.h53")), 4);
+    const QString link = pathIn(QStringLiteral("other-name.h53"));
+    ASSERT_TRUE(QFile::link(path, link));
+    ScriptedFileDialogs dialogs;
+    dialogs.choose(path);
+    GlobalFunctions::OpenProgram();
+    ASSERT_EQ(program().ProgramFilePath, path);
+    ScriptedBoxes boxes;
+    boxes.answer(vbOK);
+
+    dialogs.choose(link);
+    GlobalFunctions::OpenProgram();
+
+    EXPECT_EQ(boxes.prompts(), std::vector<QString>{QStringLiteral("File already Opened!")});
+    EXPECT_EQ(program().ProgramFilePath, path);
 }
 
 TEST_F(OpenSave, AnOldFormatProgramIsSavedBesideItselfInTheCurrentFormat) {
