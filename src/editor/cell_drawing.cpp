@@ -307,6 +307,20 @@ template <typename Step> void runTrapped(Step step) {
 
 } // namespace
 
+void reportDrawingFault(const std::exception& error) {
+    bool& shown = editor::editorState().DrawingFaultShown;
+    if (shown)
+        return;
+    shown = true;
+    const auto* runTimeError = dynamic_cast<const model::RunTimeError*>(&error);
+    platform::MsgBox(runTimeError ? runTimeError->description() : QString::fromUtf8(error.what()),
+                     platform::vbCritical, shell::AppTitle);
+}
+
+void forgetDrawingFaults() {
+    editor::editorState().DrawingFaultShown = false;
+}
+
 QString elementLabelText(int16_t code, int16_t operand) {
     int letter = code;
     if (code == model::kTimeSwitch)
@@ -329,7 +343,7 @@ void RefreshLadderPage(int16_t withChecks) {
     platform::DoEvents();
     if (editor::LadderWindow()) {
         editor::runTrapped([] { RefreshLineLabels(); });
-        editor::runTrapped([] {
+        editor::drawTrapped([] {
             const double s = editor::DrawingScale();
             RefreshContactCells(s);
             RefreshConnectionCells(s);

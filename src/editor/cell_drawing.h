@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <exception>
 
 namespace editor {
 
@@ -30,6 +31,23 @@ EditMode currentEditMode();
 // The label of a contact or coil element: its letter (lower case for a normally-closed contact, Ø and ø
 // for a time switch) and operand - 209. A code that gives no character raises InvalidCall.
 QString elementLabelText(int16_t code, int16_t operand);
+
+// A ladder value that cannot be drawn (a code without a character, a coil function without a glyph) is told
+// once per program: the page is drawn again at every refresh, scroll and edit, and the user must be able to
+// go on working and mend the value.
+void reportDrawingFault(const std::exception& error);
+// A new program starts with nothing told.
+void forgetDrawingFaults();
+
+// Runs one drawing of cells outside the page refresh (a selection, a rung highlight); a value that cannot
+// be drawn ends that drawing where it stands and is told as above, so no handler lets the error escape.
+template <typename Draw> void drawTrapped(Draw draw) {
+    try {
+        draw();
+    } catch (const std::exception& error) {
+        reportDrawingFault(error);
+    }
+}
 
 } // namespace editor
 

@@ -540,13 +540,13 @@ void Form1::connectLinks() {
                            : kind == 3 && focus(Pict_coil);
     };
     links.ShowContactCell = [](int16_t index, uint32_t back) {
-        ScreenModule::ShowContactCell(index, back, editor::DrawingScale());
+        editor::drawTrapped([&] { ScreenModule::ShowContactCell(index, back, editor::DrawingScale()); });
     };
     links.ShowConnectionCell = [](int16_t index, uint32_t back) {
-        ScreenModule::ShowConnectionCell(index, back, editor::DrawingScale());
+        editor::drawTrapped([&] { ScreenModule::ShowConnectionCell(index, back, editor::DrawingScale()); });
     };
     links.ShowCoilCell = [](int16_t index, uint32_t back) {
-        ScreenModule::ShowCoilCell(index, back, editor::DrawingScale());
+        editor::drawTrapped([&] { ScreenModule::ShowCoilCell(index, back, editor::DrawingScale()); });
     };
     // The comment labels under the page's cells are the ones the page refresh fills.
     links.RefreshCommentLabels = [] { ScreenModule::ShowElementNames(); };
@@ -554,6 +554,7 @@ void Form1::connectLinks() {
     links.ReselectHighlightedCell = [] { GlobalFunctions::ReselectHighlightedCell(); };
     links.SelectCellByIndex = [](int16_t cell) { GlobalFunctions::SelectCellByIndex(cell); };
     model::uiHooks().resetLadderScroll = [this] { VScroll1->setValue(0); };
+    model::uiHooks().forgetDrawingFaults = [] { editor::forgetDrawingFaults(); };
 }
 
 void Form1::disconnectLinks() {
@@ -581,6 +582,7 @@ void Form1::disconnectLinks() {
     links.ShowCoilCell = nullptr;
     links.SelectCellByIndex = nullptr;
     model::uiHooks().resetLadderScroll = nullptr;
+    model::uiHooks().forgetDrawingFaults = nullptr;
 }
 
 void Form1::Form_Load() {
@@ -934,16 +936,18 @@ void Form1::SelectCell(int16_t kind, int16_t index) {
         if (kind == kContactKind) {
             s.CurrentCellIndex = int16_t(s.CurrentLineStart + 3 * k);
             s.CellIsCoil = 0;
-            ScreenModule::ShowContactCell(index, editor::HighlightColour, scale);
+            editor::drawTrapped(
+                [&] { ScreenModule::ShowContactCell(index, editor::HighlightColour, scale); });
         } else {
             s.CurrentCellIndex = int16_t(s.CurrentLineStart + 3 * k + 2);
-            ScreenModule::ShowConnectionCell(index, editor::HighlightColour, scale);
+            editor::drawTrapped(
+                [&] { ScreenModule::ShowConnectionCell(index, editor::HighlightColour, scale); });
         }
     } else if (kind == kCoilKind) {
         s.CurrentLineStart = int16_t((s.TopLine + index) * model::kCellsPerLine);
         s.CurrentCellIndex = int16_t(s.CurrentLineStart + model::kCoilCodeCell);
         s.CellIsCoil = 1;
-        ScreenModule::ShowCoilCell(index, editor::HighlightColour, scale);
+        editor::drawTrapped([&] { ScreenModule::ShowCoilCell(index, editor::HighlightColour, scale); });
     }
     SetCellHelpContext();
     s.SelCellIndex = index;
@@ -960,19 +964,21 @@ void Form1::SetCellHelpContext() {
 void Form1::DeselectPresentCell() {
     const editor::EditorState& s = editorState();
     const double scale = editor::DrawingScale();
-    switch (s.SelCellKind) {
-    case kContactKind:
-        ScreenModule::ShowContactCell(s.SelCellIndex, editor::ContactBackColour, scale);
-        break;
-    case kConnectionKind:
-        ScreenModule::ShowConnectionCell(s.SelCellIndex, editor::ConnectionBackColour, scale);
-        break;
-    case kCoilKind:
-        ScreenModule::ShowCoilCell(s.SelCellIndex, editor::CoilBackColour, scale);
-        break;
-    default:
-        break;
-    }
+    editor::drawTrapped([&] {
+        switch (s.SelCellKind) {
+        case kContactKind:
+            ScreenModule::ShowContactCell(s.SelCellIndex, editor::ContactBackColour, scale);
+            break;
+        case kConnectionKind:
+            ScreenModule::ShowConnectionCell(s.SelCellIndex, editor::ConnectionBackColour, scale);
+            break;
+        case kCoilKind:
+            ScreenModule::ShowCoilCell(s.SelCellIndex, editor::CoilBackColour, scale);
+            break;
+        default:
+            break;
+        }
+    });
 }
 
 void Form1::show_new_contact_selection(int16_t index) {
@@ -1015,14 +1021,17 @@ void Form1::PaintRung(int16_t line, int16_t state) {
         return;
     const bool highlighted = state != 0;
     const double scale = editor::DrawingScale();
-    for (int k = 0; k < 3; ++k) {
-        const int16_t i = int16_t(3 * line + k);
-        ScreenModule::ShowContactCell(i, highlighted ? editor::HighlightColour : editor::ContactBackColour,
-                                      scale);
-        ScreenModule::ShowConnectionCell(
-            i, highlighted ? editor::HighlightColour : editor::ConnectionBackColour, scale);
-    }
-    ScreenModule::ShowCoilCell(line, highlighted ? editor::HighlightColour : editor::CoilBackColour, scale);
+    editor::drawTrapped([&] {
+        for (int k = 0; k < 3; ++k) {
+            const int16_t i = int16_t(3 * line + k);
+            ScreenModule::ShowContactCell(
+                i, highlighted ? editor::HighlightColour : editor::ContactBackColour, scale);
+            ScreenModule::ShowConnectionCell(
+                i, highlighted ? editor::HighlightColour : editor::ConnectionBackColour, scale);
+        }
+        ScreenModule::ShowCoilCell(line, highlighted ? editor::HighlightColour : editor::CoilBackColour,
+                                   scale);
+    });
 }
 
 void Form1::Diselect_NumberBar() {

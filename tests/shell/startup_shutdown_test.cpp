@@ -1,4 +1,7 @@
 #include "comm/comm_settings.h"
+#include "editor/cell_drawing.h"
+#include "editor/editor_state.h"
+#include "editor/ladder_window.h"
 #include "model/open_file_state.h"
 #include "model/program_file.h"
 #include "model/program_lock.h"
@@ -26,6 +29,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +174,49 @@ TEST_F(StartupShutdown, TheCommandLineProgramKeepsItsUsedTextMessagesUpToTheExit
     EXPECT_EQ(onExit.TextMessageData[0], p.TextMessageData[0]) << "a used message survives";
     EXPECT_EQ(onExit.TextMessageData[1], (std::array<uint8_t, model::kTextMessageCells>{}))
         << "an unused one is emptied";
+}
+
+// A contact cell of -32768 has no character to draw. Neither open ends the program, and the value is told
+// once per program however often the page is drawn again, so the user can go on and mend it.
+TEST_F(StartupShutdown, AValueThatCannotBeDrawnIsToldOncePerProgramAndNothingEnds) {
+    model::ProgramData p = testsupport::clearedProgram();
+    p.LadderGrid[0] = -32768;
+    p.LadderGrid[1] = model::kOperandBase;
+    const QString first = programPath("crash.h53");
+    const QString second = programPath("crash-too.h53");
+    ASSERT_TRUE(model::saveProgramFile(p, first));
+    ASSERT_TRUE(model::saveProgramFile(p, second));
+    const std::vector<QString> toldOnce{"Invalid procedure call or argument"};
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbOK);
+
+    ASSERT_TRUE(startWith(first)) << "the command-line open";
+    EXPECT_EQ(boxes.prompts(), toldOnce);
+    ASSERT_NE(editor::LadderWindow(), nullptr);
+    Form1& ladder = *editor::LadderWindow();
+    EXPECT_EQ(model::program().LadderGrid[0], -32768);
+    ladder.VScroll1->setValue(3);
+    ladder.VScroll1->setValue(0);
+    ladder.Pict_contact_Click(0);
+    ladder.Pict_contact_Click(1);
+    DrawNONCElement::RefreshLadderPage(-1);
+    EXPECT_EQ(boxes.prompts(), toldOnce) << "scrolls, selections and refreshes tell nothing new";
+
+    boxes.clear();
+    boxes.answer(platform::vbOK);
+    testsupport::ScriptedFileDialogs dialogs;
+    dialogs.choose(second);
+    shell::MainWindow()->item("mnuFileOpen")->trigger();
+    EXPECT_EQ(boxes.prompts(), toldOnce) << "File > Open of another such program tells it again";
+    EXPECT_EQ(model::program().ProgramFilePath, second);
+
+    GlobalFunctions::RecordUndo();
+    model::program().LadderGrid[0] = model::kInputI;
+    DrawNONCElement::RefreshLadderPage(-1);
+    GlobalFunctions::Undo();
+    EXPECT_EQ(model::program().LadderGrid[0], -32768) << "the undo brings the value back";
+    EXPECT_EQ(boxes.prompts(), toldOnce) << "and tells nothing new";
+    EXPECT_TRUE(shell::MainWindow()->isVisible()) << "the program keeps running";
 }
 
 TEST_F(StartupShutdown, TheLockGoesWithFileNewAndWithTheClose) {
