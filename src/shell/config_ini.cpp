@@ -6,16 +6,18 @@
 #include "platform/codec1252.h"
 #include "platform/folders.h"
 #include "platform/forms.h"
+#include "platform/regular_file.h"
 #include "shell/app_identity.h"
 #include "shell/shell_state.h"
 
+#include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 namespace ConfigINI {
 namespace {
@@ -141,9 +143,25 @@ const std::array<KeyRule, 14>& keysInReadOrder() {
     return rules;
 }
 
-void readSettings(QFile& file) {
-    if (!file.open(QIODevice::ReadOnly))
-        throw RunTimeError(openFailureOf(file.fileName(), false));
+// Far above any hand-edited settings file; a larger one is not Config.ini.
+constexpr qint64 kLargestConfigFile = 1024 * 1024;
+
+// The file's bytes. A FIFO or a device is refused as a file that cannot be used, a file beyond any
+// settings file as unreadable.
+QByteArray configFileContent(const QString& path) {
+    platform::ReadRefusal why{};
+    std::optional<QByteArray> bytes = platform::readRegularFile(path, kLargestConfigFile, &why);
+    if (bytes)
+        return *std::move(bytes);
+    if (why == platform::ReadRefusal::CannotOpen || why == platform::ReadRefusal::NotRegular)
+        throw RunTimeError(openFailureOf(path, false));
+    throw RunTimeError(ErrorKind::DeviceIoError);
+}
+
+void readSettings(const QString& path) {
+    QByteArray content = configFileContent(path);
+    QBuffer file(&content);
+    file.open(QIODevice::ReadOnly);
     QString key = kSectionLine;
     QString value;
     if (!FindConfigKey(file, key, value))
@@ -210,9 +228,8 @@ void writeSettings(const QString& path) {
 
 void ReadConfigFile() {
     setDefaultsBeforeReading();
-    QFile file(shell::ConfigFilePath());
     try {
-        readSettings(file);
+        readSettings(shell::ConfigFilePath());
     } catch (const RunTimeError& error) {
         showError(error);
     }

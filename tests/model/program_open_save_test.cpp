@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -413,6 +415,51 @@ TEST_F(OpenSave, AnUnreadableFileLeavesAnUntitledProgramAndGivesUpItsLock) {
     GlobalFunctions::OpenProgram();
     EXPECT_EQ(program().ProgramFilePath, path) << "the repaired file opens in the same run";
     EXPECT_EQ(loadedMarker(), 3);
+}
+
+// What is not a program file is refused at once with the reader's message, on every way a file is opened:
+// a FIFO without a writer (which would block before the window shows), a link to an endless device, and a
+// file larger than any program.
+TEST_F(OpenSave, OnlyARegularFileOfAProgramsSizeIsReadOnEveryWayOfOpening) {
+    enum class Way { CommandLine, OpenDialog, Dropped };
+    struct Kind {
+        const char* name;
+        std::function<void(const QString&)> make;
+    };
+    const Kind kinds[] = {
+        {"FIFO", [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0); }},
+        {"link to /dev/zero",
+         [](const QString& p) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), p)); }},
+        {"file beyond any program",
+         [](const QString& p) { writeBytes(p, QByteArray(5 * 1024 * 1024, ' ')); }},
+    };
+    for (const Kind& kind : kinds)
+        for (Way way : {Way::CommandLine, Way::OpenDialog, Way::Dropped}) {
+            SetUp();
+            const std::string row = std::string(kind.name) + " way " + std::to_string(int(way));
+            const QString path = pathIn(QStringLiteral("hostile.h53"));
+            kind.make(path);
+            ScriptedBoxes boxes;
+            boxes.answer(vbOK);
+            ScriptedFileDialogs dialogs;
+            const auto started = std::chrono::steady_clock::now();
+            if (way == Way::CommandLine) {
+                GlobalFunctions::OpenCommandLineFile(path);
+                GlobalFunctions::LoadCommandLineProgram();
+            } else {
+                if (way == Way::OpenDialog)
+                    dialogs.choose(path);
+                openFileState().FileToOpen = path;
+                openFileState().OpenFileRequested = way == Way::Dropped;
+                GlobalFunctions::OpenProgram();
+            }
+            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << row;
+            EXPECT_EQ(boxes.prompts(), std::vector<QString>{QStringLiteral("Unable to open file.") + path})
+                << row;
+            EXPECT_TRUE(program().ProgramFilePath.isEmpty()) << row;
+            EXPECT_FALSE(QFileInfo::exists(model::lockFilePath(path))) << row << ": the lock is given up";
+            TearDown();
+        }
 }
 
 TEST_F(OpenSave, OpeningTheOpenFileAgainIsRefusedByItsOwnLock) {

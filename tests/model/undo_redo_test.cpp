@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -393,6 +395,22 @@ TEST_F(UndoRedo, AnUnreadableSnapshotChangesNothing) {
         EXPECT_TRUE(row.redoSide ? undoState().mnuEditRedoEnabled : undoState().mnuEditUndoEnabled)
             << row.name;
     }
+}
+
+// A snapshot that became a FIFO would block the undo for ever; it is refused at once as unreadable.
+TEST_F(UndoRedo, ASnapshotThatIsNoRegularFileIsRefusedAtOnce) {
+    edit(1);
+    edit(2);
+    const QString newest = model::snapshotFilePath(undoFolder(), UndoRedoHistory().UndoAction);
+    ASSERT_TRUE(QFile::remove(newest));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(newest).constData(), 0600), 0);
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbOK);
+
+    GlobalFunctions::Undo();
+
+    EXPECT_EQ(boxes.prompts(), std::vector<QString>{QStringLiteral("Unable to open file.") + newest});
+    EXPECT_EQ(marker(), 2);
 }
 
 TEST_F(UndoRedo, ASnapshotThatCannotBeWrittenLeavesThePointerAndTheRedoSide) {

@@ -16,6 +16,8 @@
 #include <functional>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -310,6 +312,42 @@ TEST_F(ConfigIni, AWriteKilledHalfwayLeavesTheOldFile) {
     EXPECT_EXIT(writeUnderFileSizeLimit(64), testing::KilledBySignal(SIGXFSZ), "");
 
     EXPECT_EQ(fileBytes(), before);
+}
+
+// A FIFO or a device in place of Config.ini would block the start before the window, or never end; a file
+// beyond any settings file is no Config.ini. Each is refused with one box and the defaults stand.
+TEST_F(ConfigIni, OnlyARegularFileOfASettingsFilesSizeIsRead) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+        const char* box;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0); },
+         "Permission denied"},
+        {"link to /dev/zero", [](const QString& p) { ASSERT_TRUE(QFile::link("/dev/zero", p)); },
+         "Permission denied"},
+        {"file beyond any settings file",
+         [](const QString& p) {
+             QFile file(p);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("[APPLICATION SETTINGS]\r\nPort:= 5\r\n" + QByteArray(2 * 1024 * 1024, ' '));
+         },
+         "Device I/O error"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        const QString path = shell::ConfigFilePath();
+        ASSERT_TRUE(platform::ensureFolder(QFileInfo(path).absolutePath()));
+        QFile::remove(path);
+        c.make(path);
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbOK);
+        ConfigINI::ReadConfigFile();
+        EXPECT_EQ(boxes.prompts(), std::vector<QString>{c.box}) << c.name;
+        EXPECT_EQ(currentSettings(), readDefaults()) << c.name;
+        QFile::remove(path);
+    }
 }
 
 struct ReadCase {
