@@ -41,7 +41,7 @@ constexpr int kContact1 = 0, kContact2 = 3, kContact3 = 6;
 constexpr int kConnection1 = 2, kConnection2 = 5, kConnection3 = 8;
 
 // A connection cell holds 128 plus its direction bits (1 left, 2 up, 4 right, 8 down).
-constexpr int16_t kUp = 2, kRight = 4, kDown = 8;
+constexpr int16_t kUp = 2, kRight = 4;
 constexpr int16_t kFirstConnection = 128;
 
 const std::array<int16_t, model::kLadderCells>& ladder() {

@@ -488,7 +488,7 @@ void frmMain::connectCommands() {
                 [this, i] { mnuViewEditModeMode_Click(i); });
     for (const auto& [name, offset] : kLanguageItems)
         connect(item(QString::fromLatin1(name)), &QAction::triggered, this,
-                [this, offset] { mnuLanguage_Click(offset); });
+                [this, offset = offset] { mnuLanguage_Click(offset); });
     for (QAction* button : toolbarMain->actions()) {
         const QString key = button->property(kKeyProperty).toString();
         if (!key.isEmpty())
