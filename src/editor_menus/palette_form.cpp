@@ -448,6 +448,8 @@ void Form2::Form_Load() {
     state.PaletteFamily = 0;
     state.SelectedTool = editor_menus::kNoTool;
     Module1::FillElementPalette();
+    // The ladder window loaded the program, and showed its model, before this window existed.
+    Module1::ApplyModelToUI();
 }
 
 void Form2::Form_Activate() {

@@ -11,6 +11,7 @@
 #include "model/config_form.h"
 #include "model/host_helpers.h"
 #include "model/lang_string.h"
+#include "model/model_ui.h"
 #include "model/open_file_state.h"
 #include "model/program_file.h"
 #include "model/program_lock.h"
@@ -719,6 +720,8 @@ void frmMain::mnuFileNew_Click() {
     p.ExpansionPresent.fill(0);
     editor_menus::paletteState().PaletteModule = 0;
     Module1::ClearProgram();
+    // The new program keeps the controller model; the windows show it again after the palette's reset.
+    Module1::ApplyModelToUI();
     shell::callIfConnected(windows.RefreshLadderPage, true);
     shell::callIfConnected(windows.SetVScroll1, 0);
     MoreGlobalFunctions::CheckProgram();

@@ -2,6 +2,8 @@
 #include "editor/cell_drawing.h"
 #include "editor/editor_state.h"
 #include "editor/ladder_window.h"
+#include "editor_menus/palette_form.h"
+#include "model/model_ui.h"
 #include "model/open_file_state.h"
 #include "model/program_file.h"
 #include "model/program_lock.h"
@@ -217,6 +219,62 @@ TEST_F(StartupShutdown, AValueThatCannotBeDrawnIsToldOncePerProgramAndNothingEnd
     EXPECT_EQ(model::program().LadderGrid[0], -32768) << "the undo brings the value back";
     EXPECT_EQ(boxes.prompts(), toldOnce) << "and tells nothing new";
     EXPECT_TRUE(shell::MainWindow()->isVisible()) << "the program keeps running";
+}
+
+// Model 0 (AC, no analog inputs) and model 1 (DC with analog inputs): the palette's analog button follows
+// the program's model on every way the model is set.
+TEST_F(StartupShutdown, ThePalettesAnalogButtonFollowsTheModelOnEveryPath) {
+    const auto analogButtonEnabled = [] {
+        Form2* palette = editor_menus::PaletteWindow();
+        EXPECT_NE(palette, nullptr);
+        QAction* button = palette ? palette->buttonByKey(QStringLiteral("Analog Functions")) : nullptr;
+        EXPECT_NE(button, nullptr);
+        return button && button->isEnabled();
+    };
+    const auto programOfModel = [this](const char* name, int16_t model) {
+        model::ProgramData p = testsupport::clearedProgram();
+        p.ControllerModel = model;
+        const QString path = programPath(name);
+        EXPECT_TRUE(model::saveProgramFile(p, path));
+        return path;
+    };
+    const QString dc = programOfModel("dc.h53", 1);
+    const QString ac = programOfModel("ac.h53", 0);
+
+    ASSERT_TRUE(startWith(QString()));
+    EXPECT_FALSE(analogButtonEnabled()) << "start-up with a new program of model 0";
+    shell::MainWindow()->item("mnuFileNew")->trigger();
+    EXPECT_FALSE(analogButtonEnabled()) << "File > New keeps model 0";
+
+    testsupport::ScriptedFileDialogs dialogs;
+    dialogs.choose(dc);
+    shell::MainWindow()->item("mnuFileOpen")->trigger();
+    EXPECT_TRUE(analogButtonEnabled()) << "open of a model 1 program";
+    shell::MainWindow()->item("mnuFileNew")->trigger();
+    EXPECT_TRUE(analogButtonEnabled()) << "File > New keeps model 1";
+
+    dialogs.choose(ac);
+    shell::MainWindow()->item("mnuFileOpen")->trigger();
+    EXPECT_FALSE(analogButtonEnabled()) << "open of a model 0 program";
+    GlobalFunctions::RecordUndo();
+    model::program().ControllerModel = 1;
+    Module1::ApplyModelToUI();
+    ASSERT_TRUE(analogButtonEnabled());
+    GlobalFunctions::Undo();
+    EXPECT_EQ(model::program().ControllerModel, 0);
+    EXPECT_FALSE(analogButtonEnabled()) << "undo back to model 0";
+    model::ProgramModified() = false;
+}
+
+// Started with a model 1 program, the palette shows its analog button from the first.
+TEST_F(StartupShutdown, ThePaletteShowsTheModelOfTheCommandLineProgram) {
+    model::ProgramData p = testsupport::clearedProgram();
+    p.ControllerModel = 1;
+    const QString path = programPath("start-dc.h53");
+    ASSERT_TRUE(model::saveProgramFile(p, path));
+    ASSERT_TRUE(startWith(path));
+    ASSERT_NE(editor_menus::PaletteWindow(), nullptr);
+    EXPECT_TRUE(editor_menus::PaletteWindow()->buttonByKey(QStringLiteral("Analog Functions"))->isEnabled());
 }
 
 TEST_F(StartupShutdown, TheLockGoesWithFileNewAndWithTheClose) {
