@@ -139,8 +139,9 @@ QAction* frmMain::addItem(QMenu* parent, const QString& name, const QString& tex
     return action;
 }
 
+// A separator carries no text: the menu style would draw it at the line's left edge.
 QAction* frmMain::addSeparator(QMenu* parent, const QString& name) {
-    QAction* bar = addItem(parent, name, QStringLiteral("-"));
+    QAction* bar = addItem(parent, name, QString());
     bar->setSeparator(true);
     return bar;
 }
