@@ -17,11 +17,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <vector>
@@ -456,6 +458,37 @@ TEST_F(ModelDialog, ApplyModelToUIWithoutWindowsStillTellsItsObserver) {
     Module1::ApplyModelToUI();
     EXPECT_EQ(told, 1);
     model::uiHooks() = model::ModelUiHooks{};
+}
+
+} // namespace
+
+namespace {
+
+// At its own size the dialog shows every model row and the whole of every header, as a user sees it
+// without scrolling. QUORVEL_SCREENSHOT=<file> keeps the picture.
+TEST_F(ModelDialog, EveryRowAndWholeHeadersShowAtTheDialogsSize) {
+    openDialog([](QDialog& dialog) {
+        auto& f = form(dialog);
+        QTest::qWait(10);
+        if (const char* keep = std::getenv("QUORVEL_SCREENSHOT"))
+            f.grab().save(QString::fromLocal8Bit(keep));
+        QTableWidget& grid = *f.gd1;
+        const QRect shown = grid.viewport()->rect();
+        for (int row = 0; row < grid.rowCount(); ++row)
+            for (int column = 0; column < grid.columnCount(); ++column) {
+                const QRect cell = grid.visualItemRect(grid.item(row, column));
+                EXPECT_TRUE(shown.contains(cell)) << "row " << row << " column " << column << " is cut";
+            }
+        EXPECT_FALSE(grid.verticalScrollBar()->isVisible()) << "a user must scroll to see the models";
+        for (int column = 1; column < grid.columnCount(); ++column) {
+            const QTableWidgetItem* header = grid.item(0, column);
+            const QRect cell = grid.visualItemRect(header);
+            const QRect needed = QFontMetrics(header->font()).boundingRect(header->text());
+            EXPECT_LE(needed.width(), cell.width()) << header->text().toStdString();
+            EXPECT_LE(needed.height(), cell.height()) << header->text().toStdString();
+        }
+        return int(QDialog::Rejected);
+    });
 }
 
 } // namespace
