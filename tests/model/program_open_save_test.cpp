@@ -609,6 +609,28 @@ TEST_F(OpenSave, SaveAsWritesTheProgramAndTakesTheHistoryAlong) {
     EXPECT_FALSE(QFileInfo::exists(untitledUndo));
 }
 
+// Save As into a folder that is not there: the dialog refuses the name before anything is locked or
+// written, and the program is saved under the next name chosen.
+TEST_F(OpenSave, SaveAsIntoAMissingFolderIsRefusedByTheDialog) {
+    const QString missing = pathIn(QStringLiteral("gone/p.h53"));
+    const QString good = pathIn(QStringLiteral("p.h53"));
+    ScriptedFileDialogs dialogs;
+    dialogs.choose(missing).choose(good);
+    ScriptedBoxes boxes;
+    boxes.answer(vbOK);
+    setMarker(6);
+    ProgramModified() = true;
+
+    EXPECT_EQ(FindModule::SaveProgram(true), kSaveDone);
+
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].prompt.contains(QStringLiteral("Path does not exist.")))
+        << boxes.shown()[0].prompt.toStdString();
+    EXPECT_EQ(markerOfFile(good), 6);
+    EXPECT_FALSE(QFileInfo::exists(pathIn(QStringLiteral("gone"))));
+    EXPECT_EQ(program().ProgramFilePath, good);
+}
+
 TEST_F(OpenSave, WhichSavesAskForAName) {
     struct Row {
         const char* name;
