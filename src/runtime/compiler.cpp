@@ -429,11 +429,14 @@ bool CheckOpenLinks() {
     return true;
 }
 
-// The network is built block by block; a program without a block has nothing to compile.
+// The network is built block by block; a program without a block has nothing to compile. The start of a
+// block is stored as soon as it opens, so one still open after the last line leaves its start behind the
+// counted blocks.
 bool SplitIntoBlocks(CompiledProgram& c) {
     const model::LineBlocks blocks = model::splitIntoLineBlocks(ladder());
     c.ModelBlockCount = blocks.count;
-    std::copy_n(blocks.startLine.begin(), blocks.count, c.ModelBlockStartLine.begin());
+    std::copy_n(blocks.startLine.begin(), blocks.count + (blocks.lastBlockOpen ? 1 : 0),
+                c.ModelBlockStartLine.begin());
     std::copy_n(blocks.endLine.begin(), blocks.count, c.ModelBlockEndLine.begin());
     return c.ModelBlockCount > 0 || fail(50, text(4263));
 }
