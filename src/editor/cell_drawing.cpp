@@ -307,14 +307,16 @@ template <typename Step> void runTrapped(Step step) {
 
 } // namespace
 
-void reportDrawingFault(const std::exception& error) {
+bool isUndrawableValue(const model::RunTimeError& error) {
+    return error.kind() == model::ErrorKind::InvalidCall || error.kind() == model::ErrorKind::ElementNotFound;
+}
+
+void reportDrawingFault(const model::RunTimeError& error) {
     bool& shown = editor::editorState().DrawingFaultShown;
     if (shown)
         return;
     shown = true;
-    const auto* runTimeError = dynamic_cast<const model::RunTimeError*>(&error);
-    platform::MsgBox(runTimeError ? runTimeError->description() : QString::fromUtf8(error.what()),
-                     platform::vbCritical, shell::AppTitle);
+    platform::MsgBox(error.description(), platform::vbCritical, shell::AppTitle);
 }
 
 void forgetDrawingFaults() {
@@ -343,11 +345,13 @@ void RefreshLadderPage(int16_t withChecks) {
     platform::DoEvents();
     if (editor::LadderWindow()) {
         editor::runTrapped([] { RefreshLineLabels(); });
-        editor::drawTrapped([] {
-            const double s = editor::DrawingScale();
-            RefreshContactCells(s);
-            RefreshConnectionCells(s);
-            RefreshCoilCells(s);
+        editor::runTrapped([] {
+            editor::drawTrapped([] {
+                const double s = editor::DrawingScale();
+                RefreshContactCells(s);
+                RefreshConnectionCells(s);
+                RefreshCoilCells(s);
+            });
         });
         editor::runTrapped([] { ScreenModule::ShowElementNames(); });
     }

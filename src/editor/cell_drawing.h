@@ -5,8 +5,9 @@
 // three Show...Cell procedures. Coordinates are the cell picture's pixels, rounded halves to even.
 #include <QString>
 
+#include "model/run_time_error.h"
+
 #include <cstdint>
-#include <exception>
 
 namespace editor {
 
@@ -35,16 +36,19 @@ QString elementLabelText(int16_t code, int16_t operand);
 // A ladder value that cannot be drawn (a code without a character, a coil function without a glyph) is told
 // once per program: the page is drawn again at every refresh, scroll and edit, and the user must be able to
 // go on working and mend the value.
-void reportDrawingFault(const std::exception& error);
+bool isUndrawableValue(const model::RunTimeError& error);
+void reportDrawingFault(const model::RunTimeError& error);
 // A new program starts with nothing told.
 void forgetDrawingFaults();
 
-// Runs one drawing of cells outside the page refresh (a selection, a rung highlight); a value that cannot
-// be drawn ends that drawing where it stands and is told as above, so no handler lets the error escape.
+// Runs one drawing of cells; a value that cannot be drawn ends that drawing where it stands and is told as
+// above, so that no open, undo, selection or refresh lets it escape. Other errors go on to the caller.
 template <typename Draw> void drawTrapped(Draw draw) {
     try {
         draw();
-    } catch (const std::exception& error) {
+    } catch (const model::RunTimeError& error) {
+        if (!isUndrawableValue(error))
+            throw;
         reportDrawingFault(error);
     }
 }
