@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -68,8 +69,16 @@ void fitGridToItsSize(QTableWidget& grid) {
     const double unit = (grid.width() - frame) / kColumnUnits;
     for (int column = 0; column < kColumns; ++column)
         grid.setColumnWidth(column, int(std::floor(unit * kColumnFactors[std::size_t(column)])));
-    const double rowHeight = (grid.height() - frame) / (kRows - 1 + kHeaderRowFactor);
-    grid.setRowHeight(0, int(std::floor(rowHeight * kHeaderRowFactor)));
+    const double height = grid.height() - frame;
+    double rowHeight = height / (kRows - 1 + kHeaderRowFactor);
+    int headerHeight = int(std::floor(rowHeight * kHeaderRowFactor));
+    // Two lines of text and the grid line under them, whatever the proportion gives.
+    const int twoLines = 2 * QFontMetrics(grid.font()).lineSpacing() + 2;
+    if (headerHeight < twoLines) {
+        headerHeight = twoLines;
+        rowHeight = (height - headerHeight) / (kRows - 1);
+    }
+    grid.setRowHeight(0, headerHeight);
     for (int row = 1; row < kRows; ++row)
         grid.setRowHeight(row, int(std::floor(rowHeight)));
 }
