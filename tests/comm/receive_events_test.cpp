@@ -9,6 +9,11 @@
 #include <QTcpServer>
 #include <QTimer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace linktest {
 namespace {
 
@@ -93,6 +98,44 @@ TEST_F(ReceiveEvents, ConnectingAgainKeepsTheConnectionAndARefusedPortReportsIts
               std::vector<QString>{QStringLiteral("Invalid Port Number. Please enter a valid Port Number.")});
     EXPECT_EQ(connecting, (std::vector<bool>{true, false}));
     EXPECT_EQ(comm::Winsock1().state(), platform::TcpSocket::sckClosed);
+}
+
+// A listener whose queue is full drops further connection requests, so a connect to it never completes.
+TEST_F(ReceiveEvents, AConnectionThatIsNeverMadeIsAbandonedWithAMessage) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    std::vector<int> fillers;
+    for (int i = 0; i < 3; ++i) {
+        const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        fillers.push_back(filler);
+    }
+    comm::commSettings().IpAddressText = QStringLiteral("127.0.0.1");
+    comm::commSettings().TcpPortNumber = ntohs(address.sin_port);
+    comm::linkTiming().ConnectTimeoutMs = 400;
+    comm::linkState().EthernetConnected = true;
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbOK);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_FALSE(comm::Connect());
+    EXPECT_GE(elapsed.elapsed(), 400);
+    EXPECT_LT(elapsed.elapsed(), 3000);
+    ASSERT_EQ(boxes.prompts().size(), 1u);
+    EXPECT_TRUE(boxes.prompts()[0].startsWith(
+        QStringLiteral("Connection with Ethernet Port could not be established")));
+    EXPECT_EQ(comm::Winsock1().state(), platform::TcpSocket::sckClosed);
+    EXPECT_FALSE(comm::linkState().EthernetConnected);
+    for (int filler : fillers)
+        ::close(filler);
+    ::close(listener);
 }
 
 TEST_F(ReceiveEvents, SendingOnASocketThatIsNotConnectedSendsNothingAndConnects) {
