@@ -3,6 +3,8 @@
 #include "comm/device_requests.h"
 #include "link_fixture.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSocketNotifier>
 
 #include <modbus/modbus.h>
@@ -185,6 +187,60 @@ TEST_F(LibmodbusCrossCheck, WritesOfCoilsAndRegistersLandWhereAnIndependentServe
     EXPECT_EQ(registers[6], 0) << "register 390, switched off last";
     EXPECT_EQ(std::vector<uint16_t>(registers + 7, registers + 19),
               std::vector<uint16_t>(dst.begin() + 1, dst.end()));
+}
+
+// The other way round: libmodbus as the client of the emulator, so that the emulator's answers to the
+// standard function codes are those of the standard and not only those the program expects.
+TEST(EmulatorAgainstLibmodbus, AnIndependentClientReadsAndWritesTheEmulatedController) {
+    ControllerEmulator emulator(EmulatorTransport::Pty);
+    emulator.controller.address = 17;
+    emulator.controller.discreteInputs = {0x0F, 0x81, 0x00, 0x40, 0x03};
+    emulator.controller.inputRegisters = {5, 6, 7, 8, 9, 10, 11, 1023};
+    emulator.controller.holdingRegisters[385] = 12;
+
+    struct Results {
+        int bits = -1, inputs = -1, registers = -1, coils = -1, writes = -1;
+        uint8_t bitValues[40] = {};
+        uint16_t inputValues[8] = {};
+        uint16_t registerValues[6] = {};
+    } r;
+    std::atomic<bool> done{false};
+    std::thread client([&] {
+        modbus_t* ctx = modbus_new_rtu(emulator.ptyPath().toLocal8Bit().constData(), 9600, 'N', 8, 1);
+        if (ctx && modbus_set_slave(ctx, 17) == 0 && modbus_connect(ctx) == 0) {
+            modbus_set_response_timeout(ctx, 2, 0);
+            r.bits = modbus_read_input_bits(ctx, 0, 40, r.bitValues);
+            r.inputs = modbus_read_input_registers(ctx, 64, 8, r.inputValues);
+            r.registers = modbus_read_registers(ctx, 384, 6, r.registerValues);
+            const uint8_t coils[16] = {0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+            r.coils = modbus_write_bits(ctx, 0, 16, coils);
+            const uint16_t clock[6] = {15, 3, 2024, 10, 20, 30};
+            r.writes = modbus_write_registers(ctx, 384, 6, clock);
+            modbus_close(ctx);
+        }
+        if (ctx)
+            modbus_free(ctx);
+        done = true;
+    });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!done && elapsed.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    client.join();
+
+    EXPECT_EQ(r.bits, 40);
+    EXPECT_EQ(std::vector<int>(r.bitValues, r.bitValues + 10),
+              (std::vector<int>{1, 1, 1, 1, 0, 0, 0, 0, 1, 0}));
+    EXPECT_EQ(r.bitValues[30], 1);
+    EXPECT_EQ(r.bitValues[32], 1);
+    EXPECT_EQ(r.inputs, 8);
+    EXPECT_EQ(r.inputValues[7], 1023);
+    EXPECT_EQ(r.registers, 6);
+    EXPECT_EQ(r.registerValues[1], 12);
+    EXPECT_EQ(r.coils, 16);
+    EXPECT_EQ(emulator.controller.coils, 0x8012);
+    EXPECT_EQ(r.writes, 6);
+    EXPECT_EQ(emulator.controller.holdingRegisters[386], 2024);
 }
 
 } // namespace
