@@ -87,10 +87,24 @@ struct LinkControls {
     }
 };
 
-std::unique_ptr<LinkControls>& controls() {
+std::unique_ptr<LinkControls>& controlStorage() {
     static std::unique_ptr<LinkControls> instance;
-    if (!instance)
+    return instance;
+}
+
+void destroyControls() {
+    controlStorage().reset();
+}
+
+// The controls go with the application object, while the event dispatcher that their port and socket use
+// still exists.
+std::unique_ptr<LinkControls>& controls() {
+    std::unique_ptr<LinkControls>& instance = controlStorage();
+    if (!instance) {
         instance = std::make_unique<LinkControls>();
+        qRemovePostRoutine(destroyControls);
+        qAddPostRoutine(destroyControls);
+    }
     return instance;
 }
 
@@ -241,7 +255,7 @@ void useReplyTimer(QTimer* timer) {
 }
 
 void resetLink() {
-    controls().reset();
+    destroyControls();
     lentReplyTimer() = nullptr;
     linkState() = LinkState{};
     linkWindowLinks() = LinkWindowLinks{};

@@ -14,6 +14,7 @@ namespace comm {
 namespace {
 
 const QString kTitle = QStringLiteral("Quorvel Software");
+constexpr int kConnectTimedOut = 10060;
 
 QString socketErrorText(int number) {
     switch (number) {
@@ -58,14 +59,19 @@ bool Connect() {
     }
     showConnecting(true);
     const qint64 deadline = platform::monotonicMilliseconds() + linkTiming().ConnectTimeoutMs;
+    bool timedOut = false;
     while (stillConnecting(socket.state())) {
         QCoreApplication::processEvents();
         if (platform::monotonicMilliseconds() > deadline) {
-            socket.close();
+            timedOut = true;
             break;
         }
     }
     showConnecting(false);
+    // A controller that never answers the connection gets the same message as one that refuses it in an
+    // unexpected way, so the user is not left looking at a dialog that simply gave up.
+    if (timedOut)
+        Winsock1_Error(kConnectTimedOut);
     return socket.state() == platform::TcpSocket::sckConnected;
 }
 

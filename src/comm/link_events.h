@@ -19,7 +19,8 @@ struct SettingsDialogLinks {
 };
 SettingsDialogLinks& settingsDialogLinks();
 
-// Opens the TCP connection to IpAddressText and TcpPortNumber and waits for it; true when connected.
+// Opens the TCP connection to IpAddressText and TcpPortNumber and waits for it; true when connected. A
+// connection that is not made within the connect time-out is abandoned and reported as a socket error.
 bool Connect();
 // Sends one request frame over TCP; on a socket that is not connected it starts a connection instead.
 void Send(const Bytes& txBuff);

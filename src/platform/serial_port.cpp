@@ -4,6 +4,11 @@
 #include <QSerialPort>
 
 namespace platform {
+namespace {
+
+constexpr qint64 kReadBufferBytes = 4096;
+
+} // namespace
 
 QString serialDevicePath(int number) {
     const QByteArray override = qgetenv(QStringLiteral("QUORVEL_COM%1").arg(number).toLatin1().constData());
@@ -47,6 +52,9 @@ bool SerialPort::open() {
     close();
     port_ = std::make_unique<QSerialPort>();
     port_->setPortName(serialDevicePath(commPort_));
+    // A device that floods the line must not grow the program's memory; what does not fit waits in the
+    // driver.
+    port_->setReadBufferSize(kReadBufferBytes);
     if (!port_->open(QIODevice::ReadWrite)) {
         error_ = port_->errorString();
         port_.reset();

@@ -24,6 +24,8 @@ int socketErrorNumber(int qtSocketError) {
 }
 
 TcpSocket::TcpSocket(QObject* parent) : QObject(parent), socket_(new QTcpSocket(this)) {
+    // A peer that floods the connection must not grow the program's memory.
+    socket_->setReadBufferSize(4096);
     connect(socket_, &QTcpSocket::readyRead, this,
             [this] { emit DataArrival(int(socket_->bytesAvailable())); });
     connect(socket_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {

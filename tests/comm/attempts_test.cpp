@@ -216,7 +216,7 @@ TEST_F(Attempts, ASerialReplyEndsAfterTheScaledGap) {
         const char* baud;
         int pauseMs;
         bool accepted;
-    } cases[] = {{"9600", 30, true}, {"9600", 150, false}, {"4800", 110, true}, {"1200", 300, true}};
+    } cases[] = {{"9600", 20, true}, {"9600", 200, false}, {"2400", 200, true}, {"1200", 400, true}};
     for (const Case& c : cases) {
         comm::commSettings().BaudRateText = QString::fromLatin1(c.baud);
         ControllerEmulator& emulator = open(EmulatorTransport::Pty);

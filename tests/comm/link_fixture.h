@@ -3,6 +3,7 @@
 // short reply time-outs so that failures do not take the three seconds a real controller gets.
 #include "comm/comm_settings.h"
 #include "comm/link.h"
+#include "platform/serial_port.h"
 #include "support/controller_emulator.h"
 #include "support/test_env.h"
 
@@ -41,9 +42,11 @@ class EmulatorLink {
         emulator = std::make_unique<ControllerEmulator>(transport);
         attached = emulator->attachLink();
     }
+    // The port is closed before the emulator gives its pseudo-terminal up: the terminal's number can go to
+    // another test process at once, and that one must not find the port's lock still held.
     ~EmulatorLink() {
-        emulator.reset();
         comm::resetLink();
+        emulator.reset();
     }
     std::unique_ptr<ControllerEmulator> emulator;
     bool attached = false;

@@ -243,10 +243,23 @@ void ControllerEmulator::onBytes(const Bytes& data) {
         discardTimer_->start();
 }
 
+// A request of a function whose length the table does not know (a command set that a test adds) ends
+// where its CRC comes out right.
+std::optional<size_t> ControllerEmulator::framedLength() const {
+    if (const std::optional<size_t> known = requestLength(rx_))
+        return rx_.size() >= *known ? known : std::nullopt;
+    if (rx_.size() >= 2 && handlers_.count(rx_[1]) == 0)
+        return std::nullopt;
+    for (size_t n = 4; n <= rx_.size(); ++n)
+        if (crc16(rx_.data(), n - 2) == uint16_t(rx_[n - 2] | (rx_[n - 1] << 8)))
+            return n;
+    return std::nullopt;
+}
+
 void ControllerEmulator::frameRequests() {
     for (;;) {
-        const std::optional<size_t> length = requestLength(rx_);
-        if (!length || rx_.size() < *length)
+        const std::optional<size_t> length = framedLength();
+        if (!length)
             return;
         Bytes request(rx_.begin(), rx_.begin() + long(*length));
         rx_.erase(rx_.begin(), rx_.begin() + long(*length));

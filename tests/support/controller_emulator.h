@@ -90,7 +90,9 @@ class ControllerEmulator : public QObject {
     Q_OBJECT
 
   public:
-    // A handler answers a framed request (CRC checked) with the reply without its CRC, or nothing.
+    // A handler answers a framed request (CRC checked) with the reply without its CRC, or nothing. Requests
+    // of the standard and custom codes are framed by their length; those of a function code that a test
+    // adds a handler for end where their CRC is right.
     using Handler = std::function<std::optional<Bytes>(const Bytes& request)>;
 
     explicit ControllerEmulator(EmulatorTransport transport);
@@ -132,6 +134,7 @@ class ControllerEmulator : public QObject {
   private:
     void installDefaultHandlers();
     void onBytes(const Bytes& data);
+    std::optional<size_t> framedLength() const;
     void frameRequests();
     void answer(const Bytes& request);
     void sendReply(Bytes reply, size_t requestLength);
