@@ -33,21 +33,30 @@ constexpr int kTextDisplayMilliseconds = 10000;
 
 const char* const kKeyNames[8]{"Z1", "Z2", "Z3", "Z4", "DEL", "ALT", "ESC", "OK"};
 
-// Places of the key buttons in the panel: Z1 left, Z2 bottom, Z3 right, Z4 top, DEL top left, ALT top
-// right, ESC bottom left, OK bottom right.
-constexpr double kKeyPlaces[8][2]{{360, 900}, {915, 1455}, {1470, 900}, {915, 345},
-                                  {360, 345}, {1470, 345}, {360, 1455}, {1470, 1455}};
+// Places of the key buttons in the panel, a cross of Z keys in a ring of the others: Z1 left, Z2 bottom,
+// Z3 right, Z4 top, DEL top left, ALT top right, ESC bottom left, OK bottom right.
+constexpr double kKeyPlaces[8][2]{{480, 900}, {915, 1455}, {1350, 900}, {915, 345},
+                                  {480, 345}, {1350, 345}, {480, 1455}, {1350, 1455}};
+// Each caption stands beside its button, on the panel's outer side: left, below, right or above.
+constexpr double kCaptionPlaces[8][2]{{0, 975}, {915, 1815}, {1710, 975}, {915, 90},
+                                      {0, 420}, {1710, 420}, {0, 1530},   {1710, 1530}};
+const char16_t* const kKeyGlyphs[8]{u"\u25C0", u"\u25BC", u"\u25B6", u"\u25B2", u"", u"", u"", u""};
 
 void setBackColour(QWidget& widget, const QColor& colour) {
     QPalette palette = widget.palette();
-    palette.setColor(QPalette::Window, colour);
+    palette.setColor(QPalette::Active, QPalette::Window, colour);
+    palette.setColor(QPalette::Inactive, QPalette::Window, colour);
+    palette.setColor(QPalette::Disabled, QPalette::Window, colour);
     widget.setPalette(palette);
     widget.setAutoFillBackground(true);
 }
 
+// The panel lies on the LCD area, which a run disables; its captions keep their colour all the same.
 void setTextColour(QLabel& label, const QColor& colour) {
     QPalette palette = label.palette();
-    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Active, QPalette::WindowText, colour);
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, colour);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, colour);
     label.setPalette(palette);
 }
 
@@ -75,9 +84,9 @@ QString pictureKey(int k, bool pressed) {
 void run_text_form::createRunControls() {
     frameKeys = new QGroupBox(this);
     frameKeys->setObjectName(QStringLiteral("frameKeys"));
-    platform::setGeometryTwips(*frameKeys, 3960, 0, 2175, 2145);
+    platform::setGeometryTwips(*frameKeys, 3840, 0, 2175, 2145);
     for (int i = 0; i < 8; ++i) {
-        auto* button = new QPushButton(frameKeys);
+        auto* button = new QPushButton(QString::fromUtf16(kKeyGlyphs[i]), frameKeys);
         button->setObjectName(platform::controlName(QStringLiteral("ZKeyButton"), i));
         button->setAutoDefault(false);
         button->setFocusPolicy(Qt::NoFocus);
@@ -89,8 +98,7 @@ void run_text_form::createRunControls() {
         auto* caption = new QLabel(QString::fromLatin1(kKeyNames[i]), frameKeys);
         caption->setObjectName(platform::controlName(QStringLiteral("lblKeys"), i));
         setTextColour(*caption, Qt::gray);
-        platform::setGeometryTwips(*caption, kKeyPlaces[i][0] - 330 * (i == 0 || i == 4 || i == 6),
-                                   kKeyPlaces[i][1] + 345, 600, 195);
+        platform::setGeometryTwips(*caption, kCaptionPlaces[i][0], kCaptionPlaces[i][1], 465, 225);
         lblKeys[i] = caption;
     }
     frameZKeysPics = new QFrame(Picture1);
@@ -109,7 +117,7 @@ void run_text_form::createRunControls() {
         label->setObjectName(platform::controlName(QStringLiteral("lblZKeysPic"), k));
         label->setFont(platform::designFont(QStringLiteral("Arial"), 6.75));
         platform::setGeometryTwips(*label, places[k][0] + 330, places[k][1] + 60, 300, 200);
-        setTextColour(*label, kPlainColour.darker(300));
+        setTextColour(*label, Qt::black);
         lblZKeysPic[k] = label;
         picture->setPixmap(zKeyPicture(k, false));
         picture->setProperty("Picture", pictureKey(k, false));
@@ -132,7 +140,7 @@ void run_text_form::createRunControls() {
     Line6 = new QFrame(this);
     Line6->setObjectName(QStringLiteral("Line6"));
     Line6->setFrameShape(QFrame::VLine);
-    platform::setGeometryTwips(*Line6, 3855, 0, 30, 2145);
+    platform::setGeometryTwips(*Line6, 3780, 0, 30, 2145);
     Line6->hide();
     screen_.ScrollChanged = [this] { ScrollMsg_Change(); };
 }
@@ -143,7 +151,9 @@ void run_text_form::loadRunMode() {
     if (QWidget* owner = parentWidget())
         platform::setGeometryTwips(*this, platform::geometryTwips(*owner).width - 6800 - 460, 2000, 6800,
                                    3400);
-    for (QWidget* control : std::initializer_list<QWidget*>{Line3, Line4, Picture2, Command2, Command3})
+    // The keyboard is for typing messages; a run shows no use for it.
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{Line3, Line4, Picture2, Command2, Command3, chkVirtualKeyboard})
         control->hide();
     HideKeyWndButton->show();
     const platform::TwipsRect keys = platform::geometryTwips(*frameKeys);

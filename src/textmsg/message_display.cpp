@@ -30,6 +30,11 @@ bool isActive(const runtime::RunState& run, int block) {
     return reset == runtime::kNoTextCoil || (reset < run.Or3Result.size() && run.Or3Result[reset] == 0);
 }
 
+// A cleared cell (0) reads as a blank, as loading into the editor reads it.
+bool isBlankByte(uint8_t byte) {
+    return byte == kBlankByte || byte == 0;
+}
+
 QString cellDigit(int value) {
     return QString::number(value % 10);
 }
@@ -42,7 +47,7 @@ void showModuleMissing(int module) {
 // Draws row r of message m; false when an analog field's module is missing.
 bool drawRow(DeviceScreen& screen, const MessageBytes& message, int r, const FieldSources& sources) {
     int first = 0;
-    while (first < kColumns && message[r * kColumns + first] == kBlankByte) {
+    while (first < kColumns && isBlankByte(message[r * kColumns + first])) {
         screen.captions[r * kColumns + first] = QStringLiteral(" ");
         ++first;
     }
@@ -51,7 +56,9 @@ bool drawRow(DeviceScreen& screen, const MessageBytes& message, int r, const Fie
     for (int k = 0; k < kColumns; ++k) {
         const int cell = r * kColumns + k;
         if (message[cell] != kMarkerByte) {
-            screen.captions[cell] = QString(platform::charFromCp1252(message[cell]));
+            screen.captions[cell] = isBlankByte(message[cell])
+                                        ? QStringLiteral(" ")
+                                        : QString(platform::charFromCp1252(message[cell]));
             continue;
         }
         const uint8_t kind = cell + 1 < kCells ? message[cell + 1] : 0;

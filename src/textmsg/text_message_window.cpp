@@ -52,7 +52,9 @@ QString lang(int id) {
 
 void setBackColour(QWidget& widget, const QColor& colour) {
     QPalette palette = widget.palette();
-    palette.setColor(QPalette::Window, colour);
+    palette.setColor(QPalette::Active, QPalette::Window, colour);
+    palette.setColor(QPalette::Inactive, QPalette::Window, colour);
+    palette.setColor(QPalette::Disabled, QPalette::Window, colour);
     widget.setPalette(palette);
     widget.setAutoFillBackground(true);
 }
@@ -106,7 +108,7 @@ run_text_form* loadedTextWindow() {
 
 run_text_form::run_text_form(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("run_text_form"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
+    setFont(platform::designFont(QStringLiteral("MS Sans Serif"), 8.25));
     createEditorControls();
     createRunControls();
     connectHandlers();
@@ -135,6 +137,10 @@ void run_text_form::createEditorControls() {
         platform::setGeometryTwips(*cell, kCellLeft + kCellPitch * (i % kColumns),
                                    kCellTop + kCellPitch * (i / kColumns), kCellSize, kCellSize);
         cell->installEventFilter(this);
+        // A run disables the LCD area so that its cells take no clicks; their characters stay black.
+        QPalette palette = cell->palette();
+        palette.setColor(QPalette::Disabled, QPalette::WindowText, Qt::black);
+        cell->setPalette(palette);
         Label1[i] = cell;
         setCellColour(i, kPlainColour);
     }
@@ -160,15 +166,15 @@ void run_text_form::createEditorControls() {
 
     frameCommandButtons = new QGroupBox(this);
     frameCommandButtons->setObjectName(QStringLiteral("frameCommandButtons"));
-    platform::setGeometryTwips(*frameCommandButtons, 60, 1440, 3630, 720);
-    Command4 = makeButton(frameCommandButtons, "Command4", lang(4094), 120, 240, 1620, 375);
-    Command5 = makeButton(frameCommandButtons, "Command5", lang(4095), 1860, 240, 1620, 375);
+    platform::setGeometryTwips(*frameCommandButtons, 60, 1440, 4860, 720);
+    Command4 = makeButton(frameCommandButtons, "Command4", lang(4094), 120, 240, 2220, 375);
+    Command5 = makeButton(frameCommandButtons, "Command5", lang(4095), 2460, 240, 2220, 375);
     Command5->setEnabled(false);
 
-    Command3 = makeButton(this, "Command3", lang(4084), 3900, 120, 1200, 375);
-    Command2 = makeButton(this, "Command2", lang(4085), 5280, 120, 1200, 375);
-    Command1 = makeButton(this, "Command1", lang(4093), 3900, 660, 1200, 375);
-    chkVirtualKeyboard = makeButton(this, "chkVirtualKeyboard", lang(115), 5280, 660, 1200, 375);
+    Command3 = makeButton(this, "Command3", lang(4084), 3840, 120, 1320, 375);
+    Command2 = makeButton(this, "Command2", lang(4085), 5280, 120, 1320, 375);
+    Command1 = makeButton(this, "Command1", lang(4093), 3840, 660, 1320, 375);
+    chkVirtualKeyboard = makeButton(this, "chkVirtualKeyboard", lang(115), 5280, 660, 1320, 375);
     chkVirtualKeyboard->setCheckable(true);
 
     Line3 = makeLine(this, "Line3", QFrame::HLine, 60, 1335, 6420, 30);
@@ -177,7 +183,7 @@ void run_text_form::createEditorControls() {
     Picture2->setObjectName(QStringLiteral("Picture2"));
     Picture2->setPixmap(QIcon(QStringLiteral(":/pictures/QUORVEL.svg")).pixmap(platform::twipsToPixels(600)));
     Picture2->setAlignment(Qt::AlignCenter);
-    platform::setGeometryTwips(*Picture2, 3900, 1440, 2580, 720);
+    platform::setGeometryTwips(*Picture2, 5040, 1440, 1560, 720);
 
     KeyboardControl1 = CreateKeyboardControl(this);
     if (KeyboardControl1) {

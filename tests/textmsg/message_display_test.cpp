@@ -148,8 +148,8 @@ TEST_F(MessageDisplayTest, AFieldStartingTooLateShowsItsMarkerAndBytes) {
     write(0, 5, {96, 7, 32, 0, 32, 32, 32});
     activate(0);
     ASSERT_TRUE(refresh());
-    EXPECT_EQ(row(0), QString(QStringLiteral("     `")) + QChar(7) + QStringLiteral(" ") + QChar(0) +
-                          QStringLiteral("   "));
+    EXPECT_EQ(row(0), QStringLiteral("     `") + QChar(7) + QStringLiteral("     "))
+        << "the selector byte 0 reads as a blank";
 }
 
 TEST_F(MessageDisplayTest, AnAnalogFieldOnAMissingModuleEndsTheRun) {
