@@ -129,10 +129,7 @@ void run_text_form::createRunControls() {
     TimerSoftTextBox = new QTimer(this);
     TimerSoftTextBox->setObjectName(QStringLiteral("TimerSoftTextBox"));
     TimerSoftTextBox->setInterval(kTextDisplayMilliseconds);
-    connect(TimerSoftTextBox, &QTimer::timeout, this, [this] {
-        textState().TextDisplayTimeout = true;
-        TimerSoftTextBox->stop();
-    });
+    connect(TimerSoftTextBox, &QTimer::timeout, this, &run_text_form::TimerSoftTextBox_Timer);
     HideKeyWndButton = new QPushButton(QStringLiteral("<<"), this);
     HideKeyWndButton->setObjectName(QStringLiteral("HideKeyWndButton"));
     HideKeyWndButton->setAutoDefault(false);
@@ -140,7 +137,7 @@ void run_text_form::createRunControls() {
     Line6 = new QFrame(this);
     Line6->setObjectName(QStringLiteral("Line6"));
     Line6->setFrameShape(QFrame::VLine);
-    platform::setGeometryTwips(*Line6, 3780, 0, 30, 2145);
+    platform::setGeometryTwips(*Line6, 3840, 0, 30, 2145);
     Line6->hide();
     screen_.ScrollChanged = [this] { ScrollMsg_Change(); };
 }
@@ -234,6 +231,11 @@ void run_text_form::SetZKeyMode(bool on) {
 
 void run_text_form::ZKeyTimer_Timer() {
     SetZKeyMode(false);
+}
+
+void run_text_form::TimerSoftTextBox_Timer() {
+    textState().TextDisplayTimeout = true;
+    TimerSoftTextBox->stop();
 }
 
 void run_text_form::ScrollMsg_Change() {

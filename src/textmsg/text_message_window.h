@@ -55,6 +55,8 @@ class run_text_form : public QDialog {
     // Run mode.
     void HideKeyWndButton_Click();
     void ZKeyTimer_Timer();
+    // Ten seconds after the last change of the position the display goes back to the first message.
+    void TimerSoftTextBox_Timer();
     void ScrollMsg_Change();
     // Refreshes the device screen from the run state; false ends the run.
     bool ShowTextMessages();
