@@ -41,6 +41,8 @@
 #include "shell/pictures.h"
 #include "shell/shell_state.h"
 #include "shell/window_links.h"
+#include "textmsg/text_message_window.h"
+#include "textmsg/text_state.h"
 
 #include <QAction>
 #include <QApplication>
@@ -116,6 +118,17 @@ void frmMain::connectModelHooks() {
         toolbarButton("Redo")->setEnabled(redoEnabled);
     };
     links.SetCaption = [this](const QString& text) { setWindowTitle(text); };
+    links.ShowBlockDialog = [this](shell::BlockDialog dialog, bool modal) { showBlockDialog(dialog, modal); };
+    links.UnloadBlockDialog = [](shell::BlockDialog dialog) {
+        if (dialog == shell::BlockDialog::run_text_form)
+            textmsg::UnloadTextMessageWindow();
+    };
+}
+
+// The parameter windows that the properties command opens, owned by the frame.
+void frmMain::showBlockDialog(shell::BlockDialog dialog, bool modal) {
+    if (dialog == shell::BlockDialog::run_text_form)
+        textmsg::ShowTextMessageWindow(modal, this);
 }
 
 frmMain::~frmMain() {
@@ -124,6 +137,8 @@ frmMain::~frmMain() {
     links.EnableUndoRedoItems = nullptr;
     links.EnableUndoRedoButtons = nullptr;
     links.SetCaption = nullptr;
+    links.ShowBlockDialog = nullptr;
+    links.UnloadBlockDialog = nullptr;
     editor_menus::disconnectEditMenuLinks();
     if (shell::MainWindow() == this)
         shell::MainWindow() = nullptr;
@@ -465,8 +480,10 @@ void frmMain::connectCommands() {
     on("mnuOptionUSBDrv", &frmMain::mnuOptionUSBDrv_Click);
     on("mnuOptionUSBDrvVideo", &frmMain::mnuOptionUSBDrvVideo_Click);
     // These items keep their check marks by their own rules: undo the toggle of the click first.
-    for (const auto& [name, handler] : {std::pair{"mnuViewFuncSelector", &frmMain::mnuViewFuncSelector_Click},
-                                        std::pair{"mnuViewErrors", &frmMain::mnuViewErrors_Click}}) {
+    for (const auto& [name, handler] :
+         {std::pair{"mnuViewFuncSelector", &frmMain::mnuViewFuncSelector_Click},
+          std::pair{"mnuViewErrors", &frmMain::mnuViewErrors_Click},
+          std::pair{"mnuViewTextDisplay", &frmMain::mnuViewTextDisplay_Click}}) {
         QAction* a = item(QString::fromLatin1(name));
         connect(a, &QAction::triggered, this, [this, a, handler = handler] {
             a->setChecked(!a->isChecked());
@@ -816,6 +833,20 @@ void frmMain::mnuViewFuncSelector_Click() {
     const bool show = !toolbox->isChecked();
     toolbox->setChecked(show);
     shell::callIfConnected(shell::windowLinks().ShowPalette, show);
+}
+
+// The device screen hides and shows beside a run; outside a run the item does nothing.
+void frmMain::mnuViewTextDisplay_Click() {
+    QAction* screen = item("mnuViewTextDisplay");
+    if (screen->isChecked()) {
+        if (QWidget* window = textmsg::loadedTextWindow())
+            window->hide();
+        screen->setChecked(false);
+    } else if (runtime::runState().SimulationRunning) {
+        textmsg::ShowTextMessageWindow(false, this);
+        screen->setChecked(true);
+    }
+    textmsg::textState().DeviceScreenChecked = screen->isChecked();
 }
 
 void frmMain::showViewMode() {

@@ -3,6 +3,8 @@
 // its own life: Initialize, Load, and the closing questions. Menu items and toolbar buttons are created from
 // tables; every item is a QAction whose objectName is the program's control name ("mnuFileNew",
 // "mnuEditProperties(3)") and whose design caption is its string id, replaced when the frame is translated.
+#include "shell/window_links.h"
+
 #include <QMainWindow>
 
 #include <array>
@@ -78,6 +80,7 @@ class frmMain : public QMainWindow {
     void mnuViewToolbar_Click();
     void mnuViewErrors_Click();
     void mnuViewFuncSelector_Click();
+    void mnuViewTextDisplay_Click();
     void mnuHelpContents_Click();
     void mnuHelpAbout_Click();
     void mnuWhatNew_Click();
@@ -102,6 +105,7 @@ class frmMain : public QMainWindow {
     void buildTimers();
     void connectCommands();
     void connectModelHooks();
+    void showBlockDialog(shell::BlockDialog dialog, bool modal);
     void applyStoredPlacement();
     void storePlacement();
     void SetKeyboardCues(bool on);
