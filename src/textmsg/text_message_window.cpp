@@ -773,4 +773,9 @@ void UnloadTextMessageWindow() {
     delete loadedWindow();
 }
 
+bool EvaluateSoftTextBlocks::ShowTextMessages() {
+    run_text_form* window = loadedWindow();
+    return !window || !window->runMode() || window->ShowTextMessages();
+}
+
 } // namespace textmsg

@@ -168,4 +168,12 @@ void ShowTextMessageWindow(bool modal, QWidget* owner);
 // Unloads the window so that the next showing loads afresh.
 void UnloadTextMessageWindow();
 
+namespace EvaluateSoftTextBlocks {
+
+// The last step of a simulation scan: refreshes the device screen while it is loaded. False ends the run
+// (an analog field on an expansion module that is not configured).
+bool ShowTextMessages();
+
+} // namespace EvaluateSoftTextBlocks
+
 } // namespace textmsg

@@ -104,6 +104,24 @@ TEST_F(DeviceScreenTest, Z2AndZ4PageThroughTheActiveMessages) {
     EXPECT_FALSE(textmsg::textState().TextDisplayTimeout) << "the return to 1 restarts the timer";
 }
 
+TEST_F(DeviceScreenTest, TheScanRefreshesTheLoadedScreenAndEndsOnAMissingModule) {
+    EXPECT_TRUE(textmsg::EvaluateSoftTextBlocks::ShowTextMessages()) << "no window, nothing to refresh";
+    activate(0);
+    title(0, "LEVEL");
+    open(0);
+    EXPECT_TRUE(textmsg::EvaluateSoftTextBlocks::ShowTextMessages());
+    EXPECT_EQ(shownTitle(), QStringLiteral("LEVEL"));
+    auto& message = model::program().TextMessageData[0];
+    message[12] = 96;
+    message[13] = 4;
+    message[14] = 7; // V7 on module C, which the program does not have
+    message[15] = 32;
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbOK);
+    EXPECT_FALSE(textmsg::EvaluateSoftTextBlocks::ShowTextMessages());
+    EXPECT_EQ(boxes.prompts(), std::vector<QString>({QStringLiteral("Extension module C is not selected.")}));
+}
+
 TEST_F(DeviceScreenTest, WithoutTheCheckMarkTheScreenStays) {
     activate(0);
     title(0, "HELLO");
