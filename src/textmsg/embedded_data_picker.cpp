@@ -1,7 +1,7 @@
 // The embedded data picker. Only blocks the ladder uses are offered, and analog inputs only on models
 // with a DC supply and for the configured expansion modules. The value embedded for a counter, timer or
-// hour meter is the one of the data option radio that is checked and visible, and the radios are cleared
-// whenever the kind or the block changes, so a choice never carries a code from another block.
+// hour meter is the one of the data option radio that is checked and visible: the option is cleared with
+// its radios whenever the kind or the block changes, so a choice never carries a code from another block.
 #include "textmsg/embedded_data_picker.h"
 
 #include "model/block_fields.h"
@@ -171,11 +171,12 @@ void dlgSoftMsgEmbeddedData::hideDataOptions() {
         control->hide();
 }
 
-void dlgSoftMsgEmbeddedData::uncheckDataOptions() {
+void dlgSoftMsgEmbeddedData::resetDataOption() {
     dataGroup->setExclusive(false);
     for (QRadioButton* option : {Option1, Option2, Option3})
         option->setChecked(false);
     dataGroup->setExclusive(true);
+    SelectedDataOption() = kNoDataOption;
 }
 
 void dlgSoftMsgEmbeddedData::optKind_Click(QRadioButton* option) {
@@ -185,7 +186,7 @@ void dlgSoftMsgEmbeddedData::optKind_Click(QRadioButton* option) {
     cmbHourMeterNo->setEnabled(option == optHourMeter);
     if (option == optAnalog || option == optDate || option == optTime)
         hideDataOptions();
-    uncheckDataOptions();
+    resetDataOption();
 }
 
 void dlgSoftMsgEmbeddedData::cmbCounterNo_Click() {
@@ -197,7 +198,7 @@ void dlgSoftMsgEmbeddedData::cmbCounterNo_Click() {
     Option3->hide();
     Option1->setText(lang(4047));
     Option2->setText(lang(4116));
-    uncheckDataOptions();
+    resetDataOption();
 }
 
 int dlgSoftMsgEmbeddedData::chosenTimerMode() const {
@@ -221,7 +222,7 @@ void dlgSoftMsgEmbeddedData::cmbTimerNo_Click() {
         Option2->setText(lang(4118));
         Option3->hide();
     }
-    uncheckDataOptions();
+    resetDataOption();
 }
 
 void dlgSoftMsgEmbeddedData::cmbHourMeterNo_Click() {
@@ -231,7 +232,7 @@ void dlgSoftMsgEmbeddedData::cmbHourMeterNo_Click() {
     Option1->setText(lang(4047));
     Option2->setText(lang(4319));
     Option3->setText(lang(4320));
-    uncheckDataOptions();
+    resetDataOption();
 }
 
 void dlgSoftMsgEmbeddedData::Option1_Click() {
@@ -258,27 +259,13 @@ void dlgSoftMsgEmbeddedData::Option3_Click() {
     }
 }
 
-uint8_t dlgSoftMsgEmbeddedData::checkedDataOption() const {
-    if (Frame1->isHidden())
-        return kNoDataOption;
-    const bool timer = optTimer->isChecked();
-    const bool twoPresets = timer && twoPresetMode(chosenTimerMode());
-    if (Option1->isChecked() && !Option1->isHidden())
-        return twoPresets ? 2 : 0;
-    if (Option2->isChecked() && !Option2->isHidden())
-        return 1;
-    if (Option3->isChecked() && !Option3->isHidden())
-        return twoPresets ? 0 : 2;
-    return kNoDataOption;
-}
-
 bool dlgSoftMsgEmbeddedData::acceptBlockChoice(QComboBox& list, int16_t missingNumberText, int highestOption,
                                                QString (*token)(int, int)) {
     if (list.currentText().isEmpty()) {
         platform::MsgBox(lang(missingNumberText), platform::vbInformation + platform::vbOKOnly, kTitle);
         return false;
     }
-    const uint8_t option = checkedDataOption();
+    const uint8_t option = SelectedDataOption();
     if (option > highestOption) {
         platform::MsgBox(lang(4246), platform::vbOKOnly, kTitle);
         return false;

@@ -35,7 +35,8 @@ class dlgSoftMsgEmbeddedData : public QDialog {
     void OKButton_Click();
     void CancelButton_Click();
 
-    // The data option chosen last; 255 for none. It outlives the dialog.
+    // The data option of the radio clicked last; 255 for none, as after a change of kind or block or an
+    // accepted choice. It outlives the dialog.
     static uint8_t& SelectedDataOption();
 
     std::array<QLabel*, 6> Label1{};
@@ -60,10 +61,8 @@ class dlgSoftMsgEmbeddedData : public QDialog {
     void createControls();
     void Form_Load();
     void hideDataOptions();
-    void uncheckDataOptions();
+    void resetDataOption();
     int chosenTimerMode() const;
-    // The code of the data option whose radio is checked and visible; 255 when there is none.
-    uint8_t checkedDataOption() const;
     bool acceptBlockChoice(QComboBox& list, int16_t missingNumberText, int highestOption,
                            QString (*token)(int, int));
 

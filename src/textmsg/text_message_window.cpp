@@ -555,7 +555,8 @@ bool run_text_form::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* keyEvent = static_cast<QKeyEvent*>(event);
         const int key = keyEvent->key();
-        if (key == Qt::Key_Escape || key == Qt::Key_Tab || key == Qt::Key_Backtab)
+        // Esc cancels the editor; the device screen has no cancel button, so there it does nothing.
+        if ((key == Qt::Key_Escape && !runMode_) || key == Qt::Key_Tab || key == Qt::Key_Backtab)
             return false;
         Form_KeyDown(key, keyEvent->modifiers());
         const QString text = keyEvent->text();

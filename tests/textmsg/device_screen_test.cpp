@@ -165,6 +165,8 @@ TEST_F(DeviceScreenTest, ShiftF5EndsTheRunAndNoOtherKeyActs) {
     key(Qt::Key_Backspace);
     key(Qt::Key_Left);
     key(Qt::Key_F5);
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(window->isVisible()) << "Esc does not close the device screen";
     EXPECT_TRUE(runtime::runState().SimulationRunning);
     EXPECT_EQ(shownTitle(), QStringLiteral("KEEP"));
     EXPECT_EQ(model::program().TextMessageData[0][4], 32);
