@@ -558,6 +558,9 @@ bool run_text_form::eventFilter(QObject* watched, QEvent* event) {
         // Esc cancels the editor; the device screen has no cancel button, so there it does nothing.
         if ((key == Qt::Key_Escape && !runMode_) || key == Qt::Key_Tab || key == Qt::Key_Backtab)
             return false;
+        // A key on OK or Clear all goes on to the LCD area, where typing continues.
+        if ((watched == Command1 && Picture1->isEnabled()) || watched == Command3)
+            Picture1->setFocus();
         Form_KeyDown(key, keyEvent->modifiers());
         const QString text = keyEvent->text();
         if (!text.isEmpty() && key != Qt::Key_Backspace && key != Qt::Key_Delete) {
@@ -738,6 +741,8 @@ void run_text_form::KeyboardControl1_Click() {
         return;
     const int code = platform::byteFromChar(character.front());
     Form_KeyPress(code < 0 ? 255 : code);
+    // The PC keyboard types on after the on-screen one, instead of pressing the key button last clicked.
+    Picture1->setFocus();
 }
 
 void run_text_form::KeyboardControl1_Back() {
