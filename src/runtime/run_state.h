@@ -7,6 +7,15 @@
 namespace runtime {
 
 constexpr int kElementStates = 501;
+// A text block's trigger or reset source when that coil is not in the program.
+constexpr uint8_t kNoTextCoil = 255;
+
+constexpr std::array<uint8_t, 16> noTextCoils() {
+    std::array<uint8_t, 16> sources{};
+    sources.fill(kNoTextCoil);
+    return sources;
+}
+
 // Slots of the 64 auxiliary relays and of their inverted states.
 constexpr int kAuxRelayStateFirst = 312;
 constexpr int kAuxRelayInvertedFirst = 376;
@@ -41,6 +50,13 @@ struct RunState {
     // evaluation adapts a running timer and clears them.
     std::array<int16_t, 16> TimerUnitChanged{};
     std::array<int16_t, 16> TimerPresetChanged{};
+    // A run with a connected controller is open: its keys drive the device screen's Z keys.
+    bool DeviceSessionActive = false;
+    // For each text block the group that drives its trigger coil and its reset coil (kNoTextCoil when the
+    // coil is absent).
+    std::array<uint8_t, 16> TextTriggerSource = noTextCoils();
+    std::array<uint8_t, 16> TextResetSource = noTextCoils();
+    std::array<int16_t, 8> SimAnalogValues{};
 };
 
 RunState& runState();
