@@ -185,8 +185,13 @@ bool RowFits(uint8_t row, bool coil) {
     return coil ? (kind & 6) != 0 : (kind & 5) != 0;
 }
 
+// The link cell before an element cell: 2, 5 or 8 (the coil function cell 9 lies between 8 and 10).
+int LinkBefore(int cell) {
+    return cell == kCoilCode ? 8 : cell - 1;
+}
+
 void JoinToTheLeft(int cell) {
-    int c = cell - 1;
+    int c = LinkBefore(cell);
     uint8_t* rung = Rung(Line());
     int last = -1;
     for (; c >= 2; --c) {
@@ -313,7 +318,7 @@ void AddBits(uint8_t* cell, uint8_t bits) {
 }
 
 void StartDrawing() {
-    int link = Cursor() - 1;
+    int link = LinkBefore(Cursor());
     uint8_t* rung = Rung(Line());
     if (HoldsElement(rung[link - 1]))
         rung[link] |= kLinkLeft;
@@ -612,8 +617,9 @@ void LadderView() {
         DrawLineNumber();
         return;
     }
-    if (!Ui.eventTaken && !IsRunningNow())
+    if (!Ui.eventTaken && !Ui.viewStale && !IsRunningNow())
         return;
+    Ui.viewStale = false;
     if (Ui.ladderTop > kLastTop) {
         Ui.cursorRow = uint8_t(Ui.ladderTop - kLastTop);
         Ui.ladderTop = kLastTop;

@@ -310,6 +310,7 @@ bool HoldingTimedMessage() {
     if (PlatformTickCount() - Ui.holdStart < Ui.holdMillis)
         return true;
     Ui.holding = false;
+    Ui.viewStale = true;
     Continuation then = Ui.holdThen;
     Ui.holdThen = nullptr;
     if (then)

@@ -247,6 +247,7 @@ struct EngineUi {
     uint16_t ladderLine, ladderTop;
     uint8_t editState, selectedElement;
     bool ladderViewOpen, programEditMode;
+    bool viewStale; // a held message covered the view: draw it again
     uint8_t lineNumberPixels[2][kSideAreaBytes];
 
     // Text messages.
