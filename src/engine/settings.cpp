@@ -113,8 +113,11 @@ void LimitDayToMonth() {
 void SetUpSettingsFields() {
     switch (Ui.screenType) {
     case kScreenClock: {
-        Run.secondFlag = 1;
-        ReadClock();
+        // The clock is read when the screen opens; a confirmed field keeps what was stepped.
+        if (!(Ui.screenFlags & kScreenChanged)) {
+            Run.secondFlag = 1;
+            ReadClock();
+        }
         ClockFields& clock = Run.clock;
         uint8_t* fields[5] = {&clock.day, &clock.month, &clock.year, &clock.hour, &clock.minute};
         for (int i = 0; i < 5; ++i)
