@@ -450,6 +450,8 @@ void LeaveLadderView(uint8_t menu, uint8_t line) {
 }
 
 void EditorKey(uint8_t key) {
+    if (Ui.cursorColumn >= kRungBytes)
+        SetCursor(0);
     switch (key) {
     case kKeyRight:
         if (Ui.editState == kDraw)

@@ -224,8 +224,15 @@ void CloseLockedMessage() {
         LcdShowTextId(kTextParameterLocked);
         return;
     }
-    LeaveScreen();
     Ui.lockedShown = false;
+    // The locked block was asked for from a text message: the run display comes back.
+    if (Ui.runParamFlags & 2) {
+        Ui.runParamFlags &= uint8_t(~2);
+        MakeCurrent(kRunningMenu);
+        GoBack();
+        return;
+    }
+    LeaveScreen();
     ShowCurrentNodeText();
 }
 

@@ -156,6 +156,26 @@ TEST_F(RunDisplayTest, InsertOnAnEmbeddedPresetOpensThatBlocksScreenAndAnalogVal
     EXPECT_EQ(Ui.screenType, kScreenRunDisplay);
 }
 
+TEST_F(RunDisplayTest, ALockedBlocksPresetShowsParameterLockedForTwoSeconds) {
+    Program program;
+    program.rung(0, I(1), 0, X(1)).rung(1, I(2), 0, H(2)).rung(2, H(2), 0, Q(1));
+    program.hourMeter(2, 2, 100);
+    program.bytes[kHourMeterBase + kHourMeterBytes + 0] |= 2;
+    Message(program, 1, "H2                                  ");
+    Embed(program, 1, 3, 8, 1, 0);
+    StartRunning(*this, program);
+    inputs(0x01);
+    keys({Right, Ins});
+    pass();
+    EXPECT_EQ(LcdScreen(), "PARAMETER   |LOCKED      |            |            ");
+    EXPECT_TRUE(Ui.lockedShown);
+    hold(2100);
+    EXPECT_FALSE(Ui.lockedShown);
+    EXPECT_EQ(Ui.currentNode, kScreenNode);
+    EXPECT_EQ(Ui.screenType, kScreenRunDisplay);
+    EXPECT_EQ(LcdLine(0), "H2 00100    ") << "the run display shows the message again";
+}
+
 TEST_F(RunDisplayTest, OnTheZKeyScreenAHeldArrowIsItsZInput) {
     Program program;
     program.rung(0, {kCodeZKey, 4}, 0, Q(1)).rung(1, {kCodeZKey, 1}, 0, Q(2));
