@@ -278,6 +278,7 @@ void OpenBlockOfContact() {
     uint8_t family = code == kCodeHourMeterInverted ? uint8_t(kCodeHourMeter) : uint8_t(code & ~1);
     if (code == kCodeHourMeter)
         family = kCodeHourMeter;
+    FlagUsedBlocks();
     Ui.blockFamily = family;
     Ui.blockNumber = number;
     Ui.screenType = ScreenTypeOfFamily(family);

@@ -163,6 +163,68 @@ TEST_F(ParameterScreenTest, DuringRunModeUnitAndRetentiveFieldsCannotBeSelected)
     EXPECT_EQ(Ui.cursorRow, 2) << "PAR RUN";
 }
 
+TEST_F(ParameterScreenTest, EachBlockScreenShowsItsRecordAtItsPlaces) {
+    struct Row {
+        const char* what;
+        Program program;
+        uint8_t type;
+        const char* screen;
+    } rows[] = {
+        {"time switch Monday 07:30 to Friday 18:05",
+         [] {
+             Program p;
+             p.rung(0, S(2), 0, Q(1)).timeSwitch(2, 1, 5, At(7, 30), At(18, 5));
+             return p;
+         }(),
+         kScreenTimeSwitch,
+         "   [138]MO FR[138]  |   [138]     [142][146]2|ON [138]07[29]30[138]  |OFF[138]18[29]05[138] [27]"},
+        {"analog block against -12.5",
+         [] {
+             Program p;
+             p.rung(0, A(3), 0, Q(1)).analogConstant(3, 2, 4, -125, 1);
+             return p;
+         }(),
+         kScreenAnalog, "    ANALOG  |V4        A3|      [30]   [27] |ABS-0012.5 1"},
+        {"analog block between two channels",
+         [] {
+             Program p;
+             p.rung(0, A(1), 0, Q(1)).analog(1, 4, 2, 6);
+             return p;
+         }(),
+         kScreenAnalog, "    ANALOG  |V2        A1|      =   [27] |V6         0"},
+        {"a compare block's counter comes first, with its decimal",
+         [] {
+             Program p;
+             p.rung(0, P(5), 0, Q(1)).compareConstant(5, 3, 2, 4321).counter(2, 100, 1, 1, 1);
+             return p;
+         }(),
+         kScreenCounter, "    [138] 0010.0| DIR[138]       | CNT[142]C2 [27]   | RES[138]  RET N"},
+    };
+    for (const Row& row : rows) {
+        boot(row.program);
+        OpenParameters(*this);
+        EXPECT_EQ(Ui.screenType, row.type) << row.what;
+        EXPECT_EQ(LcdScreen(), row.screen) << row.what;
+    }
+}
+
+TEST_F(ParameterScreenTest, InsertOnABlockNumberInTheEditorOpensItsScreenAndEnterReturns) {
+    Program program;
+    program.rung(0, C(2), 0, Q(1)).counter(2, 7, 1, 1);
+    boot(program);
+    keys({Enter, Enter});
+    pass();
+    keys({Ins, Right, Ins});
+    pass();
+    ASSERT_EQ(Ui.currentNode, kScreenNode);
+    EXPECT_EQ(Ui.screenType, kScreenCounter);
+    EXPECT_EQ(LcdLine(0), "    [138] 00007 ");
+    press(Enter);
+    EXPECT_EQ(Ui.currentNode, kLadderEditNode) << "a screen opened from the editor saves with the ladder";
+    EXPECT_EQ(Ui.cursorColumn, 0) << "on the element's letter";
+    EXPECT_EQ(LcdLine(0).substr(0, 1), "C");
+}
+
 TEST_F(ParameterScreenTest, AnHourMeterWhoseUnitChangedIsRescaledWhenSaved) {
     Program program;
     program.rung(0, I(1), 0, H(1)).rung(1, H(1), 0, Q(1));
