@@ -682,7 +682,7 @@ namespace {
 void EraseProgram() {
     memset(Memory.program, 0, sizeof Memory.program);
     memset(Memory.program, kEmptyCell, kLadderBytes);
-    memset(Memory.program + 3572, kGlyphBlank, 16 * 36);
+    memset(Memory.program + kTextMessageBase, kGlyphBlank, kTextMessages * kTextMessageBytes);
     for (int c = 0; c < kChannels; ++c) {
         WriteU16(ScalingRecord(c) + 1, 1000);
         WriteU16(ScalingRecord(c) + 3, 0);

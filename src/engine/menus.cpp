@@ -471,13 +471,11 @@ void EnterItem() {
             }
         }
         Ui.passwordTargetNode = payload;
-        Ui.passwordFromUtilities = false;
         OpenScreenItem(kUtilitiesMenu, kScreenPasswordOn, kUtilitiesMenu);
         Ui.passwordTargetNode = payload;
         return;
     }
     case kItemScreen:
-        Ui.passwordFromUtilities = true;
         OpenScreenItem(menu, payload, menu);
         return;
     default:

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int kMessageBase = 3572, kMessageBytes = 36, kMessages = 16;
+constexpr int kMessageBase = kTextMessageBase, kMessageBytes = kTextMessageBytes, kMessages = kTextMessages;
 constexpr uint8_t kFieldMark = 96;
 constexpr uint16_t kSlash = 47, kPoint = 46, kMinus = 45;
 

@@ -28,6 +28,9 @@ enum Glyph : uint16_t {
     kGlyphPlainDigit = 209,
 };
 
+// Text messages in the program image: 16 records of 3 lines by 12 cells.
+constexpr int kTextMessageBase = 3572, kTextMessageBytes = 36, kTextMessages = 16;
+
 // ---- Menu tree ------------------------------------------------------------------------------------
 enum Node : uint8_t {
     kRootMenu,
@@ -218,7 +221,6 @@ struct EngineUi {
     bool lockedShown;
     uint16_t passwordEntry;
     uint8_t passwordFailures;
-    bool passwordFromUtilities;
 
     // A timed message on hold.
     bool holding;

@@ -33,6 +33,8 @@ TEST_F(SettingsTest, TheClockScreenLimitsTheDayToTheMonth) {
     pass();
     ASSERT_EQ(Ui.screenType, kScreenClock);
     EXPECT_EQ(LcdScreen(), "DD/MM/YY    |31/01/23    |HH[29]MM       |09[29]30       ");
+    repaint();
+    EXPECT_TRUE(GlassMatchesGolden("clock_screen"));
     keys({Right, Ins, Right, Up, Up, Up, Ins});
     EXPECT_EQ(::Run.clock.month, 4);
     EXPECT_EQ(::Run.clock.day, 30) << "April has 30 days";
@@ -60,6 +62,8 @@ TEST_F(SettingsTest, ModbusSettingsAreWrittenToTheSettingsBlockOnEnter) {
         << "address 0 became 1 at start-up";
     keys({Right, Ins, Up, Up, Ins, Right, Ins, Up, Up, Ins});
     EXPECT_EQ(LcdScreen(), "SLV ID  001 |BAUD    2400|PARITY  ODD |STOPBIT 1   ");
+    repaint();
+    EXPECT_TRUE(GlassMatchesGolden("modbus_screen"));
     press(Enter);
     std::vector<uint8_t> file = imageFile();
     ASSERT_GE(file.size(), 8412u);
@@ -108,6 +112,8 @@ TEST_F(SettingsTest, APasswordProtectsTheMenusUntilItIsTyped) {
     pass();
     ASSERT_EQ(Ui.screenType, kScreenPasswordOn) << "PROGRAM asks for the password";
     EXPECT_EQ(LcdLine(3), "          [26] ") << "locked mark";
+    repaint();
+    EXPECT_TRUE(GlassMatchesGolden("password_screen"));
     TypePassword(*this, 1234);
     press(Enter);
     EXPECT_EQ(Ui.currentNode, kProgramMenu);
