@@ -146,6 +146,28 @@ TEST_F(LadderViewTest, SaveAndExitCompactsTheRungsIntoTheFileAndExitDropsEdits) 
     EXPECT_EQ(LcdLine(0).substr(0, 1), "I");
 }
 
+TEST_F(LadderViewTest, PrgRunShowsLiveStatesAndEscReturnsToTheRunningMenu) {
+    Program program;
+    program.rung(0, I(1), NotI(2), Wire, 0, Q(1));
+    writeImage(program, true);
+    start(1);
+    for (int n = 0; n < 3; ++n)
+        pass();
+    keys({Esc, Up, Enter});
+    pass();
+    ASSERT_EQ(Ui.currentNode, kLadderRunNode);
+    inputs(0x01);
+    EXPECT_EQ(LcdLine(0).substr(0, 8), "[0][170]")
+        << "the cursor blinks with the rows; I1 passes: its number inverse";
+    EXPECT_NE(LcdLine(0).find("i[171]"), std::string::npos) << "i2 passes while I2 is off";
+    EXPECT_NE(LcdLine(0).find("Q[170]"), std::string::npos) << "the coil's rung is true";
+    inputs(0x02);
+    EXPECT_NE(LcdLine(0).find("i[211]"), std::string::npos);
+    press(Esc);
+    EXPECT_EQ(Ui.currentNode, kRunningMenu);
+    EXPECT_EQ(Ui.cursorRow, 3) << "on PRG RUN";
+}
+
 TEST_F(LadderViewTest, TheEditorOnTheGlass) {
     Program program;
     program.rung(0, I(1), NotI(2), Wire, 0, Q(1)).rung(1, T(3), 0, M(12)).rung(2, C(40), 2, T(4));

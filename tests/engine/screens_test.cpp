@@ -126,6 +126,25 @@ TEST_F(ParameterScreenTest, ChangingTheUnitStartsThePresetAtItsLeastTime) {
     EXPECT_EQ(LcdLine(3), "M[29]S[138]00[29]01[138]  ");
 }
 
+TEST_F(ParameterScreenTest, ATwoPresetTimerShowsWhichPresetAndSwitchesBetweenThem) {
+    Program program = TimerProgram();
+    program.timer(3, 3, 30, 70);
+    boot(program);
+    OpenParameters(*this);
+    EXPECT_EQ(LcdLine(3), "S  [138]003.0[138]OF") << "mode D shows preset 1 and the OF / ON field";
+    SelectField(*this, 10);
+    keys({Ins, Up, Ins});
+    EXPECT_EQ(LcdLine(3), "S  [138]007.0[138]ON") << "the second preset";
+    SelectField(*this, 5);
+    keys({Ins, Up, Ins});
+    EXPECT_EQ(ReadU16(TimerRecord(2) + 5), 1070) << "the edit goes to preset 2";
+    EXPECT_EQ(ReadU16(TimerRecord(2) + 3), 30);
+
+    boot(TimerProgram());
+    OpenParameters(*this);
+    EXPECT_EQ(LcdLine(3), "S  [138]012.5[138]  ") << "mode A has one preset: the field is hidden";
+}
+
 TEST_F(ParameterScreenTest, CounterPresetsShowTheirDecimals) {
     struct Row {
         int dp;

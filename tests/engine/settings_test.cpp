@@ -118,6 +118,28 @@ TEST_F(SettingsTest, APasswordProtectsTheMenusUntilItIsTyped) {
     press(Enter);
     EXPECT_EQ(Ui.currentNode, kProgramMenu);
     EXPECT_EQ(LcdLine(0), "EDIT        ");
+
+    keys({Esc, Up});
+    press(Enter);
+    pass();
+    TypePassword(*this, 1234);
+    press(Enter);
+    ASSERT_EQ(Ui.currentNode, kUtilitiesMenu) << "a correct password opens the node once";
+    press(Down);
+    press(Enter);
+    pass();
+    ASSERT_EQ(Ui.screenType, kScreenPasswordOn);
+    TypePassword(*this, 1111);
+    press(Enter);
+    EXPECT_EQ(imageFile()[2], 2) << "another number leaves the password set";
+    EXPECT_EQ(Ui.screenType, kScreenPasswordOn);
+    ASSERT_EQ(Ui.passwordEntry, 1111) << "the typed number stays on the screen";
+    keys({Ins, Right, Up, Right, Up, Up, Right, Up, Up, Up, Ins});
+    ASSERT_EQ(Ui.passwordEntry, 1234);
+    press(Enter);
+    EXPECT_EQ(LcdLine(1), "DISABLED... ");
+    EXPECT_EQ(imageFile()[2], 0);
+    EXPECT_EQ(ReadU16(imageFile().data()), 0);
 }
 
 TEST_F(SettingsTest, FourWrongPasswordsInARowOfferDeleteAll) {
