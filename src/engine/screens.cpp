@@ -837,11 +837,7 @@ void LeaveScreen() {
             ReturnFromScreen(kRootMenu, PasswordTargetLine());
         Ui.passwordTargetNode = kNoNode;
     } else if (IsSettingsScreen()) {
-        if (Ui.returnHint == 1) {
-            ReturnFromScreen(kUtilitiesMenu, type == kScreenClock ? 0 : type == kScreenModules ? 2 : 3);
-        } else {
-            ReturnFromScreen(kSettingsExitMenu, 0);
-        }
+        ReturnFromScreen(kSettingsExitMenu, 0);
     } else if (left == kBrowseScreenNode) {
         if (IsRunningNow())
             ReturnFromScreen(kRunningMenu, 2);

@@ -278,12 +278,14 @@ def write_cpp(path, glyphs):
         "// the top dot; codes 32..127 are ASCII, the others the firmware's symbols.",
         '#include "engine/ui_state.h"',
         "",
+        "// clang-format off",
         "const uint8_t LcdGlyphTable[kLcdGlyphs][kLcdGlyphBytes] = {",
     ]
     for code, cell in enumerate(glyphs):
         data = ", ".join(str(b) for b in column_bytes(cell))
         lines.append(f"    {{{data}}}, // {code}")
     lines.append("};")
+    lines.append("// clang-format on")
     with open(path, "w") as f:
         f.write("\n".join(lines) + "\n")
 
