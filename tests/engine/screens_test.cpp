@@ -263,5 +263,32 @@ TEST_F(ParameterScreenTest, AnHourMeterWhoseUnitChangedIsRescaledWhenSaved) {
     EXPECT_EQ(::Run.meters[0].totalValue, 99999u) << "limited to five digits";
 }
 
+// Values a hand-edited or damaged image may hold: the screens show them blank, as "?" or clamped, and
+// never read past a table (the sanitizers of the test build would stop the run).
+TEST_F(ParameterScreenTest, ADamagedImageShowsBlankOrClampedCells) {
+    Program program;
+    program.rung(0, {50, 99}, {kCodeTimer, 200}, Wire, 40, {kCodeCounter, 90});
+    program.rung(1, I(1), 0, T(2)).rung(2, S(1), 0, Q(1)).rung(3, H(1), 0, Q(2));
+    program.timer(2, 200, 5, 0, 0xFF);
+    program.timeSwitch(1, 99, 200, At(30, 99), At(255, 255));
+    program.hourMeter(1, 3, 5);
+    boot(program);
+    keys({Enter, Enter});
+    pass();
+    EXPECT_EQ(LcdLine(0).substr(0, 9), "??[133]T?") << "an unknown code and numbers beyond the family";
+    keys({Esc, Down, Down, Enter});
+    ASSERT_EQ(Ui.currentNode, kRootMenu);
+
+    keys({Down, Down, Enter});
+    pass();
+    ASSERT_EQ(Ui.screenType, kScreenTimeSwitch);
+    EXPECT_EQ(LcdLine(0), "   [138]     [138]  ") << "days beyond the week show blank";
+    for (int n = 0; n < 40; ++n)
+        press(n % 7 == 0 ? Ins : n % 3 == 0 ? Up : Right);
+    press(Esc);
+    press(Esc);
+    EXPECT_EQ(Ui.currentNode, kParameterExitMenu);
+}
+
 } // namespace
 } // namespace enginetest
