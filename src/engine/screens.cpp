@@ -231,6 +231,8 @@ void ShowEditedField(int index) {
     const Field& f = FieldAt(index);
     int line = f.line & 3, column = Column(f);
     if (IsSmallKind(f.kind)) {
+        // A small value is shown as the field shows it: painted through the field, then the stored value
+        // is put back, so nothing reaches the block before the edit is confirmed.
         uint32_t saved = ReadFieldValue(index);
         WriteFieldValue(index, Ui.editValue);
         RenderField(index);
