@@ -177,6 +177,10 @@ TEST_F(ParameterScreenTest, DuringRunModeUnitAndRetentiveFieldsCannotBeSelected)
         visited.push_back(Ui.fieldIndex);
     }
     EXPECT_EQ(visited, (std::vector<int>{1, 5, 0, 1, 5, 0})) << "number, preset, family";
+    inputs(0x01);
+    hold(1500);
+    EXPECT_EQ(LcdLine(2), "S  [138]001.5[138]  ") << "the current value is live";
+    EXPECT_EQ(LcdLine(0).substr(0, 7), "A [147]") << "the trigger input is on";
     press(Esc);
     EXPECT_EQ(Ui.currentNode, kRunningMenu);
     EXPECT_EQ(Ui.cursorRow, 2) << "PAR RUN";

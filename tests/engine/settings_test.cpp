@@ -92,6 +92,24 @@ TEST_F(SettingsTest, ExitAfterTogglingAModuleKeepsTheFileAndSaveWritesIt) {
     EXPECT_EQ(imageFile()[4], 1) << "module A saved";
 }
 
+TEST_F(SettingsTest, TheBacklightStepsThroughItsModesAndSaveAndExitWritesIt) {
+    boot();
+    keys({Up, Enter, Up, Enter});
+    pass();
+    ASSERT_EQ(Ui.screenType, kScreenBacklight);
+    EXPECT_EQ(LcdLine(3), "    AUTO    ");
+    keys({Ins, Up});
+    EXPECT_EQ(LcdLine(3), "    ON      ");
+    keys({Up, Ins});
+    EXPECT_EQ(LcdLine(3), "    OFF     ");
+    keys({Esc, Down, Enter});
+    EXPECT_EQ(LcdLine(0), "SAVING DATA ");
+    EXPECT_EQ(imageFile()[3], 2);
+    wait(1500);
+    EXPECT_EQ(Ui.currentNode, kUtilitiesMenu);
+    EXPECT_EQ(Ui.cursorRow, 3) << "on BACKLIT CONF";
+}
+
 TEST_F(SettingsTest, APasswordProtectsTheMenusUntilItIsTyped) {
     boot();
     OpenPasswordFromUtilities(*this);
