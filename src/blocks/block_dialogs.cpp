@@ -1,24 +1,32 @@
 #include "blocks/block_dialogs.h"
 
+#include "blocks/counter_dialog.h"
 #include "blocks/timer_dialog.h"
 #include "editor/current_blocks.h"
+#include "model/app_identity.h"
 #include "model/block_fields.h"
 #include "model/program_model.h"
 #include "model/run_time_error.h"
 #include "platform/forms.h"
-#include "model/app_identity.h"
 
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 namespace blocks {
 namespace {
 
+// One kind of dialog: its open window, held by a guarded pointer, and whether a refresh of this opening
+// has failed (cleared by the next opening).
+struct OpenDialog {
+    QPointer<BlockDialogFrame> window;
+    bool refreshFailed = false;
+};
+
 struct OpenDialogs {
-    QPointer<timer_form> timer;
-    // Set when a refresh of the open timer dialog failed; cleared by the next opening.
-    bool timerRefreshFailed = false;
+    OpenDialog timer;
+    OpenDialog counter;
 };
 
 OpenDialogs& openDialogs() {
@@ -26,69 +34,114 @@ OpenDialogs& openDialogs() {
     return dialogs;
 }
 
-void showTimerDialog(bool modal, QWidget* owner) {
+OpenDialog* openDialogOf(model::BlockDialog kind) {
     OpenDialogs& open = openDialogs();
-    open.timerRefreshFailed = false;
+    switch (kind) {
+    case model::BlockDialog::timer_form:
+        return &open.timer;
+    case model::BlockDialog::counter_form:
+        return &open.counter;
+    default:
+        return nullptr;
+    }
+}
+
+std::unique_ptr<BlockDialogFrame> createDialog(model::BlockDialog kind, QWidget* owner) {
+    switch (kind) {
+    case model::BlockDialog::timer_form:
+        return std::make_unique<timer_form>(owner);
+    case model::BlockDialog::counter_form:
+        return std::make_unique<counter_form>(owner);
+    default:
+        return nullptr;
+    }
+}
+
+void showDialog(model::BlockDialog kind, bool modal, QWidget* owner) {
+    OpenDialog* open = openDialogOf(kind);
+    std::unique_ptr<BlockDialogFrame> dialog = createDialog(kind, owner);
+    if (!open || !dialog)
+        return;
+    open->refreshFailed = false;
+    open->window = dialog.get();
     if (modal) {
-        auto dialog = std::make_unique<timer_form>(owner);
         dialog->setShownModal(true);
-        open.timer = dialog.get();
         dialog->Form_Load();
         platform::showModal(*dialog);
         dialog->Unload();
         return;
     }
-    auto* dialog = new timer_form(owner);
-    dialog->setWindowFlag(Qt::Window);
-    dialog->setShownModal(false);
-    open.timer = dialog;
-    dialog->Form_Load();
-    dialog->show();
+    BlockDialogFrame* modeless = dialog.release();
+    modeless->setWindowFlag(Qt::Window);
+    modeless->setShownModal(false);
+    modeless->Form_Load();
+    modeless->show();
 }
 
-} // namespace
-
-void ShowBlockDialog(model::BlockDialog kind, bool modal, QWidget* owner) {
-    if (kind == model::BlockDialog::timer_form)
-        showTimerDialog(modal, owner);
-}
-
-void UnloadBlockDialog(model::BlockDialog kind) {
-    if (kind != model::BlockDialog::timer_form)
-        return;
-    if (timer_form* dialog = openDialogs().timer)
-        dialog->Unload();
-}
-
-void UnloadAllBlockDialogs() {
-    UnloadBlockDialog(model::BlockDialog::timer_form);
-}
-
-timer_form* OpenTimerDialog() {
-    timer_form* dialog = openDialogs().timer;
+template <typename Dialog> Dialog* openWindow(const OpenDialog& open) {
+    auto* dialog = qobject_cast<Dialog*>(open.window.data());
     return dialog && !dialog->unloaded() ? dialog : nullptr;
 }
 
-bool RefreshTimerDialog() {
-    OpenDialogs& open = openDialogs();
-    timer_form* dialog = OpenTimerDialog();
-    if (!editor::currentBlocks().TimerFormOpen || !dialog || open.timerRefreshFailed)
+// The refresh of an open dialog. An error is shown once for this opening, which is not refreshed again;
+// the pass that met it gets false, so that the run can end.
+bool refreshOpenDialog(OpenDialog& open, bool openFlag, const std::function<void()>& refresh) {
+    if (!openFlag || !open.window || open.window->unloaded() || open.refreshFailed)
         return true;
-    const int n = editor::currentBlocks().CurrentTimer;
     try {
-        if (n < 0 || n >= model::kTimers)
-            throw model::RunTimeError(model::ErrorKind::SubscriptOutOfRange);
-        dialog->UpdateFieldsInRunTime(model::program().TimerParams[std::size_t(n)][model::TimerField::Units]);
+        refresh();
         return true;
     } catch (const model::RunTimeError& error) {
-        open.timerRefreshFailed = true;
+        open.refreshFailed = true;
         platform::MsgBox(error.description(), platform::vbCritical, model::AppTitle);
         return false;
     }
 }
 
+} // namespace
+
+void ShowBlockDialog(model::BlockDialog kind, bool modal, QWidget* owner) {
+    showDialog(kind, modal, owner);
+}
+
+void UnloadBlockDialog(model::BlockDialog kind) {
+    OpenDialog* open = openDialogOf(kind);
+    if (open && open->window)
+        open->window->Unload();
+}
+
+void UnloadAllBlockDialogs() {
+    UnloadBlockDialog(model::BlockDialog::timer_form);
+    UnloadBlockDialog(model::BlockDialog::counter_form);
+}
+
+timer_form* OpenTimerDialog() {
+    return openWindow<timer_form>(openDialogs().timer);
+}
+
+counter_form* OpenCounterDialog() {
+    return openWindow<counter_form>(openDialogs().counter);
+}
+
+bool RefreshTimerDialog() {
+    return refreshOpenDialog(openDialogs().timer, editor::currentBlocks().TimerFormOpen, [] {
+        timer_form* dialog = OpenTimerDialog();
+        const int n = editor::currentBlocks().CurrentTimer;
+        if (n < 0 || n >= model::kTimers)
+            throw model::RunTimeError(model::ErrorKind::SubscriptOutOfRange);
+        dialog->UpdateFieldsInRunTime(model::program().TimerParams[std::size_t(n)][model::TimerField::Units]);
+    });
+}
+
+bool RefreshCounterDialog() {
+    return refreshOpenDialog(openDialogs().counter, editor::currentBlocks().CounterFormOpen,
+                             [] { OpenCounterDialog()->UpdateFieldsInRunTime(); });
+}
+
 bool RefreshBlockDialogs() {
-    return RefreshTimerDialog();
+    bool ok = RefreshTimerDialog();
+    ok = RefreshCounterDialog() && ok;
+    return ok;
 }
 
 void ConnectBlockDialogLinks(QWidget* owner) {

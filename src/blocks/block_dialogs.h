@@ -15,14 +15,17 @@ void ShowBlockDialog(model::BlockDialog kind, bool modal, QWidget* owner);
 void UnloadBlockDialog(model::BlockDialog kind);
 // The end of a run: every open block dialog goes, nothing is stored.
 void UnloadAllBlockDialogs();
-// The open timer dialog, if any.
+// The open dialog of each kind, if any.
 class timer_form;
+class counter_form;
 timer_form* OpenTimerDialog();
+counter_form* OpenCounterDialog();
 
 // After a scan pass: the Current Status of the open timer dialog, from the run's live values. An error in
 // the refresh is shown once for this opening of the dialog, which is not refreshed again; the result is
 // false for the pass that met it, so that the run can end.
 bool RefreshTimerDialog();
+bool RefreshCounterDialog();
 // Every open block dialog's refresh, in the run's order.
 bool RefreshBlockDialogs();
 
