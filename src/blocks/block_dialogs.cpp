@@ -1,5 +1,6 @@
 #include "blocks/block_dialogs.h"
 
+#include "blocks/compare_dialog.h"
 #include "blocks/counter_dialog.h"
 #include "blocks/timer_dialog.h"
 #include "editor/current_blocks.h"
@@ -27,6 +28,7 @@ struct OpenDialog {
 struct OpenDialogs {
     OpenDialog timer;
     OpenDialog counter;
+    OpenDialog compare;
 };
 
 OpenDialogs& openDialogs() {
@@ -41,6 +43,8 @@ OpenDialog* openDialogOf(model::BlockDialog kind) {
         return &open.timer;
     case model::BlockDialog::counter_form:
         return &open.counter;
+    case model::BlockDialog::compare_form:
+        return &open.compare;
     default:
         return nullptr;
     }
@@ -52,6 +56,8 @@ std::unique_ptr<BlockDialogFrame> createDialog(model::BlockDialog kind, QWidget*
         return std::make_unique<timer_form>(owner);
     case model::BlockDialog::counter_form:
         return std::make_unique<counter_form>(owner);
+    case model::BlockDialog::compare_form:
+        return std::make_unique<compare_form>(owner);
     default:
         return nullptr;
     }
@@ -113,6 +119,7 @@ void UnloadBlockDialog(model::BlockDialog kind) {
 void UnloadAllBlockDialogs() {
     UnloadBlockDialog(model::BlockDialog::timer_form);
     UnloadBlockDialog(model::BlockDialog::counter_form);
+    UnloadBlockDialog(model::BlockDialog::compare_form);
 }
 
 timer_form* OpenTimerDialog() {
@@ -121,6 +128,10 @@ timer_form* OpenTimerDialog() {
 
 counter_form* OpenCounterDialog() {
     return openWindow<counter_form>(openDialogs().counter);
+}
+
+compare_form* OpenCompareDialog() {
+    return openWindow<compare_form>(openDialogs().compare);
 }
 
 bool RefreshTimerDialog() {
@@ -138,9 +149,15 @@ bool RefreshCounterDialog() {
                              [] { OpenCounterDialog()->UpdateFieldsInRunTime(); });
 }
 
+bool RefreshCompareDialog() {
+    return refreshOpenDialog(openDialogs().compare, editor::currentBlocks().CompareFormOpen,
+                             [] { OpenCompareDialog()->UpdateFieldsInRealTime(); });
+}
+
 bool RefreshBlockDialogs() {
     bool ok = RefreshTimerDialog();
     ok = RefreshCounterDialog() && ok;
+    ok = RefreshCompareDialog() && ok;
     return ok;
 }
 
