@@ -2,6 +2,7 @@
 
 #include "blocks/compare_dialog.h"
 #include "blocks/counter_dialog.h"
+#include "blocks/time_switch_dialog.h"
 #include "blocks/timer_dialog.h"
 #include "editor/current_blocks.h"
 #include "model/app_identity.h"
@@ -29,6 +30,7 @@ struct OpenDialogs {
     OpenDialog timer;
     OpenDialog counter;
     OpenDialog compare;
+    OpenDialog timeSwitch;
 };
 
 OpenDialogs& openDialogs() {
@@ -45,6 +47,8 @@ OpenDialog* openDialogOf(model::BlockDialog kind) {
         return &open.counter;
     case model::BlockDialog::compare_form:
         return &open.compare;
+    case model::BlockDialog::frmTimeswitchBlock:
+        return &open.timeSwitch;
     default:
         return nullptr;
     }
@@ -58,6 +62,8 @@ std::unique_ptr<BlockDialogFrame> createDialog(model::BlockDialog kind, QWidget*
         return std::make_unique<counter_form>(owner);
     case model::BlockDialog::compare_form:
         return std::make_unique<compare_form>(owner);
+    case model::BlockDialog::frmTimeswitchBlock:
+        return std::make_unique<frmTimeswitchBlock>(owner);
     default:
         return nullptr;
     }
@@ -119,6 +125,7 @@ void UnloadBlockDialog(model::BlockDialog kind) {
 void UnloadAllBlockDialogs() {
     UnloadBlockDialog(model::BlockDialog::timer_form);
     UnloadBlockDialog(model::BlockDialog::counter_form);
+    UnloadBlockDialog(model::BlockDialog::frmTimeswitchBlock);
     UnloadBlockDialog(model::BlockDialog::compare_form);
 }
 
@@ -132,6 +139,10 @@ counter_form* OpenCounterDialog() {
 
 compare_form* OpenCompareDialog() {
     return openWindow<compare_form>(openDialogs().compare);
+}
+
+frmTimeswitchBlock* OpenTimeSwitchDialog() {
+    return openWindow<frmTimeswitchBlock>(openDialogs().timeSwitch);
 }
 
 bool RefreshTimerDialog() {
@@ -149,6 +160,11 @@ bool RefreshCounterDialog() {
                              [] { OpenCounterDialog()->UpdateFieldsInRunTime(); });
 }
 
+bool RefreshTimeSwitchDialog() {
+    return refreshOpenDialog(openDialogs().timeSwitch, editor::currentBlocks().TimeSwitchFormOpen,
+                             [] { OpenTimeSwitchDialog()->UpdateFieldsInRunTime(); });
+}
+
 bool RefreshCompareDialog() {
     return refreshOpenDialog(openDialogs().compare, editor::currentBlocks().CompareFormOpen,
                              [] { OpenCompareDialog()->UpdateFieldsInRealTime(); });
@@ -157,6 +173,7 @@ bool RefreshCompareDialog() {
 bool RefreshBlockDialogs() {
     bool ok = RefreshTimerDialog();
     ok = RefreshCounterDialog() && ok;
+    ok = RefreshTimeSwitchDialog() && ok;
     ok = RefreshCompareDialog() && ok;
     return ok;
 }

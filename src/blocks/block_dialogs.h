@@ -19,15 +19,18 @@ void UnloadAllBlockDialogs();
 class timer_form;
 class counter_form;
 class compare_form;
+class frmTimeswitchBlock;
 timer_form* OpenTimerDialog();
 counter_form* OpenCounterDialog();
 compare_form* OpenCompareDialog();
+frmTimeswitchBlock* OpenTimeSwitchDialog();
 
 // After a scan pass: the Current Status of the open timer dialog, from the run's live values. An error in
 // the refresh is shown once for this opening of the dialog, which is not refreshed again; the result is
 // false for the pass that met it, so that the run can end.
 bool RefreshTimerDialog();
 bool RefreshCounterDialog();
+bool RefreshTimeSwitchDialog();
 bool RefreshCompareDialog();
 // Every open block dialog's refresh, in the run's order.
 bool RefreshBlockDialogs();
