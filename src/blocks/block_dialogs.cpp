@@ -1,5 +1,6 @@
 #include "blocks/block_dialogs.h"
 
+#include "blocks/analog_dialog.h"
 #include "blocks/compare_dialog.h"
 #include "blocks/counter_dialog.h"
 #include "blocks/time_switch_dialog.h"
@@ -29,6 +30,7 @@ struct OpenDialog {
 struct OpenDialogs {
     OpenDialog timer;
     OpenDialog counter;
+    OpenDialog analog;
     OpenDialog compare;
     OpenDialog timeSwitch;
 };
@@ -45,6 +47,8 @@ OpenDialog* openDialogOf(model::BlockDialog kind) {
         return &open.timer;
     case model::BlockDialog::counter_form:
         return &open.counter;
+    case model::BlockDialog::analog_form:
+        return &open.analog;
     case model::BlockDialog::compare_form:
         return &open.compare;
     case model::BlockDialog::frmTimeswitchBlock:
@@ -60,6 +64,8 @@ std::unique_ptr<BlockDialogFrame> createDialog(model::BlockDialog kind, QWidget*
         return std::make_unique<timer_form>(owner);
     case model::BlockDialog::counter_form:
         return std::make_unique<counter_form>(owner);
+    case model::BlockDialog::analog_form:
+        return std::make_unique<analog_form>(owner);
     case model::BlockDialog::compare_form:
         return std::make_unique<compare_form>(owner);
     case model::BlockDialog::frmTimeswitchBlock:
@@ -125,6 +131,7 @@ void UnloadBlockDialog(model::BlockDialog kind) {
 void UnloadAllBlockDialogs() {
     UnloadBlockDialog(model::BlockDialog::timer_form);
     UnloadBlockDialog(model::BlockDialog::counter_form);
+    UnloadBlockDialog(model::BlockDialog::analog_form);
     UnloadBlockDialog(model::BlockDialog::frmTimeswitchBlock);
     UnloadBlockDialog(model::BlockDialog::compare_form);
 }
@@ -139,6 +146,10 @@ counter_form* OpenCounterDialog() {
 
 compare_form* OpenCompareDialog() {
     return openWindow<compare_form>(openDialogs().compare);
+}
+
+analog_form* OpenAnalogDialog() {
+    return openWindow<analog_form>(openDialogs().analog);
 }
 
 frmTimeswitchBlock* OpenTimeSwitchDialog() {
@@ -160,6 +171,11 @@ bool RefreshCounterDialog() {
                              [] { OpenCounterDialog()->UpdateFieldsInRunTime(); });
 }
 
+bool RefreshAnalogDialog() {
+    return refreshOpenDialog(openDialogs().analog, editor::currentBlocks().AnalogFormOpen,
+                             [] { OpenAnalogDialog()->UpdateFieldsInRunTime(); });
+}
+
 bool RefreshTimeSwitchDialog() {
     return refreshOpenDialog(openDialogs().timeSwitch, editor::currentBlocks().TimeSwitchFormOpen,
                              [] { OpenTimeSwitchDialog()->UpdateFieldsInRunTime(); });
@@ -173,6 +189,7 @@ bool RefreshCompareDialog() {
 bool RefreshBlockDialogs() {
     bool ok = RefreshTimerDialog();
     ok = RefreshCounterDialog() && ok;
+    ok = RefreshAnalogDialog() && ok;
     ok = RefreshTimeSwitchDialog() && ok;
     ok = RefreshCompareDialog() && ok;
     return ok;

@@ -19,10 +19,12 @@ void UnloadAllBlockDialogs();
 class timer_form;
 class counter_form;
 class compare_form;
+class analog_form;
 class frmTimeswitchBlock;
 timer_form* OpenTimerDialog();
 counter_form* OpenCounterDialog();
 compare_form* OpenCompareDialog();
+analog_form* OpenAnalogDialog();
 frmTimeswitchBlock* OpenTimeSwitchDialog();
 
 // After a scan pass: the Current Status of the open timer dialog, from the run's live values. An error in
@@ -30,6 +32,7 @@ frmTimeswitchBlock* OpenTimeSwitchDialog();
 // false for the pass that met it, so that the run can end.
 bool RefreshTimerDialog();
 bool RefreshCounterDialog();
+bool RefreshAnalogDialog();
 bool RefreshTimeSwitchDialog();
 bool RefreshCompareDialog();
 // Every open block dialog's refresh, in the run's order.

@@ -2,6 +2,7 @@
 // at; the checks read the chart's pixels: blue where the model has its blocks, red at the markers.
 #include "block_fixture.h"
 
+#include "blocks/analog_dialog.h"
 #include "blocks/compare_dialog.h"
 #include "blocks/counter_dialog.h"
 #include "blocks/time_switch_chart.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 
 #include <cstdlib>
@@ -89,6 +91,18 @@ TEST_F(DialogScreenshots, WeekdayMasksCounterAndCompare) {
     blocks::compare_form& compare = *blocks::OpenCompareDialog();
     keep(compare, "compare.png");
     EXPECT_EQ(compare.windowTitle(), "Compare counters");
+    compare.Command1[1]->click();
+
+    model::program().AnalogParams[2] = {0x40, 4, 210, 2 + 128, 2, 45};
+    runtime::runState().SimulationRunning = true;
+    runtime::runState().SimAnalogValues[1] = 523;
+    editor::currentBlocks().CurrentAnalogBlock = 2;
+    blocks::ShowBlockDialog(model::BlockDialog::analog_form, false, nullptr);
+    blocks::analog_form& analog = *blocks::OpenAnalogDialog();
+    ASSERT_TRUE(blocks::RefreshAnalogDialog());
+    keep(analog, "analog_run.png");
+    EXPECT_EQ(analog.Label3[0]->text(), "00523");
+    EXPECT_EQ(analog.Label3[1]->text(), "Vref = -012.34");
 }
 
 } // namespace
