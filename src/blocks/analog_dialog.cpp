@@ -238,12 +238,8 @@ void analog_form::LoadAnalogIntoForm() {
 }
 
 void analog_form::ShowDisplayValue(bool blankWhenNoNumber) {
-    try {
-        lblDisplayValue->setText(
-            DisplayValueText(Text1->text(), std::max(cboDecimalPos->currentIndex(), 0), blankWhenNoNumber));
-    } catch (const model::RunTimeError&) {
-        lblDisplayValue->clear();
-    }
+    lblDisplayValue->setText(
+        DisplayValueText(Text1->text(), std::max(cboDecimalPos->currentIndex(), 0), blankWhenNoNumber));
 }
 
 void analog_form::Text1_Change() {

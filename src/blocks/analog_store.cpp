@@ -73,8 +73,8 @@ QString FiveDigitForm(const QString& text) {
 }
 
 QString DisplayValueText(const QString& box, int d, bool blankWhenNoNumber) {
-    if (blankWhenNoNumber && !IsSignedNumberText(box))
-        return QString();
+    if (!IsSignedNumberText(box))
+        return blankWhenNoNumber ? QString() : box;
     if (d <= 0)
         return FiveDigitForm(box);
     QString unsignedText = box;

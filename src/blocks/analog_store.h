@@ -25,7 +25,7 @@ bool IsSignedNumberText(const QString& text);
 // a text that is no number stays as it is.
 QString FiveDigitForm(const QString& text);
 // The reference box shown with decimal point d ("012.34" for 1234 with d = 2, "-0000.5" for -5 with d = 1).
-// With `blankWhenNoNumber` a text that is no number shows as blank.
+// A text that is no number shows as blank with `blankWhenNoNumber`, else unchanged.
 QString DisplayValueText(const QString& box, int d, bool blankWhenNoNumber);
 // A number as the box holds it after OK: its digits, a blank in front from 0 up, "-" in front below.
 QString CanonicalReferenceText(long number);

@@ -79,6 +79,7 @@ TEST(AnalogStore, TheTextsOfNumbers) {
         {"1234", 2, true, "012.34"}, {"-5", 1, true, "-0000.5"}, {"-5", 2, true, "-000.05"},
         {"12", 0, true, "00012"},    {"-12", 0, true, "-00012"}, {"", 2, true, ""},
         {"-", 0, true, ""},          {"12-3", 0, false, "12-3"}, {" 5", 0, false, "00005"},
+        {"", 2, false, ""},          {"--5", 1, false, "--5"},
     };
     for (const Display& row : displays) {
         SCOPED_TRACE(row.box);
