@@ -1,15 +1,15 @@
 #include "blocks/block_dialog_frame.h"
 
 #include "blocks/number_box.h"
+#include "model/app_identity.h"
+#include "model/form_translation.h"
 #include "model/lang_string.h"
 #include "model/program_model.h"
+#include "platform/form_scaling.h"
 #include "platform/forms.h"
 #include "platform/help.h"
-#include "runtime/run_state.h"
-#include "model/app_identity.h"
-#include "platform/form_scaling.h"
-#include "model/form_translation.h"
 #include "platform/pictures.h"
+#include "runtime/run_state.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -46,7 +46,7 @@ BlockDialogFrame::BlockDialogFrame(FrameValues values, QWidget* parent)
     blockList->setObjectName(values_.blockListName);
     blockList->addItems(values_.blockNames);
     blockList->setEditable(false);
-    connect(blockList, &QComboBox::activated, this, [this] { blockListClicked(); });
+    connect(blockList, &QComboBox::activated, this, [this] { blockListChosen(); });
 
     lockedFrame = new QGroupBox(idTag(kLockedId), this);
     lockedFrame->setObjectName(QStringLiteral("Frame1"));
@@ -162,10 +162,19 @@ bool BlockDialogFrame::askToSaveBlock(int16_t leaving) {
     return platform::MsgBox(prompt, platform::vbYesNo, model::AppTitle) == platform::vbYes;
 }
 
+void BlockDialogFrame::blockListChosen() {
+    if (blockSwitchAllowed())
+        blockListClicked();
+}
+
 void BlockDialogFrame::blockListClicked() {
     beforeBlockSwitch();
     if (DataChanged == 1 && askToSaveBlock(currentBlock())) {
-        storeBlock();
+        if (!storeBeforeSwitch()) {
+            blockList->setCurrentIndex(currentBlock());
+            afterBlockSwitch();
+            return;
+        }
         model::ProgramModified() = true;
     }
     if (blockList->currentIndex() >= 0)
@@ -176,6 +185,8 @@ void BlockDialogFrame::blockListClicked() {
 }
 
 void BlockDialogFrame::okClicked() {
+    if (!okAllowed())
+        return;
     storeBlock();
     if (runtime::runState().SimulationRunning) {
         updateRun();

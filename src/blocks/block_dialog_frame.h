@@ -85,9 +85,21 @@ class BlockDialogFrame : public QDialog {
     // What OK does after the store, and what Update does to bring a run up to date.
     virtual void afterOkStore() {}
     virtual void updateRun() {}
+    // Checks that may keep OK or Update from storing (their message shown); the dialog stays open.
+    virtual bool okAllowed() { return true; }
+    // Checks that may refuse a switch of blocks before the save prompt; the dialog puts itself back.
+    virtual bool blockSwitchAllowed() { return true; }
+    // The store that Yes at the save prompt runs; false keeps the dialog on the block it shows, edits and
+    // all.
+    virtual bool storeBeforeSwitch() {
+        storeBlock();
+        return true;
+    }
 
     // The block list's Click: the save prompt after an edit, then the chosen block.
     void blockListClicked();
+    // The user's choice in the block list: the dialog's own checks, then the switch.
+    void blockListChosen();
     // The frame's part of every dialog's activation; the dialog's own part follows in applyRunState.
     void activateOnCurrentBlock();
     bool lockedChosen() const;

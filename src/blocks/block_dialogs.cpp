@@ -1,5 +1,9 @@
 #include "blocks/block_dialogs.h"
 
+#include "blocks/analog_dialog.h"
+#include "blocks/compare_dialog.h"
+#include "blocks/counter_dialog.h"
+#include "blocks/time_switch_dialog.h"
 #include "blocks/timer_dialog.h"
 #include "editor/current_blocks.h"
 #include "model/app_identity.h"
@@ -11,15 +15,25 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 namespace blocks {
 namespace {
 
+// One kind of dialog: its open window, held by a guarded pointer, and whether a refresh of this opening
+// has failed (cleared by the next opening).
+struct OpenDialog {
+    QPointer<BlockDialogFrame> window;
+    bool refreshFailed = false;
+};
+
 struct OpenDialogs {
-    QPointer<timer_form> timer;
-    // Set when a refresh of the open timer dialog failed; cleared by the next opening.
-    bool timerRefreshFailed = false;
+    OpenDialog timer;
+    OpenDialog counter;
+    OpenDialog analog;
+    OpenDialog compare;
+    OpenDialog timeSwitch;
 };
 
 OpenDialogs& openDialogs() {
@@ -27,33 +41,90 @@ OpenDialogs& openDialogs() {
     return dialogs;
 }
 
-void showTimerDialog(bool modal, QWidget* owner) {
+OpenDialog* openDialogOf(model::BlockDialog kind) {
     OpenDialogs& open = openDialogs();
-    open.timerRefreshFailed = false;
+    switch (kind) {
+    case model::BlockDialog::timer_form:
+        return &open.timer;
+    case model::BlockDialog::counter_form:
+        return &open.counter;
+    case model::BlockDialog::analog_form:
+        return &open.analog;
+    case model::BlockDialog::compare_form:
+        return &open.compare;
+    case model::BlockDialog::frmTimeswitchBlock:
+        return &open.timeSwitch;
+    default:
+        return nullptr;
+    }
+}
+
+std::unique_ptr<BlockDialogFrame> createDialog(model::BlockDialog kind, QWidget* owner) {
+    switch (kind) {
+    case model::BlockDialog::timer_form:
+        return std::make_unique<timer_form>(owner);
+    case model::BlockDialog::counter_form:
+        return std::make_unique<counter_form>(owner);
+    case model::BlockDialog::analog_form:
+        return std::make_unique<analog_form>(owner);
+    case model::BlockDialog::compare_form:
+        return std::make_unique<compare_form>(owner);
+    case model::BlockDialog::frmTimeswitchBlock:
+        return std::make_unique<frmTimeswitchBlock>(owner);
+    default:
+        return nullptr;
+    }
+}
+
+void showDialog(model::BlockDialog kind, bool modal, QWidget* owner) {
+    OpenDialog* open = openDialogOf(kind);
+    std::unique_ptr<BlockDialogFrame> dialog = createDialog(kind, owner);
+    if (!open || !dialog)
+        return;
+    open->refreshFailed = false;
+    open->window = dialog.get();
     if (modal) {
-        auto dialog = std::make_unique<timer_form>(owner);
         dialog->setShownModal(true);
-        open.timer = dialog.get();
         dialog->Form_Load();
         platform::showModal(*dialog);
         dialog->Unload();
         return;
     }
-    auto* dialog = new timer_form(owner);
-    dialog->setWindowFlag(Qt::Window);
-    dialog->setShownModal(false);
-    open.timer = dialog;
-    dialog->Form_Load();
-    dialog->show();
+    BlockDialogFrame* modeless = dialog.release();
+    modeless->setWindowFlag(Qt::Window);
+    modeless->setShownModal(false);
+    modeless->Form_Load();
+    modeless->show();
+}
+
+template <typename Dialog> Dialog* openWindow(const OpenDialog& open) {
+    auto* dialog = qobject_cast<Dialog*>(open.window.data());
+    return dialog && !dialog->unloaded() ? dialog : nullptr;
+}
+
+// The refresh of an open dialog. An error is shown once for this opening, which is not refreshed again;
+// the pass that met it gets false, so that the run can end.
+bool refreshOpenDialog(OpenDialog& open, bool openFlag, const std::function<void()>& refresh) {
+    if (!openFlag || !open.window || open.window->unloaded() || open.refreshFailed)
+        return true;
+    try {
+        refresh();
+        return true;
+    } catch (const model::RunTimeError& error) {
+        open.refreshFailed = true;
+        platform::MsgBox(error.description(), platform::vbCritical, model::AppTitle);
+        return false;
+    }
 }
 
 } // namespace
 
+// The text-message window is opened by the same properties command, on an X coil.
 void ShowBlockDialog(model::BlockDialog kind, bool modal, QWidget* owner) {
-    if (kind == model::BlockDialog::timer_form)
-        showTimerDialog(modal, owner);
-    else if (kind == model::BlockDialog::run_text_form)
+    if (kind == model::BlockDialog::run_text_form)
         textmsg::ShowTextMessageWindow(modal, owner);
+    else
+        showDialog(kind, modal, owner);
 }
 
 void UnloadBlockDialog(model::BlockDialog kind) {
@@ -61,41 +132,76 @@ void UnloadBlockDialog(model::BlockDialog kind) {
         textmsg::UnloadTextMessageWindow();
         return;
     }
-    if (kind != model::BlockDialog::timer_form)
-        return;
-    if (timer_form* dialog = openDialogs().timer)
-        dialog->Unload();
+    OpenDialog* open = openDialogOf(kind);
+    if (open && open->window)
+        open->window->Unload();
 }
 
 void UnloadAllBlockDialogs() {
     UnloadBlockDialog(model::BlockDialog::timer_form);
+    UnloadBlockDialog(model::BlockDialog::counter_form);
+    UnloadBlockDialog(model::BlockDialog::analog_form);
+    UnloadBlockDialog(model::BlockDialog::frmTimeswitchBlock);
+    UnloadBlockDialog(model::BlockDialog::compare_form);
 }
 
 timer_form* OpenTimerDialog() {
-    timer_form* dialog = openDialogs().timer;
-    return dialog && !dialog->unloaded() ? dialog : nullptr;
+    return openWindow<timer_form>(openDialogs().timer);
+}
+
+counter_form* OpenCounterDialog() {
+    return openWindow<counter_form>(openDialogs().counter);
+}
+
+compare_form* OpenCompareDialog() {
+    return openWindow<compare_form>(openDialogs().compare);
+}
+
+analog_form* OpenAnalogDialog() {
+    return openWindow<analog_form>(openDialogs().analog);
+}
+
+frmTimeswitchBlock* OpenTimeSwitchDialog() {
+    return openWindow<frmTimeswitchBlock>(openDialogs().timeSwitch);
 }
 
 bool RefreshTimerDialog() {
-    OpenDialogs& open = openDialogs();
-    timer_form* dialog = OpenTimerDialog();
-    if (!editor::currentBlocks().TimerFormOpen || !dialog || open.timerRefreshFailed)
-        return true;
-    const int n = editor::currentBlocks().CurrentTimer;
-    try {
+    return refreshOpenDialog(openDialogs().timer, editor::currentBlocks().TimerFormOpen, [] {
+        timer_form* dialog = OpenTimerDialog();
+        const int n = editor::currentBlocks().CurrentTimer;
         if (n < 0 || n >= model::kTimers)
             throw model::RunTimeError(model::ErrorKind::SubscriptOutOfRange);
         dialog->UpdateFieldsInRunTime(model::program().TimerParams[std::size_t(n)][model::TimerField::Units]);
-        return true;
-    } catch (const model::RunTimeError& error) {
-        open.timerRefreshFailed = true;
-        platform::MsgBox(error.description(), platform::vbCritical, model::AppTitle);
-        return false;
-    }
+    });
+}
+
+bool RefreshCounterDialog() {
+    return refreshOpenDialog(openDialogs().counter, editor::currentBlocks().CounterFormOpen,
+                             [] { OpenCounterDialog()->UpdateFieldsInRunTime(); });
+}
+
+bool RefreshAnalogDialog() {
+    return refreshOpenDialog(openDialogs().analog, editor::currentBlocks().AnalogFormOpen,
+                             [] { OpenAnalogDialog()->UpdateFieldsInRunTime(); });
+}
+
+bool RefreshTimeSwitchDialog() {
+    return refreshOpenDialog(openDialogs().timeSwitch, editor::currentBlocks().TimeSwitchFormOpen,
+                             [] { OpenTimeSwitchDialog()->UpdateFieldsInRunTime(); });
+}
+
+bool RefreshCompareDialog() {
+    return refreshOpenDialog(openDialogs().compare, editor::currentBlocks().CompareFormOpen,
+                             [] { OpenCompareDialog()->UpdateFieldsInRealTime(); });
 }
 
 bool RefreshBlockDialogs() {
-    return RefreshTimerDialog();
+    bool ok = RefreshTimerDialog();
+    ok = RefreshCounterDialog() && ok;
+    ok = RefreshAnalogDialog() && ok;
+    ok = RefreshTimeSwitchDialog() && ok;
+    ok = RefreshCompareDialog() && ok;
+    return ok;
 }
 
 void ConnectBlockDialogLinks(QWidget* owner) {

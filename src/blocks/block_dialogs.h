@@ -15,14 +15,26 @@ void ShowBlockDialog(model::BlockDialog kind, bool modal, QWidget* owner);
 void UnloadBlockDialog(model::BlockDialog kind);
 // The end of a run: every open block dialog goes, nothing is stored.
 void UnloadAllBlockDialogs();
-// The open timer dialog, if any.
+// The open dialog of each kind, if any.
 class timer_form;
+class counter_form;
+class compare_form;
+class analog_form;
+class frmTimeswitchBlock;
 timer_form* OpenTimerDialog();
+counter_form* OpenCounterDialog();
+compare_form* OpenCompareDialog();
+analog_form* OpenAnalogDialog();
+frmTimeswitchBlock* OpenTimeSwitchDialog();
 
 // After a scan pass: the Current Status of the open timer dialog, from the run's live values. An error in
 // the refresh is shown once for this opening of the dialog, which is not refreshed again; the result is
 // false for the pass that met it, so that the run can end.
 bool RefreshTimerDialog();
+bool RefreshCounterDialog();
+bool RefreshAnalogDialog();
+bool RefreshTimeSwitchDialog();
+bool RefreshCompareDialog();
 // Every open block dialog's refresh, in the run's order.
 bool RefreshBlockDialogs();
 

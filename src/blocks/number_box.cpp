@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kCommentLength = 50;
 
-// Digits, and at most one separator when the box takes one.
+// Digits, at most one separator when the box takes one, and minus signs when it takes them.
 class DigitsValidator : public QValidator {
   public:
     DigitsValidator(const NumberBox& box) : QValidator(nullptr), box_(box) {}
@@ -23,6 +23,8 @@ class DigitsValidator : public QValidator {
             if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
                 continue;
             if (c == separator && box_.acceptsSeparator() && ++separators == 1)
+                continue;
+            if (c == QLatin1Char('-') && box_.acceptsMinus())
                 continue;
             return Invalid;
         }

@@ -14,6 +14,9 @@ class NumberBox : public QLineEdit {
     // Lets one decimal separator (the locale's, read afresh on every edit) into the box.
     void setAcceptsSeparator(bool accepts);
     bool acceptsSeparator() const { return acceptsSeparator_; }
+    // Lets "-" into the box anywhere, as a signed reference takes it; the dialog judges the text.
+    void setAcceptsMinus(bool accepts) { acceptsMinus_ = accepts; }
+    bool acceptsMinus() const { return acceptsMinus_; }
 
   signals:
     void Validate();
@@ -24,6 +27,7 @@ class NumberBox : public QLineEdit {
 
   private:
     bool acceptsSeparator_ = false;
+    bool acceptsMinus_ = false;
 };
 
 // The element comment of a block: at most 50 characters, none of them ",", "&" typed, nor a control

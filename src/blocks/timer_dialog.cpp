@@ -4,6 +4,8 @@
 #include "blocks/timer_diagrams.h"
 #include "blocks/timer_mode_texts.h"
 #include "blocks/timer_store.h"
+#include "model/app_identity.h"
+#include "model/app_state.h"
 #include "model/block_fields.h"
 #include "model/lang_string.h"
 #include "model/number_text.h"
@@ -14,8 +16,6 @@
 #include "runtime/compiler.h"
 #include "runtime/run_state.h"
 #include "runtime/timer_presets.h"
-#include "model/app_identity.h"
-#include "model/app_state.h"
 #include "textmsg/embedded_fields.h"
 
 #include <QCheckBox>

@@ -37,6 +37,8 @@ struct RunState {
     std::array<double, 4> HourMeterOperateSeconds{};
     std::array<double, 4> HourMeterOperateBase{};
     std::array<int16_t, 4> HourMeterPhase{};
+    // The raw reading, 0 to 1000, of each analog input V1 to V8 as the simulated inputs give it.
+    std::array<int16_t, 8> SimAnalogValues{};
 
     // The 0/1 value of each compiled signal (final OR group) in the current pass.
     std::array<int16_t, kSignals> Or3Result{};
@@ -56,7 +58,6 @@ struct RunState {
     // coil is absent).
     std::array<uint8_t, 16> TextTriggerSource = noTextCoils();
     std::array<uint8_t, 16> TextResetSource = noTextCoils();
-    std::array<int16_t, 8> SimAnalogValues{};
 };
 
 RunState& runState();

@@ -3,6 +3,8 @@
 // have come from the editor shows its marker and lets the row go on as plain characters.
 #include "textmsg/value_writers.h"
 
+#include "runtime/analog_scaling.h"
+
 #include "model/block_fields.h"
 
 #include <algorithm>
@@ -114,16 +116,6 @@ std::optional<QString> timerValueText(const FieldSources& s, int block, uint8_t 
     }
 }
 
-int wholeNumberOf(const auto& record, int signField, int digitsField) {
-    int value = 0;
-    for (int i = 0; i < 5; ++i)
-        value = value * 10 + record[digitsField + i] % 10;
-    const uint8_t sign = record[signField];
-    if (sign == '-')
-        return -value;
-    return sign < 10 ? sign * 100000 + value : value;
-}
-
 // The expansion module (0 A, 1 B, 2 C) that analog input `channel` (1 to 8) lies on; -1 for the base.
 int moduleOfChannel(int channel) {
     return channel <= 2 ? -1 : (channel - 3) / 2;
@@ -212,16 +204,6 @@ QString TimeText(const QTime& time) {
     return paddedNumber(time.hour(), 2) + u':' + paddedNumber(time.minute(), 2);
 }
 
-float ScaleAnalogValue(int channel, int raw) {
-    if (channel < 0 || channel >= model::kAnalogInputs)
-        return 0;
-    const auto& record = model::program().AnalogScalingParams[channel];
-    namespace F = model::AnalogScalingField;
-    const int maximum = wholeNumberOf(record, F::MaximumSign, F::Maximum);
-    const int minimum = wholeNumberOf(record, F::MinimumSign, F::Minimum);
-    return float(minimum + double(raw) * (maximum - minimum) / 1000.0);
-}
-
 FieldOutcome ShowCounterField(int& k, const MessageBytes& message, int row, ScreenCaptions& cells,
                               const FieldSources& sources) {
     const std::optional<FieldBytes> field = fieldBytesAt(message, row, k, kCounterField);
@@ -294,7 +276,7 @@ FieldOutcome ShowAnalogField(int& k, const MessageBytes& message, int row, Scree
         return FieldOutcome::ModuleMissing;
     }
     const int raw = sources.run.SimAnalogValues[channel - 1];
-    const double value = ScaleAnalogValue(channel - 1, raw);
+    const double value = runtime::ScaleAnalogValue(int16_t(channel - 1), int16_t(raw));
     const int decimals = std::min<int>(sources.program.AnalogScalingParams[channel - 1][0], 4);
     writeCells(cells, row, k, AnalogValueText(value, decimals).left(7), 7);
     k += 6;

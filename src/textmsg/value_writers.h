@@ -31,9 +31,6 @@ QString AnalogValueText(double value, int decimals);
 QString DateText(const QDate& date);
 QString TimeText(const QTime& time);
 
-// The value of analog input `channel` (0 to 7) for a raw reading 0 to 1000: the channel's scaling minimum
-// plus its share of the span up to the maximum, both read as whole numbers of the last displayed digit.
-float ScaleAnalogValue(int channel, int raw);
 
 using ScreenCaptions = std::array<QString, kCells>;
 

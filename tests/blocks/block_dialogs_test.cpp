@@ -8,9 +8,9 @@
 #include "blocks/timer_dialog.h"
 #include "editor/current_blocks.h"
 #include "model/program_file.h"
+#include "model/window_links.h"
 #include "platform/host.h"
 #include "shell/frm_main.h"
-#include "model/window_links.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -5,12 +5,12 @@
 #include "blocks/number_box.h"
 #include "blocks/timer_dialog.h"
 #include "editor/current_blocks.h"
+#include "model/app_state.h"
 #include "model/block_fields.h"
 #include "model/program_model.h"
 #include "platform/host.h"
 #include "runtime/compiler.h"
 #include "runtime/run_state.h"
-#include "model/app_state.h"
 #include "support/program_fixtures.h"
 #include "support/test_env.h"
 

@@ -1,0 +1,244 @@
+#include "blocks/compare_dialog.h"
+
+#include "blocks/compare_store.h"
+#include "blocks/dialog_controls.h"
+#include "blocks/number_box.h"
+#include "model/app_identity.h"
+#include "model/block_fields.h"
+#include "model/program_model.h"
+#include "model/run_time_error.h"
+#include "runtime/program_check.h"
+#include "runtime/run_state.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace blocks {
+namespace {
+
+constexpr int kWidth = 6600, kHeight = 4440;
+
+enum StringId : int {
+    kTitleId = 4068,
+    kHelpContext = 100,
+    kSavePromptId = 4219,
+    kSelectionId = 4001,
+    kReferenceId = 4002,
+    kF1Id = 323,
+    kOperatorId = 322,
+    kF2Id = 324,
+    kSameCounterId = 4220,
+    kUpdateId = 4105,
+    kCloseId = 4086,
+    kOkId = 4084,
+    kCancelId = 4085,
+};
+
+std::array<uint8_t, model::kCompareFields>& compareFields(int b) {
+    return model::program().CompareParams[std::size_t(b)];
+}
+
+bool validBlock(int b) {
+    return b >= 0 && b < model::kCompareBlocks;
+}
+
+QStringList names(const QString& letter, int count) {
+    QStringList list;
+    for (int n = 1; n <= count; ++n)
+        list << letter + QString::number(n);
+    return list;
+}
+
+} // namespace
+
+compare_form::compare_form(QWidget* parent)
+    : BlockDialogFrame(FrameValues{QStringLiteral("compare_form"), kTitleId, QStringLiteral("Combo4"),
+                                   names(QStringLiteral("P"), model::kCompareBlocks),
+                                   &editor::CurrentBlocks::CurrentCompare,
+                                   &editor::CurrentBlocks::CompareFormOpen, kHelpContext, kSavePromptId,
+                                   QStringLiteral("Command1(0)"), QStringLiteral("Command1(1)"),
+                                   QStringLiteral("Text1"), QStringLiteral("Option"),
+                                   QStringLiteral("Check1")},
+                       parent) {
+    setFont(platform::designFont(QStringLiteral("MS Sans Serif"), 8.25));
+    place(*this, 0, 0, kWidth, kHeight);
+    setFixedSize(size());
+    Command1 = {okButton, cancelButton};
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Frame5->setObjectName(QStringLiteral("Frame5"));
+    Option1->setObjectName(QStringLiteral("Option1"));
+    Option2->setObjectName(QStringLiteral("Option2"));
+    place(*Frame1, 120, 120, 2400, 660);
+    place(*Option1, 120, 270, 800, 300);
+    place(*Option2, 1000, 270, 800, 300);
+    place(*Check1, 2700, 300, 2100, 300);
+    place(*Combo4, 5040, 120, 1380, 315);
+
+    Frame3 = named(new QGroupBox(QString::number(kSelectionId), this), QStringLiteral("Frame3"));
+    captionFromTable(*Frame3, kSelectionId);
+    place(*Frame3, 120, 900, 6300, 960);
+    const std::array<int, 3> labelIds = {kF1Id, kOperatorId, kF2Id};
+    for (int i = 0; i < 3; ++i) {
+        Label2[std::size_t(i)] =
+            named(new QLabel(QString::number(labelIds[std::size_t(i)]), Frame3), QStringLiteral("Label2"), i);
+        captionFromTable(*Label2[std::size_t(i)], labelIds[std::size_t(i)]);
+        place(*Label2[std::size_t(i)], 240 + 2040 * i, 270, 1500, 255);
+    }
+    Combo1 = named(new QComboBox(Frame3), QStringLiteral("Combo1"));
+    Combo1->addItems(names(QStringLiteral("C"), model::kCounters));
+    Combo3 = named(new QComboBox(Frame3), QStringLiteral("Combo3"));
+    Combo3->addItems({">", "<", ">=", "<=", "=", "<>"});
+    Combo2 = named(new QComboBox(Frame3), QStringLiteral("Combo2"));
+    Combo2->addItems(QStringList{QStringLiteral("Abs.Value")} + names(QStringLiteral("C"), model::kCounters));
+    for (int i = 0; i < 3; ++i) {
+        QComboBox* list = std::array<QComboBox*, 3>{Combo1, Combo3, Combo2}[std::size_t(i)];
+        place(*list, 240 + 2040 * i, 540, 1500, 315);
+        connect(list, &QComboBox::activated, this, [this] { list_Click(); });
+    }
+
+    Frame4 = named(new QGroupBox(QString::number(kReferenceId), this), QStringLiteral("Frame4"));
+    captionFromTable(*Frame4, kReferenceId);
+    place(*Frame4, 120, 1980, 2400, 720);
+    Text2 = named(new NumberBox(Frame4), QStringLiteral("Text2"));
+    Text2->setMaxLength(5);
+    place(*Text2, 120, 300, 1200, 315);
+    connect(Text2, &QLineEdit::textChanged, this, [this] { Text2_Change(); });
+    connect(Text2, &NumberBox::Validate, this, [this] {
+        if (Text2->text().isEmpty())
+            Text2->setText(QStringLiteral("0"));
+    });
+
+    place(*Frame2, 120, 2820, 6300, 720);
+    place(*Text1, 120, 300, 6060, 315);
+    place(*Frame5, 120, 2820, 6300, 1020);
+    for (int i = 0; i < 2; ++i) {
+        Label3[std::size_t(i)] =
+            named(plainLabel(QString(), Frame5, 240 + 3060 * i, 360, 2820, 375), QStringLiteral("Label3"), i);
+        Label3[std::size_t(i)]->setFrameShape(QFrame::Box);
+        Label3[std::size_t(i)]->setAlignment(Qt::AlignCenter);
+        QPalette colours = Label3[std::size_t(i)]->palette();
+        colours.setColor(QPalette::WindowText, Qt::blue);
+        colours.setColor(QPalette::Window, Qt::white);
+        Label3[std::size_t(i)]->setPalette(colours);
+        Label3[std::size_t(i)]->setAutoFillBackground(true);
+    }
+    place(*Command1[0], 3900, 3960, 1200, 390);
+    place(*Command1[1], 5220, 3960, 1200, 390);
+}
+
+CompareEntry compare_form::chosenEntry() const {
+    return {lockedChosen(), std::max(Combo3->currentIndex(), 0), std::max(Combo1->currentIndex(), 0),
+            std::max(Combo2->currentIndex(), 0), Text2->text()};
+}
+
+void compare_form::show_compare_params() {
+    const int b = currentBlock();
+    if (!validBlock(b))
+        return;
+    const CompareEntry shown = ShownCompareEntry(compareFields(b));
+    showLocked(shown.locked);
+    Text1->setText(model::program().Comments.CompareComments[std::size_t(b)]);
+    Text2->setText(shown.reference);
+    Combo3->setCurrentIndex(shown.operatorCode);
+    Combo1->setCurrentIndex(shown.f1);
+    Combo2->setCurrentIndex(shown.f2);
+    Frame4->setVisible(shown.f2 == 0);
+    const auto& grid = model::program().LadderGrid;
+    const auto operand = int16_t(model::kOperandBase + b);
+    bool used = false;
+    for (int line = 0; line < model::kLadderLines && !used; ++line) {
+        for (int contact : {0, 3, 6}) {
+            const std::size_t at = std::size_t(line * model::kCellsPerLine + contact);
+            if ((grid[at] == model::kCompareP || grid[at] == model::kCompareP + model::kClosedOffset) &&
+                grid[at + 1] == operand)
+                used = true;
+        }
+    }
+    Check1->setChecked(used);
+}
+
+void compare_form::list_Click() {
+    Frame4->setVisible(Combo2->currentIndex() == 0);
+    if (!runtime::runState().SimulationRunning) {
+        markChanged();
+        return;
+    }
+    if (ComparesCounterWithItself(chosenEntry())) {
+        Command1[0]->setEnabled(false);
+        return;
+    }
+    Command1[0]->setEnabled(true);
+    markChanged();
+}
+
+void compare_form::Text2_Change() {
+    markChanged();
+    if (runtime::runState().SimulationRunning)
+        Command1[0]->setEnabled(true);
+}
+
+bool compare_form::okAllowed() {
+    if (runtime::runState().SimulationRunning || !ComparesCounterWithItself(chosenEntry()))
+        return true;
+    platform::MsgBox(text(kSameCounterId), platform::vbInformation, model::AppTitle);
+    return false;
+}
+
+void compare_form::afterOkStore() {
+    runtime::CheckProgram();
+}
+
+void compare_form::save_compare_params() {
+    if (DataChanged == 0)
+        return;
+    const int b = currentBlock();
+    if (!validBlock(b))
+        return;
+    model::ProgramModified() = true;
+    DataChanged = 0;
+    StoreCompareEntry(chosenEntry(), runtime::runState().SimulationRunning, compareFields(b));
+    model::program().Comments.CompareComments[std::size_t(b)] = Text1->text();
+}
+
+void compare_form::applyRunState(bool running) {
+    Combo4->setEnabled(!running);
+    Option1->setEnabled(!running);
+    Option2->setEnabled(!running);
+    Frame2->setVisible(!running);
+    Frame5->setVisible(running);
+    const bool editable = !running || !lockedChosen();
+    for (QWidget* entry : std::initializer_list<QWidget*>{Text2, Combo1, Combo2, Combo3})
+        entry->setEnabled(editable);
+    Command1[0]->setText(text(running ? kUpdateId : kOkId));
+    Command1[1]->setText(text(running ? kCloseId : kCancelId));
+    Command1[0]->setEnabled(!running);
+    DataChanged = 0;
+}
+
+void compare_form::UpdateFieldsInRealTime() {
+    const int b = currentBlock();
+    if (!validBlock(b))
+        throw model::RunTimeError(model::ErrorKind::SubscriptOutOfRange);
+    const auto& fields = compareFields(b);
+    if ((fields[model::CompareField::Flags] & 1) == 0)
+        return;
+    const runtime::RunState& run = runtime::runState();
+    const auto counterText = [&run](int counter) {
+        const uint8_t decimals =
+            model::program().CounterParams[std::size_t(counter)][model::CounterField::Flags] >> 5;
+        return CounterValueText(counter, decimals, run.CounterValue[std::size_t(counter)]);
+    };
+    const uint8_t counters = fields[model::CompareField::ComparedCounters];
+    Label3[0]->setText(counterText(counters & 0x0F));
+    if ((fields[model::CompareField::Flags] & model::CompareField::ReferenceCountBit) != 0)
+        Label3[1]->setText(ReferenceCountText(fields));
+    else
+        Label3[1]->setText(counterText(counters >> 4));
+}
+
+} // namespace blocks

@@ -1,0 +1,69 @@
+#include "runtime/analog_scaling.h"
+
+#include "model/program_model.h"
+#include "model/run_time_error.h"
+#include "support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+// A scaling record: decimal point, maximum and minimum as sign byte and five digits.
+std::array<uint8_t, 13> record(int maximum, int minimum) {
+    std::array<uint8_t, 13> r{};
+    const auto put = [&r](int first, int value) {
+        r[std::size_t(first)] = value < 0 ? 45 : 0;
+        int magnitude = std::abs(value);
+        for (int i = 5; i >= 1; --i) {
+            r[std::size_t(first + i)] = uint8_t(magnitude % 10);
+            magnitude /= 10;
+        }
+    };
+    put(1, maximum);
+    put(7, minimum);
+    return r;
+}
+
+TEST(AnalogScaling, RawReadingsOnTheChannelsLine) {
+    struct Row {
+        int maximum, minimum;
+        int16_t raw;
+        float value, step;
+    };
+    const Row rows[] = {
+        {1000, 0, 333, 333.0f, 1.0f},
+        {1000, 0, 1000, 1000.0f, 1.0f},
+        {100, 0, 333, 33.3f, 0.1f},
+        {32767, -32768, 0, -32768.0f, 65.535f},
+        {32767, -32768, 1000, 32767.00390625f, 65.535f},
+        {32767, -32768, 500, -0.498046875f, 65.535f},
+        {-500, 500, 1000, -500.0f, -1.0f},
+        {500, 500, 777, 500.0f, 0.0f},
+        {250, -50, 1, -49.7f, 0.3f},
+        {1000, 0, 1023, 1023.0f, 1.0f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.maximum << " " << row.minimum << " raw " << row.raw);
+        model::program() = model::ProgramData{};
+        model::program().AnalogScalingParams[3] = record(row.maximum, row.minimum);
+        EXPECT_EQ(runtime::ScaleAnalogValue(3, row.raw), row.value);
+        EXPECT_EQ(runtime::ScalingStep(3), row.step);
+    }
+}
+
+TEST(AnalogScaling, ARecordThatIsNoNumberShowsItsErrorAndGivesZero) {
+    model::program() = model::ProgramData{};
+    auto damaged = record(1000, 0);
+    damaged[1] = 7; // 7 then 01000: 701000 is beyond 16 bits
+    model::program().AnalogScalingParams[0] = damaged;
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbOK).answer(platform::vbOK);
+    EXPECT_EQ(runtime::ScaleAnalogValue(0, 500), 0.0f);
+    EXPECT_EQ(runtime::ScalingStep(0), 0.0f);
+    EXPECT_EQ(boxes.shown().size(), 2u) << "at every call";
+    EXPECT_THROW(runtime::ScalingLimitsOf(8), model::RunTimeError);
+}
+
+} // namespace
