@@ -213,8 +213,9 @@ TEST_P(ClosingQuestions, TheAnswersDecideWhetherTheFrameClosesAndWhatIsWritten) 
     QString path;
     if (c.hasPath) {
         path = c.unwritableTarget ? programPath("missing-folder/p.h53") : programPath("p.h53");
-        if (!c.unwritableTarget)
+        if (!c.unwritableTarget) {
             ASSERT_TRUE(model::saveProgramFile(testsupport::clearedProgram(), path));
+        }
     }
     ASSERT_TRUE(startWith(c.hasPath && !c.unwritableTarget ? path : QString()));
     if (c.unwritableTarget) {
@@ -242,15 +243,17 @@ TEST_P(ClosingQuestions, TheAnswersDecideWhetherTheFrameClosesAndWhatIsWritten) 
     EXPECT_EQ(QFileInfo::exists(model::DefaultProgramFilePath()), c.defWritten);
     // A save, even a refused one, renames the history after the new title; closing removes it.
     EXPECT_EQ(QFileInfo(model::undoState().UndoFolderPath).exists(), !c.closes);
-    if (c.closes)
+    if (c.closes) {
         EXPECT_FALSE(QFileInfo(undoFolder).exists());
+    }
     if (c.saved) {
         model::ProgramData onDisk;
         ASSERT_TRUE(model::loadProgramFile(onDisk, path));
         EXPECT_EQ(onDisk.LadderGrid[5], 133);
     }
-    if (!c.closes)
+    if (!c.closes) {
         EXPECT_EQ(model::ProgramModified(), c.modified) << "edits that were not saved stay marked";
+    }
     EXPECT_EQ(platform::keyboardCues(), !c.closes) << "a cancelled close leaves the cues on";
 }
 
