@@ -35,7 +35,6 @@ namespace {
 
 using editor::editorState;
 
-constexpr int16_t kContactKind = 0, kCoilKind = 2;
 constexpr int16_t kNoRung = -1;
 constexpr int16_t kLeftBit = 1, kUpBit = 2, kRightBit = 4, kDownBit = 8;
 constexpr int kLineAbove = -model::kCellsPerLine, kLineBelow = model::kCellsPerLine;
@@ -96,21 +95,21 @@ QAction* popupItem(int index) {
 // Elements whose block has a parameter window; a coil adds the text messages.
 bool isPropertiesElement(int16_t code, bool inCoil) {
     switch (code) {
-    case 65:
-    case 67:
-    case 72:
-    case 80:
-    case 84:
-    case 91:
-    case 93:
-    case 98:
-    case 106:
-    case 110:
-    case 146:
-    case 156:
+    case model::kAnalogA:
+    case model::kCounterC:
+    case model::kHourMeterH:
+    case model::kCompareP:
+    case model::kTimerT:
+    case model::kAnalogAClosed:
+    case model::kCounterCClosed:
+    case model::kHourMeterHClosed:
+    case model::kComparePClosed:
+    case model::kTimerTClosed:
+    case model::kTimeSwitch:
+    case model::kTimeSwitchClosed:
         return true;
-    case 88:
-    case 114:
+    case model::kTextMessageX:
+    case model::kTextMessageXClosed:
         return inCoil;
     default:
         return false;
@@ -207,13 +206,13 @@ void Form1::ContactClick(int16_t Index, int16_t Button) {
                 show_new_contact_selection(Index);
             } else if (!toolChosen()) {
                 DeselectPresentCell();
-                s.SelCellKind = kContactKind;
+                s.SelCellKind = model::kContactCell;
                 s.SelCellIndex = Index;
-                SelectCell(kContactKind, Index);
+                SelectCell(model::kContactCell, Index);
             } else {
                 editor::RepaintSelectedCell();
                 DeselectPresentCell();
-                s.SelCellKind = kContactKind;
+                s.SelCellKind = model::kContactCell;
                 s.SelCellIndex = Index;
                 editor::ShowContactCell(Index, editor::HighlightColour, scale);
                 editor::PlaceToolElement();
@@ -224,7 +223,7 @@ void Form1::ContactClick(int16_t Index, int16_t Button) {
                 show_new_contact_selection(Index);
             } else {
                 editor::RepaintSelectedCell();
-                s.SelCellKind = kContactKind;
+                s.SelCellKind = model::kContactCell;
                 s.SelCellIndex = Index;
                 editor::ShowContactCell(Index, editor::HighlightColour, scale);
             }
@@ -248,7 +247,7 @@ void Form1::CoilClick(int16_t Index, int16_t Button) {
             if (running() || !toolChosen()) {
                 show_new_coil_selection(Index);
             } else {
-                s.SelCellKind = kCoilKind;
+                s.SelCellKind = model::kCoilCell;
                 s.SelCellIndex = Index;
                 editor::ShowCoilCell(Index, editor::HighlightColour, scale);
                 cursorToCoil(Index);
@@ -261,7 +260,7 @@ void Form1::CoilClick(int16_t Index, int16_t Button) {
             if (running() || !toolChosen()) {
                 show_new_coil_selection(Index);
             } else {
-                s.SelCellKind = kCoilKind;
+                s.SelCellKind = model::kCoilCell;
                 s.SelCellIndex = Index;
                 editor::ShowCoilCell(Index, editor::HighlightColour, scale);
             }

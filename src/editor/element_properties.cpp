@@ -33,8 +33,8 @@ struct PropertiesWindow {
 std::optional<PropertiesWindow> propertiesWindowOf(int16_t code) {
     using C = const model::ElementComments&;
     switch (code) {
-    case 84:
-    case 110:
+    case model::kTimerT:
+    case model::kTimerTClosed:
         return PropertiesWindow{BlockDialog::timer_form,
                                 &CurrentBlocks::CurrentTimer,
                                 &CurrentBlocks::TimerFormOpen,
@@ -42,8 +42,8 @@ std::optional<PropertiesWindow> propertiesWindowOf(int16_t code) {
                                 1,
                                 [](C c) { return std::span<const QString>(c.TimerComments); },
                                 16};
-    case 67:
-    case 93:
+    case model::kCounterC:
+    case model::kCounterCClosed:
         return PropertiesWindow{BlockDialog::counter_form,
                                 &CurrentBlocks::CurrentCounter,
                                 &CurrentBlocks::CounterFormOpen,
@@ -51,8 +51,8 @@ std::optional<PropertiesWindow> propertiesWindowOf(int16_t code) {
                                 2,
                                 [](C c) { return std::span<const QString>(c.CounterComments); },
                                 16};
-    case 65:
-    case 91:
+    case model::kAnalogA:
+    case model::kAnalogAClosed:
         return PropertiesWindow{BlockDialog::analog_form,
                                 &CurrentBlocks::CurrentAnalogBlock,
                                 &CurrentBlocks::AnalogFormOpen,
@@ -60,8 +60,8 @@ std::optional<PropertiesWindow> propertiesWindowOf(int16_t code) {
                                 4,
                                 [](C c) { return std::span<const QString>(c.AnalogComments); },
                                 12};
-    case 146:
-    case 156:
+    case model::kTimeSwitch:
+    case model::kTimeSwitchClosed:
         return PropertiesWindow{BlockDialog::frmTimeswitchBlock,
                                 &CurrentBlocks::CurrentTimeSwitch,
                                 &CurrentBlocks::TimeSwitchFormOpen,
@@ -69,8 +69,8 @@ std::optional<PropertiesWindow> propertiesWindowOf(int16_t code) {
                                 5,
                                 [](C c) { return std::span<const QString>(c.TimeSwitchComments); },
                                 16};
-    case 88:
-    case 114:
+    case model::kTextMessageX:
+    case model::kTextMessageXClosed:
         return PropertiesWindow{BlockDialog::run_text_form,
                                 &CurrentBlocks::CurrentTextMessage,
                                 nullptr,
@@ -78,8 +78,8 @@ std::optional<PropertiesWindow> propertiesWindowOf(int16_t code) {
                                 9,
                                 [](C c) { return std::span<const QString>(c.TextComments); },
                                 16};
-    case 80:
-    case 106:
+    case model::kCompareP:
+    case model::kComparePClosed:
         return PropertiesWindow{BlockDialog::compare_form,
                                 &CurrentBlocks::CurrentCompare,
                                 &CurrentBlocks::CompareFormOpen,
@@ -87,8 +87,8 @@ std::optional<PropertiesWindow> propertiesWindowOf(int16_t code) {
                                 10,
                                 [](C c) { return std::span<const QString>(c.CompareComments); },
                                 16};
-    case 72:
-    case 98:
+    case model::kHourMeterH:
+    case model::kHourMeterHClosed:
         return PropertiesWindow{BlockDialog::HourMeterFrm,
                                 &CurrentBlocks::CurrentHourMeter,
                                 nullptr,

@@ -134,6 +134,8 @@ class Form1 : public QWidget, public platform::MouseWheelTarget {
     void connectCellEvents();
     void connectLinks();
     void disconnectLinks();
+    // The picture showing visible cell `index` of a model::CellKind; null when there is none.
+    editor::CellPicture* cellPicture(int16_t kind, int16_t index) const;
     void watchKeysOfControls();
     void followMdiActivation();
 

@@ -195,7 +195,7 @@ void showOpenedProgram() {
     runtime::ClearUnusedTextMessages();
     model::callIfConnected(hooks.Form2_Activate);
     model::callIfConnected(hooks.Diselect_NumberBar);
-    editor::editorState().HighlightedCellKind = 1;
+    editor::editorState().HighlightedCellKind = model::kContactPictureArray;
     editor::editorState().HighlightedCellIndex = 0;
     model::callIfConnected(hooks.ReselectHighlightedCell);
     editor::ResetUndoHistory();

@@ -203,9 +203,10 @@ void PlaceToolElement() {
     const editor::EditorState& cursor = editor::editorState();
     model::PaletteState& tool = model::paletteState();
     try {
-        if (tool.SelectedTool != model::kNoTool && (cursor.SelCellKind == 0 || cursor.SelCellKind == 2)) {
+        if (tool.SelectedTool != model::kNoTool &&
+            (cursor.SelCellKind == model::kContactCell || cursor.SelCellKind == model::kCoilCell)) {
             RecordUndo();
-            if (cursor.SelCellKind == 0)
+            if (cursor.SelCellKind == model::kContactCell)
                 placeContact(cursor, tool);
             else
                 placeCoil(cursor, tool);

@@ -460,7 +460,7 @@ void Form2::Form_Activate() {
 void Form2::p3_common(int16_t Index) {
     if (Index < 0 || Index >= kRows || !lblElement[std::size_t(Index)]->isVisibleTo(this))
         return;
-    editor::editorState().SelCellKind = 100;
+    editor::editorState().SelCellKind = model::kNoCell;
     model::PaletteState& state = model::paletteState();
     if (state.SelectedTool >= 0 && state.SelectedTool < kRows)
         Picture2[std::size_t(state.SelectedTool)]->setBackColor(editor_menus::kRowColour);

@@ -273,27 +273,33 @@ bool isOutput(int16_t code) {
 int checkedCoilItem(int16_t code, int16_t function) {
     if (isOutput(code)) {
         switch (function) {
-        case 148:
+        case model::kCoilStateChange:
             return 0;
-        case 149:
-        case 150:
+        case model::kCoilLevelNonRetentive:
+        case model::kCoilLevelRetentive:
             return 1;
-        case 83:
-        case 151:
+        case model::kCoilSetNonRetentive:
+        case model::kCoilSetRetentive:
             return 2;
-        case 82:
-        case 152:
+        case model::kCoilResetNonRetentive:
+        case model::kCoilResetRetentive:
             return 3;
         default:
             return -1;
         }
     }
     if (code == model::kCounterC)
-        return function == 67 ? 0 : function == 82 ? 1 : function == 68 ? 2 : -1;
+        return function == model::kCoilCount               ? 0
+               : function == model::kCoilResetNonRetentive ? 1
+               : function == model::kCoilDirection         ? 2
+                                                           : -1;
     if (code == model::kTimerT)
-        return function == 84 ? 0 : function == 82 ? 1 : -1;
+        return function == model::kCoilTrigger ? 0 : function == model::kCoilResetNonRetentive ? 1 : -1;
     if (code == model::kHourMeterH)
-        return function == 69 ? 0 : function == 82 ? 1 : function == 65 ? 2 : -1;
+        return function == model::kCoilEnable              ? 0
+               : function == model::kCoilResetNonRetentive ? 1
+               : function == model::kCoilResetAll          ? 2
+                                                           : -1;
     return -1;
 }
 
@@ -325,20 +331,20 @@ void checkRetentiveEntry(int16_t function) {
     std::array<QAction*, 2>* entries = nullptr;
     int entry = 0;
     switch (function) {
-    case 150:
-    case 149:
+    case model::kCoilLevelRetentive:
+    case model::kCoilLevelNonRetentive:
         entries = &frame->mnuEditLevRetNonRet;
-        entry = function == 150 ? 0 : 1;
+        entry = function == model::kCoilLevelRetentive ? 0 : 1;
         break;
-    case 151:
-    case 83:
+    case model::kCoilSetRetentive:
+    case model::kCoilSetNonRetentive:
         entries = &frame->mnuEditSetRetNonRet;
-        entry = function == 151 ? 0 : 1;
+        entry = function == model::kCoilSetRetentive ? 0 : 1;
         break;
-    case 152:
-    case 82:
+    case model::kCoilResetRetentive:
+    case model::kCoilResetNonRetentive:
         entries = &frame->mnuEditResetRetNonRet;
-        entry = function == 152 ? 0 : 1;
+        entry = function == model::kCoilResetRetentive ? 0 : 1;
         break;
     default:
         return;

@@ -726,7 +726,7 @@ void frmMain::mnuFileNew_Click() {
     model::callIfConnected(windows.Diselect_NumberBar);
     item("mnuViewFuncSelector")->setChecked(false);
     mnuViewFuncSelector_Click();
-    editor::editorState().HighlightedCellKind = 1;
+    editor::editorState().HighlightedCellKind = model::kContactPictureArray;
     editor::editorState().HighlightedCellIndex = 0;
     model::callIfConnected(windows.ReselectHighlightedCell);
     model::callIfConnected(windows.Pict_contact_Click, 0);
