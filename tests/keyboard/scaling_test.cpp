@@ -3,9 +3,9 @@
 #include "keyboard/keyboard_control.h"
 #include "keyboard/screen_height.h"
 
+#include "platform/form_scaling.h"
 #include "platform/forms.h"
 #include "platform/screen.h"
-#include "shell/form_scaling.h"
 
 #include <QGroupBox>
 
@@ -131,7 +131,7 @@ TEST_F(KeyboardScaling, ResizingTheControlMovesNoKey) {
 // key is scaled exactly once when the host's window loads.
 TEST_F(KeyboardScaling, AHostWindowScalesTheBoxAndTheControlItsKeys) {
     platform::setScreenOverride(platform::ScreenInfo{1024, 600, 96, 96});
-    BasGeneral::MeasureScreenScaleFactor();
+    platform::MeasureScreenScaleFactor();
     QWidget form;
     form.setObjectName(QStringLiteral("run_text_form"));
     platform::setGeometryTwips(form, 0, 0, 7800, 6000);
@@ -140,7 +140,7 @@ TEST_F(KeyboardScaling, AHostWindowScalesTheBoxAndTheControlItsKeys) {
     control->setObjectName(QStringLiteral("KeyboardControl1"));
     platform::setGeometryTwips(*control, 240, 3120, 7095, 2175);
     control->Set_Control_According_To_Resolution();
-    BasGeneral::ScaleFormForResolution(form);
+    platform::ScaleFormForResolution(form);
 
     expectRect(platform::geometryTwips(*control), {187.5, 2437.5, 5542.96875, 1699.21875});
     expectRect(platform::geometryTwips(*control->key(QStringLiteral("n01"))),
