@@ -15,8 +15,8 @@ namespace {
 
 using model::ProgramData;
 
-// A cell or block number outside its table stops the freeing with the runtime's message for a bad index;
-// what was reset before it stays reset.
+// A cell or block number outside its table stops the freeing with the bad-index message
+// (model::RunTimeError), the one every table access gives; what was reset before it stays reset.
 void reportBadIndex() {
     platform::MsgBox(model::errorDescription(model::ErrorKind::SubscriptOutOfRange), platform::vbOKOnly,
                      model::AppTitle);

@@ -92,7 +92,7 @@ class Form1 : public QWidget, public platform::MouseWheelTarget {
     void Lab_coil_DblClick(int16_t Index);
     void lblOPElement_MouseDown(int16_t Index, int16_t Button, int16_t Shift, float X, float Y);
 
-    // Controls, named as the program names them.
+    // Controls, named as the code reaches them by name (platform::findControl).
     QWidget* Picture4 = nullptr;   // the page
     QWidget* picRungNum = nullptr; // the rung-number bar
     QPushButton* Command1 = nullptr;

@@ -159,7 +159,7 @@ struct TrapCase {
     Line line;
 };
 
-// An element number outside its table stops the compile with the runtime's own error, in a critical box
+// An element number outside its table stops the compile with the bad-index error, in a critical box
 // without a title of its own.
 TEST_F(CompilerErrors, AnElementNumberOutsideItsTableStopsTheCompile) {
     using namespace model;
