@@ -32,7 +32,6 @@ class PaletteTest : public testing::Test {
   protected:
     void SetUp() override {
         laddertest::resetEditorWorld();
-        editor_menus::PaletteKey().clear();
         palette = std::make_unique<Form2>();
         palette->Form_Load();
         palette->show();

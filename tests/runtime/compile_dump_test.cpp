@@ -45,9 +45,7 @@ QStringList repeated(const QString& entry, int count) {
 class CompileDump : public testing::Test {
   protected:
     void SetUp() override {
-        model::program() = model::ProgramData{};
         clearLadder();
-        runtime::compiledProgram() = runtime::CompiledProgram{};
         ASSERT_TRUE(platform::ensureFolder(model::ApplicationFolder()));
     }
 };

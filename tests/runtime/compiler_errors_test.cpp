@@ -6,6 +6,7 @@
 #include "platform/folders.h"
 #include "platform/forms.h"
 #include "runtime/ladder_drawing.h"
+#include "support/shared_state.h"
 #include "support/test_env.h"
 
 #include <QFile>
@@ -29,10 +30,10 @@ QString dumpPath() {
 
 class CompilerErrors : public testing::Test {
   protected:
+    // A table's rows call SetUp again, so each row starts from the shared state at rest as a test does.
     void SetUp() override {
-        model::program() = model::ProgramData{};
+        testsupport::ResetSharedState();
         clearLadder();
-        compiledProgram() = CompiledProgram{};
         model::appState().LanguageOffset = 0;
         platform::setDefaultMsgBoxTitle(kDefaultTitle);
         ASSERT_TRUE(platform::ensureFolder(model::ApplicationFolder()));
