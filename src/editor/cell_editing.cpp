@@ -2,6 +2,7 @@
 // palette's element, draw wires and links with the mouse, announce with the mouse pointer what a click
 // would do, delete from the keyboard, and carry out the command chosen in the cell's popup menu. While a
 // simulation runs the cells only select. A handler that meets an error ends quietly with what it has done.
+#include "editor/after_edit.h"
 #include "editor/cell_drawing.h"
 #include "editor/cell_picture.h"
 #include "editor/cell_selection.h"
@@ -710,13 +711,11 @@ void Form1::mnuEditProperties_Click(int16_t Index) {
         editor::FindHighlightedCell();
         if (editorState().CellIsCoil == 0) {
             contactMenuCommand(Index);
+            editor::ReselectHighlightedCell();
+            model::MarkUsedBlocks();
         } else {
             coilMenuCommand(Index);
-            runtime::CheckProgram();
-            model::callIfConnected(model::windowLinks().RefreshErrorsPanel);
-            editor::RefreshLadderPage(-1);
+            editor::RefreshAfterEdit();
         }
-        editor::ReselectHighlightedCell();
-        model::MarkUsedBlocks();
     });
 }

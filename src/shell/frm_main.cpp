@@ -4,6 +4,7 @@
 #include "comm/comm_settings.h"
 #include "comm/link_state.h"
 #include "device/device_settings.h"
+#include "editor/after_edit.h"
 #include "editor/editor_state.h"
 #include "editor/model_dialog.h"
 #include "editor/program_open_save.h"
@@ -654,17 +655,15 @@ bool frmMain::Form_QueryUnload() {
             return true;
         mnuSimulationEnd_Click();
     }
-    if (model::ProgramModified()) {
-        const int answer = platform::MsgBox(
-            model::GetLangString(4211), platform::vbYesNoCancel + platform::vbExclamation, model::AppTitle);
-        if (answer == platform::vbCancel)
-            return true;
-        if (answer == platform::vbYes && editor::SaveProgram(false) != 0)
-            return true; // a cancelled or failed save keeps the edits and the frame
-        if (answer == platform::vbNo) {
-            SetKeyboardCues(false);
-            return false;
-        }
+    switch (editor::AskToSaveChanges()) {
+    case editor::SaveChanges::Cancelled:
+        return true; // the edits and the frame stay
+    case editor::SaveChanges::Declined:
+        SetKeyboardCues(false);
+        return false;
+    case editor::SaveChanges::NotAsked:
+    case editor::SaveChanges::Saved:
+        break;
     }
     model::SaveProgramFile(model::DefaultProgramFilePath());
     SetKeyboardCues(false);
@@ -695,14 +694,8 @@ void frmMain::closeEvent(QCloseEvent* event) {
 
 void frmMain::mnuFileNew_Click() {
     model::ProgramData& p = model::program();
-    if (model::ProgramModified()) {
-        const int answer = platform::MsgBox(
-            model::GetLangString(4211), platform::vbYesNoCancel + platform::vbExclamation, model::AppTitle);
-        if (answer == platform::vbCancel)
-            return;
-        if (answer == platform::vbYes && editor::SaveProgram(false) != 0)
-            return; // a cancelled or failed save keeps the edits
-    }
+    if (editor::AskToSaveChanges() == editor::SaveChanges::Cancelled)
+        return; // the edits stay
     model::WindowLinks& windows = model::windowLinks();
     model::callIfConnected(windows.ResetPalette);
     const QString& filesToRelease =
@@ -777,12 +770,7 @@ void frmMain::writeRetentiveCoilFunction(int16_t code, QAction* clicked) {
         return;
     editor::RecordUndo();
     model::program().LadderGrid[cell] = code;
-    model::WindowLinks& windows = model::windowLinks();
-    runtime::CheckProgram();
-    model::callIfConnected(windows.RefreshErrorsPanel);
-    model::callIfConnected(windows.RefreshLadderPage, true);
-    model::callIfConnected(windows.ReselectHighlightedCell);
-    model::MarkUsedBlocks();
+    editor::RefreshAfterEdit();
 }
 
 void frmMain::mnuEditLevRetNonRet_Click(int index) {
