@@ -376,6 +376,15 @@ class PopupCommands : public LadderInFrameTest {
         ASSERT_TRUE(startWith(QString()));
     }
     QAction* item(int i) { return frame().mnuEditProperties[i]; }
+    // Puts the cursor on a cell with its menu built, as a key released on the cell leaves them.
+    static void reachCoil(int16_t line) {
+        ladder().show_new_coil_selection(line);
+        ladder().Pict_coil_KeyUp(line, 0, 0);
+    }
+    static void reachContact(int16_t index) {
+        ladder().show_new_contact_selection(index);
+        ladder().Pict_contact_KeyUp(index, 0, 0);
+    }
 };
 
 TEST_F(PopupCommands, CoilItemsWriteTheCoilFunctionOfTheElement) {
@@ -391,7 +400,7 @@ TEST_F(PopupCommands, CoilItemsWriteTheCoilFunctionOfTheElement) {
         setCell(2, 9, 150);
         setCell(2, 10, c.code);
         setCell(2, 11, 210);
-        ladder().show_new_coil_selection(2);
+        reachCoil(2);
         ladder().mnuEditProperties_Click(int16_t(c.item));
         EXPECT_EQ(cellAt(2, 9), c.function) << c.code << " item " << c.item;
     }
@@ -399,7 +408,7 @@ TEST_F(PopupCommands, CoilItemsWriteTheCoilFunctionOfTheElement) {
 
 TEST_F(PopupCommands, AnOutputFunctionIsCheckedAloneAndTheRelayItemClearsTheRetentiveChecks) {
     setCell(1, 9, 148), setCell(1, 10, 81), setCell(1, 11, 210);
-    ladder().show_new_coil_selection(1);
+    reachCoil(1);
     item(0)->setChecked(true);
     ladder().mnuEditProperties_Click(2);
     for (int i = 0; i < 4; ++i)
@@ -408,7 +417,7 @@ TEST_F(PopupCommands, AnOutputFunctionIsCheckedAloneAndTheRelayItemClearsTheRete
     setCell(1, 10, 77);
     frame().mnuEditLevRetNonRet[0]->setChecked(true);
     frame().mnuEditResetRetNonRet[1]->setChecked(true);
-    ladder().show_new_coil_selection(1);
+    reachCoil(1);
     ladder().mnuEditProperties_Click(10);
     EXPECT_TRUE(item(10)->isChecked());
     for (const auto* entries :
@@ -419,7 +428,7 @@ TEST_F(PopupCommands, AnOutputFunctionIsCheckedAloneAndTheRelayItemClearsTheRete
 
 TEST_F(PopupCommands, ContactItemsToggleTheFormAndRecordTheStep) {
     setCell(0, 3, 73), setCell(0, 4, 210);
-    ladder().show_new_contact_selection(1);
+    reachContact(1);
     ladder().mnuEditProperties_Click(1);
     EXPECT_EQ(cellAt(0, 3), 99);
     EXPECT_EQ(ladder().lblElement[1]->text(), "i1");
@@ -435,12 +444,28 @@ TEST_F(PopupCommands, ContactItemsToggleTheFormAndRecordTheStep) {
 TEST_F(PopupCommands, LineItemsOfAnEmptyCoilDeleteAndInsertLines) {
     setCell(3, 0, 73), setCell(3, 1, 210);
     setCell(4, 0, 74), setCell(4, 1, 210);
-    ladder().show_new_coil_selection(3);
+    reachCoil(3);
     ladder().mnuEditProperties_Click(0);
     EXPECT_EQ(cellAt(3, 0), 74);
     ladder().mnuEditProperties_Click(1);
     EXPECT_EQ(cellAt(3, 0), 128);
     EXPECT_EQ(cellAt(4, 0), 74);
+}
+
+// The rows move with the element in the coil; whichever row a layout gives the delete, choosing it deletes.
+TEST_F(PopupCommands, TheDeleteRowOfEveryCoilLayoutDeletesTheCoil) {
+    for (int16_t code : {model::kOutputQ, model::kAuxRelayM, model::kTimerT, model::kTextMessageX,
+                         model::kCounterC, model::kHourMeterH}) {
+        setCell(2, 9, model::kCoilStateChange), setCell(2, 10, code), setCell(2, 11, 210);
+        reachCoil(2);
+        int row = -1;
+        for (int i = 0; i < int(frame().mnuEditProperties.size()); ++i)
+            if (item(i)->isVisible() && item(i)->text() == "De&lete Coil")
+                row = i;
+        ASSERT_GE(row, 0) << code;
+        ladder().mnuEditProperties_Click(int16_t(row));
+        EXPECT_EQ(cellAt(2, 10), model::kEmptyCell) << code << " row " << row;
+    }
 }
 
 TEST_F(PopupCommands, ARightClickShowsTheEditMenuAndRefusesAJoiningLinkOnTheFirstContact) {
