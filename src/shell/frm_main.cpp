@@ -319,43 +319,8 @@ void frmMain::buildToolbar() {
     toolbarMain->setObjectName(QStringLiteral("toolbarMain"));
     toolbarMain->setMovable(false);
     toolbarMain->setIconSize(QSize(24, 24));
-    struct Button {
-        const char* key;
-        const char* picture; // image-list key
-        const char* toolTip;
-    };
-    // "|" stands for a separator.
-    static const Button buttons[] = {
-        {"New", "New", "New"},
-        {"Open", "Open", "Open"},
-        {"Save", "Save", "Save"},
-        {"|", "", ""},
-        {"Print", "Print", "Print"},
-        {"|", "", ""},
-        {"Cut", "Cut", "Cut"},
-        {"Copy", "Copy", "Copy"},
-        {"Paste", "Paste", "Paste"},
-        {"|", "", ""},
-        {"Delete", "Delete", "Delete"},
-        {"|", "", ""},
-        {"Undo", "Undo", "Undo"},
-        {"Redo", "Redo", "Redo"},
-        {"|", "", ""},
-        {"Find", "Find", "Find"},
-        {"|", "", ""},
-        {"SimulationWithPC", "SimulationWithPC", "Simulation on PC"},
-        {"SimulationWithPLC", "SimulationWithPLC", "Simulation with device"},
-        {"SimulationEnd", "End", "Stop Simulation"},
-        {"|", "", ""},
-        {"Parameters", "Parameters", "Show Parameters"},
-        {"|", "", ""},
-        {"Transfer", "Transfer", "Program transfer"},
-        {"ClockTransfer", "ClockTransfer", "ClockTransfer"},
-        {"|", "", ""},
-        {"Help", "Help", "Help"},
-    };
     int separators = 0;
-    for (const Button& b : buttons) {
+    for (const editor_menus::ToolbarButton& b : editor_menus::toolbarButtons()) {
         if (QLatin1StringView(b.key) == QLatin1StringView("|")) {
             toolbarMain->addSeparator()->setObjectName(
                 QStringLiteral("toolbarMain.Separator%1").arg(++separators));
@@ -496,35 +461,23 @@ void frmMain::connectCommands() {
 // A toolbar button runs exactly what its menu item runs; buttons whose command has no handler yet do
 // nothing, like the keys the table does not name.
 void frmMain::toolbarMain_ButtonClick(const QString& key) {
-    static const std::pair<const char*, const char*> commands[] = {
-        {"New", "mnuFileNew"},
-        {"Open", "mnuFileOpen"},
-        {"Save", "mnuFileSave"},
-        {"Cut", "mnuEditCut"},
-        {"Copy", "mnuEditCopy"},
-        {"Paste", "mnuEditPaste"},
-        {"Find", "mnuEditFind"},
-        {"SimulationWithPC", "mnuSimulateWithPC"},
-        {"SimulationWithPLC", "mnuSimulateWithPLC"},
-        {"SimulationEnd", "mnuSimulationEnd"},
-        {"Parameters", "mnuViewParameters"},
-        {"Transfer", "mnuTransferProg"},
-        {"ClockTransfer", "mnuTransferDeviceClock"},
-        {"Help", "mnuHelpContents"},
-    };
-    if (key == QLatin1String("Undo")) {
+    const QByteArray latin = key.toLatin1();
+    const editor_menus::ToolbarButton* button = editor_menus::toolbarButtonOfKey(latin.constData());
+    if (!button)
+        return;
+    switch (button->click) {
+    case editor_menus::ButtonClick::Undo:
         editor::Undo();
-        return;
-    }
-    if (key == QLatin1String("Redo")) {
+        break;
+    case editor_menus::ButtonClick::Redo:
         editor::Redo();
-        return;
+        break;
+    case editor_menus::ButtonClick::TriggersItem:
+        item(QString::fromLatin1(button->menuItem))->trigger();
+        break;
+    case editor_menus::ButtonClick::Nothing:
+        break;
     }
-    for (const auto& [k, menuItem] : commands)
-        if (key == QLatin1String(k)) {
-            item(QString::fromLatin1(menuItem))->trigger();
-            return;
-        }
 }
 
 // F1 opens the help page of what it is pressed on: the item under the pointer of an open menu (or that
