@@ -6,6 +6,7 @@
 #include "platform/input_codes.h"
 #include "platform/popup_menu.h"
 #include "runtime/error_list.h"
+#include "support/ladder_drawing.h"
 
 #include <QAction>
 #include <QDir>
@@ -19,6 +20,12 @@ namespace {
 
 using namespace laddertest;
 using namespace platform;
+using drawing::draw;
+using drawing::empty;
+using drawing::I;
+using drawing::J;
+using drawing::Line;
+using drawing::no;
 
 int snapshots() {
     return int(QDir(model::undoState().UndoFolderPath)
@@ -397,9 +404,9 @@ TEST_F(PopupCommands, CoilItemsWriteTheCoilFunctionOfTheElement) {
                           {84, 0, 84}, {84, 1, 82}, {88, 0, 84},   {88, 1, 82}, {81, 0, 148}, {86, 1, 149},
                           {87, 2, 83}, {85, 3, 82}, {77, 10, 148}, {84, 2, 150}};
     for (const Case& c : cases) {
-        setCell(2, 9, 150);
-        setCell(2, 10, c.code);
-        setCell(2, 11, 210);
+        draw(
+            2,
+            Line{empty, no, empty, no, empty, no, {model::kCoilLevelRetentive, drawing::element(c.code, 1)}});
         reachCoil(2);
         ladder().mnuEditProperties_Click(int16_t(c.item));
         EXPECT_EQ(cellAt(2, 9), c.function) << c.code << " item " << c.item;
@@ -407,7 +414,7 @@ TEST_F(PopupCommands, CoilItemsWriteTheCoilFunctionOfTheElement) {
 }
 
 TEST_F(PopupCommands, AnOutputFunctionIsCheckedAloneAndTheRelayItemClearsTheRetentiveChecks) {
-    setCell(1, 9, 148), setCell(1, 10, 81), setCell(1, 11, 210);
+    draw(1, Line{empty, no, empty, no, empty, no, {model::kCoilStateChange, drawing::Q(1)}});
     reachCoil(1);
     item(0)->setChecked(true);
     ladder().mnuEditProperties_Click(2);
@@ -427,7 +434,7 @@ TEST_F(PopupCommands, AnOutputFunctionIsCheckedAloneAndTheRelayItemClearsTheRete
 }
 
 TEST_F(PopupCommands, ContactItemsToggleTheFormAndRecordTheStep) {
-    setCell(0, 3, 73), setCell(0, 4, 210);
+    draw(0, Line{empty, no, I(1), no, empty, no});
     reachContact(1);
     ladder().mnuEditProperties_Click(1);
     EXPECT_EQ(cellAt(0, 3), 99);
@@ -442,8 +449,8 @@ TEST_F(PopupCommands, ContactItemsToggleTheFormAndRecordTheStep) {
 }
 
 TEST_F(PopupCommands, LineItemsOfAnEmptyCoilDeleteAndInsertLines) {
-    setCell(3, 0, 73), setCell(3, 1, 210);
-    setCell(4, 0, 74), setCell(4, 1, 210);
+    draw(3, Line{I(1), no, empty, no, empty, no});
+    draw(4, Line{J(1), no, empty, no, empty, no});
     reachCoil(3);
     ladder().mnuEditProperties_Click(0);
     EXPECT_EQ(cellAt(3, 0), 74);
@@ -456,7 +463,7 @@ TEST_F(PopupCommands, LineItemsOfAnEmptyCoilDeleteAndInsertLines) {
 TEST_F(PopupCommands, TheDeleteRowOfEveryCoilLayoutDeletesTheCoil) {
     for (int16_t code : {model::kOutputQ, model::kAuxRelayM, model::kTimerT, model::kTextMessageX,
                          model::kCounterC, model::kHourMeterH}) {
-        setCell(2, 9, model::kCoilStateChange), setCell(2, 10, code), setCell(2, 11, 210);
+        draw(2, Line{empty, no, empty, no, empty, no, {model::kCoilStateChange, drawing::element(code, 1)}});
         reachCoil(2);
         int row = -1;
         for (int i = 0; i < int(frame().mnuEditProperties.size()); ++i)

@@ -4,7 +4,7 @@
 #include "model/program_model.h"
 #include "platform/folders.h"
 #include "runtime/compiler.h"
-#include "runtime/ladder_drawing.h"
+#include "support/ladder_drawing.h"
 #include "support/test_env.h"
 
 #include <QFile>

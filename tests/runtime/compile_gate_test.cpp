@@ -6,7 +6,7 @@
 #include "platform/forms.h"
 #include "runtime/compiler.h"
 #include "runtime/error_list.h"
-#include "runtime/ladder_drawing.h"
+#include "support/ladder_drawing.h"
 #include "support/shared_state.h"
 #include "support/test_env.h"
 

@@ -5,7 +5,8 @@
 #include "model/program_model.h"
 #include "platform/folders.h"
 #include "platform/forms.h"
-#include "runtime/ladder_drawing.h"
+#include "runtime/source_tables.h"
+#include "support/ladder_drawing.h"
 #include "support/shared_state.h"
 #include "support/test_env.h"
 
