@@ -27,20 +27,6 @@ int topLineShowing(int line) {
     return line;
 }
 
-struct VisibleCell {
-    int16_t kind;
-    int16_t index;
-};
-
-// Both cells of a contact position select the contact; the three coil cells select the coil.
-VisibleCell visibleCellOf(int column, int row) {
-    if (column >= model::kCoilFunctionCell)
-        return {model::kCoilCell, int16_t(row)};
-    const int position = column / 3;
-    const int16_t kind = column % 3 == 2 ? model::kConnectionCell : model::kContactCell;
-    return {kind, int16_t(row * kCellPicturesPerRow + position)};
-}
-
 int pictureCount(int16_t array) {
     return array == model::kCoilPictureArray ? kCoilPictures : kContactPictures;
 }
@@ -53,6 +39,14 @@ bool isPicture(int16_t array, int16_t index) {
 } // namespace
 
 namespace editor {
+
+VisibleCell visibleCellOf(int column, int row) {
+    if (column >= model::kCoilFunctionCell)
+        return {model::kCoilCell, int16_t(row)};
+    const int position = column / 3;
+    const int16_t kind = column % 3 == 2 ? model::kConnectionCell : model::kContactCell;
+    return {kind, int16_t(row * kCellPicturesPerRow + position)};
+}
 
 bool SelectCellByIndex(int16_t cellIndex) {
     if (cellIndex < 0 || cellIndex > kLastSelectableCell)

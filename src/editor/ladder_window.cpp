@@ -167,19 +167,6 @@ int helpContextOfCode(int16_t code) {
     }
 }
 
-struct VisibleCell {
-    int16_t kind;
-    int16_t index;
-};
-
-// The reverse of the page model: the visible cell that shows grid column `column` of visible row `row`.
-VisibleCell visibleCellOfColumn(int column, int row) {
-    if (column >= model::kCoilFunctionCell)
-        return {model::kCoilCell, int16_t(row)};
-    const int16_t index = int16_t(row * 3 + column / 3);
-    return {column % 3 == 2 ? model::kConnectionCell : model::kContactCell, index};
-}
-
 template <typename Body> void swallowingErrors(Body body) {
     try {
         body();
@@ -865,7 +852,8 @@ void Form1::VScroll1_Change() {
         DeselectPresentCell();
         return;
     }
-    const VisibleCell cell = visibleCellOfColumn(s.CurrentCellIndex % model::kCellsPerLine, line - s.TopLine);
+    const editor::VisibleCell cell =
+        editor::visibleCellOf(s.CurrentCellIndex % model::kCellsPerLine, line - s.TopLine);
     DeselectPresentCell();
     if (!print::printState().PrintInProgress)
         SelectCell(cell.kind, cell.index);

@@ -68,19 +68,8 @@ bool markContact(ProgramData& p, int code, int n) {
     }
 }
 
-// A coil uses its block only through the block inputs of timers, counters and hour meters.
 bool markCoil(ProgramData& p, int code, int n) {
-    switch (code) {
-    case model::kCounterC:
-    case model::kCounterCClosed:
-    case model::kHourMeterH:
-    case model::kHourMeterHClosed:
-    case model::kTimerT:
-    case model::kTimerTClosed:
-        return markContact(p, code, n);
-    default:
-        return true;
-    }
+    return !model::isBlockInputCoil(int16_t(code)) || markContact(p, code, n);
 }
 
 template <typename Table> void clearUsedBits(Table& table) {

@@ -82,19 +82,7 @@ int contactTableSize(int16_t code) {
 }
 
 int blockCoilTableSize(int16_t code) {
-    switch (code) {
-    case model::kCounterC:
-    case model::kCounterCClosed:
-        return model::kCounters;
-    case model::kHourMeterH:
-    case model::kHourMeterHClosed:
-        return model::kHourMeters;
-    case model::kTimerT:
-    case model::kTimerTClosed:
-        return model::kTimers;
-    default:
-        return -1;
-    }
+    return model::isBlockInputCoil(code) ? contactTableSize(code) : -1;
 }
 
 bool namesNoEntry(int tableSize, int16_t operand) {
