@@ -39,7 +39,7 @@ std::optional<PropertiesWindow> propertiesWindowOf(int16_t code) {
                                 &CurrentBlocks::CurrentTimer,
                                 &CurrentBlocks::TimerFormOpen,
                                 model::kTimers,
-                                1,
+                                model::kTimersFamily,
                                 [](C c) { return std::span<const QString>(c.TimerComments); },
                                 16};
     case model::kCounterC:
@@ -48,7 +48,7 @@ std::optional<PropertiesWindow> propertiesWindowOf(int16_t code) {
                                 &CurrentBlocks::CurrentCounter,
                                 &CurrentBlocks::CounterFormOpen,
                                 model::kCounters,
-                                2,
+                                model::kCountersFamily,
                                 [](C c) { return std::span<const QString>(c.CounterComments); },
                                 16};
     case model::kAnalogA:
@@ -57,7 +57,7 @@ std::optional<PropertiesWindow> propertiesWindowOf(int16_t code) {
                                 &CurrentBlocks::CurrentAnalogBlock,
                                 &CurrentBlocks::AnalogFormOpen,
                                 model::kAnalogBlocks,
-                                4,
+                                model::kAnalogFamily,
                                 [](C c) { return std::span<const QString>(c.AnalogComments); },
                                 12};
     case model::kTimeSwitch:
@@ -66,7 +66,7 @@ std::optional<PropertiesWindow> propertiesWindowOf(int16_t code) {
                                 &CurrentBlocks::CurrentTimeSwitch,
                                 &CurrentBlocks::TimeSwitchFormOpen,
                                 model::kTimeSwitches,
-                                5,
+                                model::kTimeSwitchesFamily,
                                 [](C c) { return std::span<const QString>(c.TimeSwitchComments); },
                                 16};
     case model::kTextMessageX:
@@ -75,7 +75,7 @@ std::optional<PropertiesWindow> propertiesWindowOf(int16_t code) {
                                 &CurrentBlocks::CurrentTextMessage,
                                 nullptr,
                                 model::kTextMessages,
-                                9,
+                                model::kTextMessagesFamily,
                                 [](C c) { return std::span<const QString>(c.TextComments); },
                                 16};
     case model::kCompareP:
@@ -84,7 +84,7 @@ std::optional<PropertiesWindow> propertiesWindowOf(int16_t code) {
                                 &CurrentBlocks::CurrentCompare,
                                 &CurrentBlocks::CompareFormOpen,
                                 model::kCompareBlocks,
-                                10,
+                                model::kCompareFamily,
                                 [](C c) { return std::span<const QString>(c.CompareComments); },
                                 16};
     case model::kHourMeterH:
@@ -93,7 +93,7 @@ std::optional<PropertiesWindow> propertiesWindowOf(int16_t code) {
                                 &CurrentBlocks::CurrentHourMeter,
                                 nullptr,
                                 model::kHourMeters,
-                                11,
+                                model::kHourMetersFamily,
                                 [](C c) { return std::span<const QString>(c.HourMeterComments); },
                                 4};
     default:

@@ -97,12 +97,12 @@ void placeContact(const editor::EditorState& cursor, const model::PaletteState& 
 
 bool placedAsCoil(int16_t family) {
     switch (family) {
-    case 1:  // timers
-    case 2:  // counters
-    case 3:  // outputs
-    case 7:  // auxiliary relays
-    case 9:  // text messages
-    case 11: // hour meters
+    case model::kTimersFamily:
+    case model::kCountersFamily:
+    case model::kOutputsFamily:
+    case model::kAuxRelaysFamily:
+    case model::kTextMessagesFamily:
+    case model::kHourMetersFamily:
         return true;
     default:
         return false;
