@@ -30,11 +30,11 @@ struct Caption {
 
 const char* inLanguage(const Caption& caption) {
     switch (model::appState().LanguageOffset) {
-    case 1800:
+    case model::kPolishOffset:
         return caption.polish;
-    case 900:
+    case model::kPortugueseOffset:
         return caption.portuguese;
-    case 2700:
+    case model::kSpanishOffset:
         return caption.spanish;
     default:
         return caption.english;

@@ -76,8 +76,10 @@ namespace {
 constexpr const char* kKeyProperty = "Key";
 
 // The language items and the string-table offsets they choose.
-constexpr std::pair<const char*, int16_t> kLanguageItems[] = {
-    {"mnuEnglish", 0}, {"mnuPortugese", 900}, {"mnuPolish", 1800}, {"mnuSpanish", 2700}};
+constexpr std::pair<const char*, int16_t> kLanguageItems[] = {{"mnuEnglish", model::kEnglishOffset},
+                                                              {"mnuPortugese", model::kPortugueseOffset},
+                                                              {"mnuPolish", model::kPolishOffset},
+                                                              {"mnuSpanish", model::kSpanishOffset}};
 
 QString caption(int id) {
     return QString::number(id);
