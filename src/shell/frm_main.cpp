@@ -707,8 +707,10 @@ void frmMain::mnuSimulationEnd_Click() {
 }
 
 void frmMain::mnuEditProperties_Click(int index) {
-    if (index >= 11 && index <= 13)
-        return; // these items only open their sub-menus
+    const bool opensSubMenu =
+        index >= 0 && index < int(mnuEditProperties.size()) && mnuEditProperties[std::size_t(index)]->menu();
+    if (opensSubMenu)
+        return; // an item with a sub-menu only opens it
     model::callIfConnected(model::windowLinks().mnuEditProperties_Click, index);
 }
 
