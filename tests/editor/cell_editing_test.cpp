@@ -156,19 +156,19 @@ TEST_F(CellEditing, TheFirstReleaseAfterAScrollOnlySelects) {
     const auto before = program().LadderGrid;
     window->Pict_connect_MouseUp(16, vbLeftButton, 0, 48.5f, 10);
     EXPECT_TRUE(changes(before).empty());
-    EXPECT_EQ(editor::editorState().SelCellKind, 1);
+    EXPECT_EQ(editor::editorState().SelCellKind, model::kConnectionCell);
     EXPECT_EQ(editor::editorState().SelCellIndex, 16);
     window->Pict_connect_MouseUp(16, vbLeftButton, 0, 48.5f, 10);
     EXPECT_EQ(changes(before).size(), 2u) << "the next release edits";
 }
 
 TEST_F(CellEditing, WhileRunningAConnectionReleaseDoesNothingAtAll) {
-    window->SelectCell(0, 0);
+    window->SelectCell(model::kContactCell, 0);
     runtime::runState().SimulationRunning = true;
     const auto before = program().LadderGrid;
     window->Pict_connect_MouseUp(16, vbLeftButton, 0, 48.5f, 10);
     EXPECT_TRUE(changes(before).empty());
-    EXPECT_EQ(editor::editorState().SelCellKind, 0) << "not even selected";
+    EXPECT_EQ(editor::editorState().SelCellKind, model::kContactCell) << "not even selected";
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -186,8 +186,7 @@ TEST_F(CellEditing, AJoiningLinkIsLaidAndTakenAwayLeavingItsWires) {
 }
 
 TEST_F(CellEditing, NoJoiningLinkOnAFirstContactAnElementOrOutsideTheMiddle) {
-    setCell(5, 6, 73);
-    setCell(5, 7, 210);
+    draw(5, Line{empty, no, empty, no, I(1), no});
     refresh();
     const auto before = program().LadderGrid;
     window->Pict_contact_MouseDown(15, vbLeftButton, 0, 40, 24); // first contact of line 5
@@ -203,10 +202,10 @@ TEST_F(CellEditing, NoJoiningLinkOnAFirstContactAnElementOrOutsideTheMiddle) {
 // The mouse pointer announces what a click would do.
 
 TEST_F(CellEditing, MousePointersFollowTheTable) {
-    setCell(0, 3, 84), setCell(0, 4, 210); // T1, a properties element, in the second contact
-    setCell(0, 9, 148), setCell(0, 10, 81), setCell(0, 11, 210);
-    setCell(1, 9, 84), setCell(1, 10, 88), setCell(1, 11, 210); // X1 coil: properties only in a coil
-    setCell(2, 0, 88), setCell(2, 1, 210);
+    // T1, a properties element, in the second contact; an X1 coil has properties, an X1 contact none.
+    draw(0, Line{empty, no, drawing::T(1), no, empty, no, {model::kCoilStateChange, drawing::Q(1)}});
+    draw(1, Line{empty, no, empty, no, empty, no, {model::kCoilTrigger, drawing::X(1)}});
+    draw(2, Line{drawing::X(1), no, empty, no, empty, no});
     refresh();
     Form1& w = *window;
     struct Case {
@@ -284,10 +283,10 @@ TEST_F(CellEditing, KeysOnAContactDeleteTheElementOrTheLineOrInsertALine) {
     };
     for (const KeyCase& c : cases) {
         program() = testsupport::clearedProgram();
-        setCell(3, 0, 73), setCell(3, 1, 210);
-        setCell(4, 0, 74), setCell(4, 1, 211);
+        draw(3, Line{I(1), no, empty, no, empty, no});
+        draw(4, Line{J(2), no, empty, no, empty, no});
         refresh();
-        window->SelectCell(0, 9);
+        window->SelectCell(model::kContactCell, 9);
         window->Pict_contact_KeyDown(9, c.key, c.shift);
         EXPECT_EQ((std::array<int16_t, 3>{cellAt(3, 0), cellAt(4, 0), cellAt(5, 0)}), c.firstContacts)
             << c.name;
@@ -297,9 +296,9 @@ TEST_F(CellEditing, KeysOnAContactDeleteTheElementOrTheLineOrInsertALine) {
 TEST_F(CellEditing, F4OpensThePropertiesButNotWithAlt) {
     std::vector<model::BlockDialog> shown;
     model::windowLinks().ShowBlockDialog = [&](model::BlockDialog dialog, bool) { shown.push_back(dialog); };
-    setCell(0, 9, 84), setCell(0, 10, 84), setCell(0, 11, 210);
+    draw(0, Line{empty, no, empty, no, empty, no, {model::kCoilTrigger, drawing::T(1)}});
     refresh();
-    window->SelectCell(2, 0);
+    window->SelectCell(model::kCoilCell, 0);
     window->Pict_coil_KeyDown(0, vbKeyF4, vbAltMask);
     EXPECT_TRUE(shown.empty());
     window->Pict_coil_KeyDown(0, vbKeyF4, 0);
@@ -310,7 +309,7 @@ TEST_F(CellEditing, DeleteOnAConnectionEmptiesItAndLeavesThePartnerBit) {
     setCell(2, 2, 128 + 8 + 4);
     setCell(3, 2, 128 + 2);
     refresh();
-    window->SelectCell(1, 6);
+    window->SelectCell(model::kConnectionCell, 6);
     window->Pict_connect_KeyDown(6, vbKeyDelete, 0);
     EXPECT_EQ(cellAt(2, 2), 128);
     EXPECT_EQ(cellAt(3, 2), 128 + 2);
@@ -350,7 +349,7 @@ TEST_F(CellEditing, WhileRunningAClickOnlySelects) {
     window->Pict_coil_MouseDown(2, vbLeftButton, 0, 5, 5);
     EXPECT_EQ(cellAt(1, 3), 128);
     EXPECT_EQ(cellAt(2, 10), 128);
-    EXPECT_EQ(editor::editorState().SelCellKind, 2);
+    EXPECT_EQ(editor::editorState().SelCellKind, model::kCoilCell);
     EXPECT_EQ(model::paletteState().SelectedTool, 2);
 }
 
@@ -363,7 +362,7 @@ TEST_F(CellEditing, AClickOnACommentLabelPlacesOnceAndSelects) {
     EXPECT_EQ(cellAt(4, 11), 211);
     EXPECT_EQ(cellAt(4, 9), 148);
     EXPECT_EQ(snapshots(), 1);
-    EXPECT_EQ(editor::editorState().SelCellKind, 2);
+    EXPECT_EQ(editor::editorState().SelCellKind, model::kCoilCell);
     EXPECT_EQ(editor::editorState().SelCellIndex, 4);
 }
 

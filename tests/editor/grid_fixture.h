@@ -190,7 +190,7 @@ class GridEditing : public testing::Test {
         s.CurrentLineStart = int16_t(line * 12);
         s.CurrentCellIndex = int16_t(line * 12 + 3 * k);
         s.CellIsCoil = 0;
-        s.SelCellKind = 0;
+        s.SelCellKind = model::kContactCell;
         s.SelCellIndex = int16_t((line - s.TopLine) * 3 + k);
     }
     static void cursorOnCoil(int line) {
@@ -198,7 +198,7 @@ class GridEditing : public testing::Test {
         s.CurrentLineStart = int16_t(line * 12);
         s.CurrentCellIndex = int16_t(line * 12 + 10);
         s.CellIsCoil = 1;
-        s.SelCellKind = 2;
+        s.SelCellKind = model::kCoilCell;
         s.SelCellIndex = int16_t(line - s.TopLine);
     }
 
