@@ -15,8 +15,8 @@ namespace {
 
 using model::ProgramData;
 
-// A cell or block number outside its table stops the freeing with the runtime's message for a bad index;
-// what was reset before it stays reset.
+// A cell or block number outside its table stops the freeing with the bad-index message
+// (model::RunTimeError), the one every table access gives; what was reset before it stays reset.
 void reportBadIndex() {
     platform::MsgBox(model::errorDescription(model::ErrorKind::SubscriptOutOfRange), platform::vbOKOnly,
                      model::AppTitle);
@@ -110,56 +110,56 @@ bool resetHourMeter(ProgramData& p, int n) {
 bool resetBlock(ProgramData& p, int16_t code, int n) {
     model::ElementComments& c = p.Comments;
     switch (code) {
-    case 84:
-    case 110:
+    case model::kTimerT:
+    case model::kTimerTClosed:
         return resetTimer(p, n);
-    case 67:
-    case 93:
+    case model::kCounterC:
+    case model::kCounterCClosed:
         return resetCounter(p, n);
-    case 65:
-    case 91:
+    case model::kAnalogA:
+    case model::kAnalogAClosed:
         return resetAnalogBlock(p, n);
-    case 146:
-    case 156:
+    case model::kTimeSwitch:
+    case model::kTimeSwitchClosed:
         return resetTimeSwitch(p, n);
-    case 88:
-    case 114:
+    case model::kTextMessageX:
+    case model::kTextMessageXClosed:
         return resetTextMessage(p, n);
-    case 80:
-    case 106:
+    case model::kCompareP:
+    case model::kComparePClosed:
         return resetCompareBlock(p, n);
-    case 72:
-    case 98:
+    case model::kHourMeterH:
+    case model::kHourMeterHClosed:
         return resetHourMeter(p, n);
-    case 73:
-    case 99:
+    case model::kInputI:
+    case model::kInputIClosed:
         return clearComment(c.InputCommentsI, n);
-    case 74:
-    case 100:
+    case model::kInputJ:
+    case model::kInputJClosed:
         return clearComment(c.InputCommentsJ, n);
-    case 75:
-    case 101:
+    case model::kInputK:
+    case model::kInputKClosed:
         return clearComment(c.InputCommentsK, n);
-    case 76:
-    case 102:
+    case model::kInputL:
+    case model::kInputLClosed:
         return clearComment(c.InputCommentsL, n);
-    case 81:
-    case 107:
+    case model::kOutputQ:
+    case model::kOutputQClosed:
         return clearComment(c.OutputCommentsQ, n);
-    case 85:
-    case 111:
+    case model::kOutputU:
+    case model::kOutputUClosed:
         return clearComment(c.OutputCommentsU, n);
-    case 86:
-    case 112:
+    case model::kOutputV:
+    case model::kOutputVClosed:
         return clearComment(c.OutputCommentsV, n);
-    case 87:
-    case 113:
+    case model::kOutputW:
+    case model::kOutputWClosed:
         return clearComment(c.OutputCommentsW, n);
-    case 77:
-    case 103:
+    case model::kAuxRelayM:
+    case model::kAuxRelayMClosed:
         return clearComment(c.AuxRelayComments, n);
-    case 90:
-    case 116:
+    case model::kZKey:
+    case model::kZKeyClosed:
         return clearComment(c.ZKeyComments, n);
     default:
         return true;

@@ -51,7 +51,7 @@ constexpr uint32_t kRefreshContactColour = 0xFFFFFF;
 constexpr uint32_t kRefreshCoilColour = 0xFFFFC0;
 constexpr int16_t kTimeSwitchLetter = 216;       // Ø
 constexpr int16_t kClosedTimeSwitchLetter = 248; // ø
-constexpr int16_t kFirstClosedCode = 91;
+constexpr int16_t kFirstClosedCode = model::kAnalogAClosed;
 constexpr int16_t kClosedLetterShift = 6; // code + 6 turns letter + 26 into the lower-case letter
 constexpr int kSolidPenWidth = 2;
 

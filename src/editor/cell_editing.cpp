@@ -2,6 +2,8 @@
 // palette's element, draw wires and links with the mouse, announce with the mouse pointer what a click
 // would do, delete from the keyboard, and carry out the command chosen in the cell's popup menu. While a
 // simulation runs the cells only select. A handler that meets an error ends quietly with what it has done.
+#include "editor/after_edit.h"
+#include "editor/cell_commands.h"
 #include "editor/cell_drawing.h"
 #include "editor/cell_picture.h"
 #include "editor/cell_selection.h"
@@ -35,7 +37,6 @@ namespace {
 
 using editor::editorState;
 
-constexpr int16_t kContactKind = 0, kCoilKind = 2;
 constexpr int16_t kNoRung = -1;
 constexpr int16_t kLeftBit = 1, kUpBit = 2, kRightBit = 4, kDownBit = 8;
 constexpr int kLineAbove = -model::kCellsPerLine, kLineBelow = model::kCellsPerLine;
@@ -96,21 +97,21 @@ QAction* popupItem(int index) {
 // Elements whose block has a parameter window; a coil adds the text messages.
 bool isPropertiesElement(int16_t code, bool inCoil) {
     switch (code) {
-    case 65:
-    case 67:
-    case 72:
-    case 80:
-    case 84:
-    case 91:
-    case 93:
-    case 98:
-    case 106:
-    case 110:
-    case 146:
-    case 156:
+    case model::kAnalogA:
+    case model::kCounterC:
+    case model::kHourMeterH:
+    case model::kCompareP:
+    case model::kTimerT:
+    case model::kAnalogAClosed:
+    case model::kCounterCClosed:
+    case model::kHourMeterHClosed:
+    case model::kComparePClosed:
+    case model::kTimerTClosed:
+    case model::kTimeSwitch:
+    case model::kTimeSwitchClosed:
         return true;
-    case 88:
-    case 114:
+    case model::kTextMessageX:
+    case model::kTextMessageXClosed:
         return inCoil;
     default:
         return false;
@@ -207,13 +208,13 @@ void Form1::ContactClick(int16_t Index, int16_t Button) {
                 show_new_contact_selection(Index);
             } else if (!toolChosen()) {
                 DeselectPresentCell();
-                s.SelCellKind = kContactKind;
+                s.SelCellKind = model::kContactCell;
                 s.SelCellIndex = Index;
-                SelectCell(kContactKind, Index);
+                SelectCell(model::kContactCell, Index);
             } else {
                 editor::RepaintSelectedCell();
                 DeselectPresentCell();
-                s.SelCellKind = kContactKind;
+                s.SelCellKind = model::kContactCell;
                 s.SelCellIndex = Index;
                 editor::ShowContactCell(Index, editor::HighlightColour, scale);
                 editor::PlaceToolElement();
@@ -224,7 +225,7 @@ void Form1::ContactClick(int16_t Index, int16_t Button) {
                 show_new_contact_selection(Index);
             } else {
                 editor::RepaintSelectedCell();
-                s.SelCellKind = kContactKind;
+                s.SelCellKind = model::kContactCell;
                 s.SelCellIndex = Index;
                 editor::ShowContactCell(Index, editor::HighlightColour, scale);
             }
@@ -248,7 +249,7 @@ void Form1::CoilClick(int16_t Index, int16_t Button) {
             if (running() || !toolChosen()) {
                 show_new_coil_selection(Index);
             } else {
-                s.SelCellKind = kCoilKind;
+                s.SelCellKind = model::kCoilCell;
                 s.SelCellIndex = Index;
                 editor::ShowCoilCell(Index, editor::HighlightColour, scale);
                 cursorToCoil(Index);
@@ -261,7 +262,7 @@ void Form1::CoilClick(int16_t Index, int16_t Button) {
             if (running() || !toolChosen()) {
                 show_new_coil_selection(Index);
             } else {
-                s.SelCellKind = kCoilKind;
+                s.SelCellKind = model::kCoilCell;
                 s.SelCellIndex = Index;
                 editor::ShowCoilCell(Index, editor::HighlightColour, scale);
             }
@@ -573,135 +574,54 @@ void Form1::Pict_coil_KeyUp(int16_t, int16_t, int16_t) {
     });
 }
 
-void Form1::contactMenuCommand(int16_t Index) {
-    switch (Index) {
-    case 0:
+// The command the cell item carries since the menu was last built for the cursor cell; none without a frame.
+editor::CellItemCommand Form1::cellItemCommandAt(int16_t Index) const {
+    const model::MainFrameItems* frame = model::MainWindow();
+    if (!frame || Index < 0 || Index >= int16_t(frame->mnuEditProperties.size()))
+        return {};
+    return editor::cellItemCommand(*frame->mnuEditProperties[std::size_t(Index)]);
+}
+
+void Form1::runCellCommand(int16_t Index) {
+    using editor::CellCommand;
+    const editor::CellItemCommand item = cellItemCommandAt(Index);
+    switch (item.command) {
+    case CellCommand::NormallyOpen:
         editor::RecordUndo();
         editor::SetNormallyOpen();
         break;
-    case 1:
+    case CellCommand::NormallyClosed:
         editor::RecordUndo();
         editor::SetNormallyClosed();
         break;
-    case 3:
+    case CellCommand::DeleteElement:
         editor::DeleteElement();
         break;
-    case 4:
+    case CellCommand::JoiningLink:
         editor::RecordUndo();
         editor::SetJoiningLink();
         break;
-    case 6:
+    case CellCommand::LineDelete:
         lineDelete(*this);
         break;
-    case 7:
+    case CellCommand::LineInsert:
         lineInsert(*this);
         break;
-    case 9:
+    case CellCommand::Properties:
         editor::ShowElementProperties();
         break;
-    default:
+    case CellCommand::CoilFunction:
+        writeCoilFunction(item.coilFunction);
         break;
-    }
-}
-
-// The coil menus differ by the element in the coil: block inputs for timers, counters, hour meters and
-// text messages, the four output functions, the auxiliary relay's own layout from item 10 on.
-void Form1::coilMenuCommand(int16_t Index) {
-    const int16_t code = gridCell(editorState().CurrentCellIndex);
-    switch (code) {
-    case model::kCounterC:
-    case model::kHourMeterH: {
-        const bool counter = code == model::kCounterC;
-        switch (Index) {
-        case 0:
-            writeCoilFunction(counter ? model::kCoilCount : model::kCoilEnable);
-            break;
-        case 1:
-            writeCoilFunction(model::kCoilResetNonRetentive);
-            break;
-        case 2:
-            writeCoilFunction(counter ? model::kCoilDirection : model::kCoilResetAll);
-            break;
-        case 4:
-            editor::DeleteElement();
-            break;
-        case 6:
-            lineDelete(*this);
-            break;
-        case 7:
-            lineInsert(*this);
-            break;
-        case 9:
-            editor::ShowElementProperties();
-            break;
-        default:
-            break;
-        }
+    case CellCommand::OutputFunction:
+        writeCoilFunction(item.coilFunction);
+        checkOnlyOutputItem(Index);
         break;
-    }
-    case model::kTimerT:
-    case model::kTextMessageX:
-        switch (Index) {
-        case 0:
-            writeCoilFunction(model::kCoilTrigger);
-            break;
-        case 1:
-            writeCoilFunction(model::kCoilResetNonRetentive);
-            break;
-        case 3:
-            editor::DeleteElement();
-            break;
-        case 5:
-            lineDelete(*this);
-            break;
-        case 6:
-            lineInsert(*this);
-            break;
-        case 8:
-            editor::ShowElementProperties();
-            break;
-        default:
-            break;
-        }
+    case CellCommand::PlainAuxRelayCoil:
+        writeCoilFunction(model::kCoilStateChange);
+        checkPlainCoilOfAuxRelay();
         break;
-    case model::kOutputQ:
-    case model::kOutputU:
-    case model::kOutputV:
-    case model::kOutputW: {
-        static constexpr int16_t kOutputFunctions[4] = {
-            model::kCoilStateChange, model::kCoilLevelNonRetentive, model::kCoilSetNonRetentive,
-            model::kCoilResetNonRetentive};
-        if (Index >= 0 && Index <= 3) {
-            writeCoilFunction(kOutputFunctions[Index]);
-            checkOnlyOutputItem(Index);
-        } else if (Index == 5) {
-            editor::DeleteElement();
-        } else if (Index == 7) {
-            lineDelete(*this);
-        } else if (Index == 8) {
-            lineInsert(*this);
-        }
-        break;
-    }
-    case model::kAuxRelayM:
-        if (Index == 10) {
-            writeCoilFunction(model::kCoilStateChange);
-            checkPlainCoilOfAuxRelay();
-        } else if (Index == 15) {
-            editor::DeleteElement();
-        } else if (Index == 17) {
-            lineDelete(*this);
-        } else if (Index == 18) {
-            lineInsert(*this);
-        }
-        break;
-    case model::kEmptyCell:
-        if (Index == 0)
-            lineDelete(*this);
-        else if (Index == 1)
-            lineInsert(*this);
-        break;
-    default:
+    case CellCommand::None:
         break;
     }
 }
@@ -709,15 +629,12 @@ void Form1::coilMenuCommand(int16_t Index) {
 void Form1::mnuEditProperties_Click(int16_t Index) {
     quietly([&] {
         editor::FindHighlightedCell();
+        runCellCommand(Index);
         if (editorState().CellIsCoil == 0) {
-            contactMenuCommand(Index);
+            editor::ReselectHighlightedCell();
+            model::MarkUsedBlocks();
         } else {
-            coilMenuCommand(Index);
-            runtime::CheckProgram();
-            model::callIfConnected(model::windowLinks().RefreshErrorsPanel);
-            editor::RefreshLadderPage(-1);
+            editor::RefreshAfterEdit();
         }
-        editor::ReselectHighlightedCell();
-        model::MarkUsedBlocks();
     });
 }

@@ -10,7 +10,7 @@
 namespace editor {
 namespace {
 
-// The buttons held during a move, as the runtime adds them.
+// The buttons held during a move, added up as the button numbers of platform/input_codes.h.
 int16_t buttonsHeld(Qt::MouseButtons buttons) {
     int16_t held = 0;
     for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
@@ -31,8 +31,8 @@ MouseArgs argsOf(const QMouseEvent& event, int16_t button) {
     return {button, platform::shiftStateOf(event.modifiers()), float(p.x()), float(p.y())};
 }
 
-// A press, release and click as the runtime orders them; the second press of a double click is a
-// DblClick and its release clicks nothing.
+// A press, release and click in the order the ladder window's handlers expect; the second press of a double
+// click is a DblClick and its release clicks nothing.
 template <typename Control> void pressOn(Control& c, QMouseEvent& event) {
     const MouseArgs a = argsOf(event, platform::mouseButtonOf(event.button()));
     event.accept();

@@ -1,11 +1,11 @@
 #pragma once
-// The two kinds of control the ladder cells are made of. A cell picture is the runtime's picture box in
-// pixel scale: a drawing that stays until it is cleared (persistent drawing) on a back colour word
-// (&HBBGGRR), which the editor also reads to tell which cell is highlighted. A cell label is the
-// runtime's windowless label: plain text on a transparent ground, with mouse events of its own. Both
-// report the runtime's mouse and key events, in the runtime's numbers (platform/input_codes.h) and with
-// X and Y in the control's pixels, in the runtime's order: MouseDown, MouseUp, Click (left button only),
-// and DblClick in place of the second press of a double click.
+// The two kinds of control the ladder cells are made of. A cell picture is a picture box in pixel scale:
+// a drawing that stays until it is cleared (persistent drawing) on a back colour word (&HBBGGRR), which
+// the editor also reads to tell which cell is highlighted. A cell label is a windowless label: plain text
+// on a transparent ground, with mouse events of its own. Both report mouse and key events in the numbers
+// the ladder window's handlers compare with (platform/input_codes.h), X and Y in the control's pixels, and
+// in the order those handlers rely on: MouseDown, MouseUp, Click (left button only), and DblClick in place
+// of the second press of a double click.
 #include <QImage>
 #include <QLabel>
 #include <QWidget>

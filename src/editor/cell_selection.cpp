@@ -12,16 +12,6 @@ constexpr int kCellPicturesPerRow = 3;
 constexpr int kContactPictures = 30;
 constexpr int kCoilPictures = 10;
 
-// Picture arrays as HighlightedCellKind names them.
-constexpr int16_t kContactPictureArray = 1;
-constexpr int16_t kConnectionPictureArray = 2;
-constexpr int16_t kCoilPictureArray = 3;
-
-// Kinds of the visible cell as SelCellKind names them.
-constexpr int16_t kContactCell = 0;
-constexpr int16_t kConnectionCell = 1;
-constexpr int16_t kCoilCell = 2;
-
 int vScroll1Value() {
     const model::WindowLinks& links = model::windowLinks();
     return links.VScroll1Value ? links.VScroll1Value() : editor::editorState().TopLine;
@@ -37,32 +27,26 @@ int topLineShowing(int line) {
     return line;
 }
 
-struct VisibleCell {
-    int16_t kind;
-    int16_t index;
-};
-
-// Both cells of a contact position select the contact; the three coil cells select the coil.
-VisibleCell visibleCellOf(int column, int row) {
-    if (column >= model::kCoilFunctionCell)
-        return {kCoilCell, int16_t(row)};
-    const int position = column / 3;
-    const int16_t kind = column % 3 == 2 ? kConnectionCell : kContactCell;
-    return {kind, int16_t(row * kCellPicturesPerRow + position)};
-}
-
 int pictureCount(int16_t array) {
-    return array == kCoilPictureArray ? kCoilPictures : kContactPictures;
+    return array == model::kCoilPictureArray ? kCoilPictures : kContactPictures;
 }
 
 bool isPicture(int16_t array, int16_t index) {
-    return array >= kContactPictureArray && array <= kCoilPictureArray && index >= 0 &&
+    return array >= model::kContactPictureArray && array <= model::kCoilPictureArray && index >= 0 &&
            index < pictureCount(array);
 }
 
 } // namespace
 
 namespace editor {
+
+VisibleCell visibleCellOf(int column, int row) {
+    if (column >= model::kCoilFunctionCell)
+        return {model::kCoilCell, int16_t(row)};
+    const int position = column / 3;
+    const int16_t kind = column % 3 == 2 ? model::kConnectionCell : model::kContactCell;
+    return {kind, int16_t(row * kCellPicturesPerRow + position)};
+}
 
 bool SelectCellByIndex(int16_t cellIndex) {
     if (cellIndex < 0 || cellIndex > kLastSelectableCell)
@@ -85,13 +69,13 @@ void RepaintSelectedCell() {
     const editor::EditorState& cursor = editor::editorState();
     const model::WindowLinks& links = model::windowLinks();
     switch (cursor.SelCellKind) {
-    case kContactCell:
+    case model::kContactCell:
         model::callIfConnected(links.ShowContactCell, cursor.SelCellIndex, editor::ContactBackColour);
         break;
-    case kConnectionCell:
+    case model::kConnectionCell:
         model::callIfConnected(links.ShowConnectionCell, cursor.SelCellIndex, editor::ConnectionBackColour);
         break;
-    case kCoilCell:
+    case model::kCoilCell:
         model::callIfConnected(links.ShowCoilCell, cursor.SelCellIndex, editor::CoilBackColour);
         break;
     default:
@@ -103,7 +87,8 @@ void FindHighlightedCell() {
     const model::WindowLinks& links = model::windowLinks();
     if (!links.CellPictureBackColour)
         return;
-    for (int16_t array : {kContactPictureArray, kConnectionPictureArray, kCoilPictureArray})
+    for (int16_t array :
+         {model::kContactPictureArray, model::kConnectionPictureArray, model::kCoilPictureArray})
         for (int16_t index = 0; index < pictureCount(array); ++index)
             if (links.CellPictureBackColour(array, index) == editor::HighlightColour) {
                 editor::editorState().HighlightedCellKind = array;
@@ -121,17 +106,17 @@ void ReselectHighlightedCell() {
     const model::WindowLinks& links = model::windowLinks();
     const auto focus = [&] { return !links.FocusCellPicture || links.FocusCellPicture(array, index); };
     switch (array) {
-    case kContactPictureArray:
+    case model::kContactPictureArray:
         model::callIfConnected(links.show_new_contact_selection, index);
         if (focus())
             model::callIfConnected(links.Pict_contact_Click, index);
         break;
-    case kConnectionPictureArray:
+    case model::kConnectionPictureArray:
         model::callIfConnected(links.show_new_connect_selection, index);
         if (focus())
             model::callIfConnected(links.DisableClipboardCommands);
         break;
-    case kCoilPictureArray:
+    case model::kCoilPictureArray:
         model::callIfConnected(links.show_new_coil_selection, index);
         if (focus())
             model::callIfConnected(links.Pict_coil_Click, index);

@@ -12,6 +12,14 @@ constexpr uint32_t ContactBackColour = 0xFFFFFF;
 constexpr uint32_t ConnectionBackColour = 0xE0E0E0;
 constexpr uint32_t CoilBackColour = 0xFFFFC0;
 
+// The visible cell that shows grid column `column` of visible row `row`, its kind a model::CellKind: both
+// cells of a contact position show the contact, the three coil cells the coil.
+struct VisibleCell {
+    int16_t kind;
+    int16_t index;
+};
+VisibleCell visibleCellOf(int column, int row);
+
 // Scrolls the page so that grid cell `cellIndex` is visible and selects its contact, connection or coil;
 // false, changing nothing, for an index outside 0..2998.
 bool SelectCellByIndex(int16_t cellIndex);

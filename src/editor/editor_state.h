@@ -1,5 +1,7 @@
 #pragma once
 // The ladder window's cursor, shared by the editor, the palette, undo and the device work.
+#include "model/cell_kind.h"
+
 #include <cstdint>
 
 namespace editor {
@@ -8,8 +10,8 @@ namespace editor {
 constexpr int16_t kLastTopLine = 240;
 
 struct EditorState {
-    int16_t TopLine = 0;          // first visible ladder line, 0 to 240
-    int16_t SelCellKind = 100;    // 0 contact, 1 connection, 2 coil, 100 none
+    int16_t TopLine = 0; // first visible ladder line, 0 to 240
+    int16_t SelCellKind = model::kNoCell;
     int16_t SelCellIndex = 0;     // visible index of the selected cell
     int16_t CurrentCellIndex = 0; // grid index of the cursor cell
     int16_t CurrentLineStart = 0; // grid index of the first cell of the cursor's line
@@ -18,8 +20,8 @@ struct EditorState {
     uint8_t CommentBoxHasFocus = 0;
     // Set while code fills comment boxes, so that their change handlers store nothing.
     bool FillingTextBoxes = false;
-    // The cell picture last found showing the highlight colour: 1 contact, 2 connection, 3 coil.
-    int16_t HighlightedCellKind = 1;
+    // The cell picture last found showing the highlight colour, as a model::PictureArray.
+    int16_t HighlightedCellKind = model::kContactPictureArray;
     int16_t HighlightedCellIndex = 0;
     // Set once the program's first value that cannot be drawn has been told.
     bool DrawingFaultShown = false;

@@ -7,26 +7,26 @@
 
 namespace editor {
 
-// True for the normally-open codes 65, 67, 72 to 77, 80, 81, 84 to 88, 90 and 146.
+// True for the normally-open code of each family.
 constexpr bool IsNormallyOpenCode(const int16_t& code) {
     switch (code) {
-    case 65:
-    case 67:
-    case 72:
-    case 73:
-    case 74:
-    case 75:
-    case 76:
-    case 77:
-    case 80:
-    case 81:
-    case 84:
-    case 85:
-    case 86:
-    case 87:
-    case 88:
-    case 90:
-    case 146:
+    case model::kAnalogA:
+    case model::kCounterC:
+    case model::kHourMeterH:
+    case model::kInputI:
+    case model::kInputJ:
+    case model::kInputK:
+    case model::kInputL:
+    case model::kAuxRelayM:
+    case model::kCompareP:
+    case model::kOutputQ:
+    case model::kTimerT:
+    case model::kOutputU:
+    case model::kOutputV:
+    case model::kOutputW:
+    case model::kTextMessageX:
+    case model::kZKey:
+    case model::kTimeSwitch:
         return true;
     default:
         return false;

@@ -33,67 +33,67 @@ struct PropertiesWindow {
 std::optional<PropertiesWindow> propertiesWindowOf(int16_t code) {
     using C = const model::ElementComments&;
     switch (code) {
-    case 84:
-    case 110:
+    case model::kTimerT:
+    case model::kTimerTClosed:
         return PropertiesWindow{BlockDialog::timer_form,
                                 &CurrentBlocks::CurrentTimer,
                                 &CurrentBlocks::TimerFormOpen,
                                 model::kTimers,
-                                1,
+                                model::kTimersFamily,
                                 [](C c) { return std::span<const QString>(c.TimerComments); },
                                 16};
-    case 67:
-    case 93:
+    case model::kCounterC:
+    case model::kCounterCClosed:
         return PropertiesWindow{BlockDialog::counter_form,
                                 &CurrentBlocks::CurrentCounter,
                                 &CurrentBlocks::CounterFormOpen,
                                 model::kCounters,
-                                2,
+                                model::kCountersFamily,
                                 [](C c) { return std::span<const QString>(c.CounterComments); },
                                 16};
-    case 65:
-    case 91:
+    case model::kAnalogA:
+    case model::kAnalogAClosed:
         return PropertiesWindow{BlockDialog::analog_form,
                                 &CurrentBlocks::CurrentAnalogBlock,
                                 &CurrentBlocks::AnalogFormOpen,
                                 model::kAnalogBlocks,
-                                4,
+                                model::kAnalogFamily,
                                 [](C c) { return std::span<const QString>(c.AnalogComments); },
                                 12};
-    case 146:
-    case 156:
+    case model::kTimeSwitch:
+    case model::kTimeSwitchClosed:
         return PropertiesWindow{BlockDialog::frmTimeswitchBlock,
                                 &CurrentBlocks::CurrentTimeSwitch,
                                 &CurrentBlocks::TimeSwitchFormOpen,
                                 model::kTimeSwitches,
-                                5,
+                                model::kTimeSwitchesFamily,
                                 [](C c) { return std::span<const QString>(c.TimeSwitchComments); },
                                 16};
-    case 88:
-    case 114:
+    case model::kTextMessageX:
+    case model::kTextMessageXClosed:
         return PropertiesWindow{BlockDialog::run_text_form,
                                 &CurrentBlocks::CurrentTextMessage,
                                 nullptr,
                                 model::kTextMessages,
-                                9,
+                                model::kTextMessagesFamily,
                                 [](C c) { return std::span<const QString>(c.TextComments); },
                                 16};
-    case 80:
-    case 106:
+    case model::kCompareP:
+    case model::kComparePClosed:
         return PropertiesWindow{BlockDialog::compare_form,
                                 &CurrentBlocks::CurrentCompare,
                                 &CurrentBlocks::CompareFormOpen,
                                 model::kCompareBlocks,
-                                10,
+                                model::kCompareFamily,
                                 [](C c) { return std::span<const QString>(c.CompareComments); },
                                 16};
-    case 72:
-    case 98:
+    case model::kHourMeterH:
+    case model::kHourMeterHClosed:
         return PropertiesWindow{BlockDialog::HourMeterFrm,
                                 &CurrentBlocks::CurrentHourMeter,
                                 nullptr,
                                 model::kHourMeters,
-                                11,
+                                model::kHourMetersFamily,
                                 [](C c) { return std::span<const QString>(c.HourMeterComments); },
                                 4};
     default:

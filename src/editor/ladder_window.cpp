@@ -75,7 +75,6 @@ constexpr double kMinSize = 480, kMaxHeight = 9920, kMaxWidth = 15360;
 constexpr double kHScrollLiftWithoutPanel = 180;
 constexpr double kFrameBelowPanel = 1300;
 
-constexpr int16_t kContactKind = 0, kConnectionKind = 1, kCoilKind = 2, kNoKind = 100;
 constexpr int16_t kNoRung = -1;
 constexpr int16_t kHeadingCount = 8;
 
@@ -167,19 +166,6 @@ int helpContextOfCode(int16_t code) {
     default:
         return kFrameHelpContext;
     }
-}
-
-struct VisibleCell {
-    int16_t kind;
-    int16_t index;
-};
-
-// The reverse of the page model: the visible cell that shows grid column `column` of visible row `row`.
-VisibleCell visibleCellOfColumn(int column, int row) {
-    if (column >= model::kCoilFunctionCell)
-        return {kCoilKind, int16_t(row)};
-    const int16_t index = int16_t(row * 3 + column / 3);
-    return {column % 3 == 2 ? kConnectionKind : kContactKind, index};
 }
 
 template <typename Body> void swallowingErrors(Body body) {
@@ -515,31 +501,16 @@ void Form1::connectLinks() {
     links.EnablePicture4 = [this](bool enabled) { Picture4->setEnabled(enabled); };
     links.StartBlinkTimer = [this] { BlinkTimer->start(); };
     links.LadderWindow = [this] { return &frameWindow(); };
-    links.CellPictureBackColour = [this](int16_t kind, int16_t index) -> uint32_t {
-        const auto backOf = [index](const auto& pictures) {
-            return index >= 0 && index < int16_t(pictures.size()) ? pictures[index]->BackColor() : 0u;
-        };
-        switch (kind) {
-        case 1:
-            return backOf(Pict_contact);
-        case 2:
-            return backOf(Pict_connect);
-        case 3:
-            return backOf(Pict_coil);
-        default:
-            return 0;
-        }
+    links.CellPictureBackColour = [this](int16_t array, int16_t index) -> uint32_t {
+        editor::CellPicture* picture = cellPicture(model::cellKindOfPictureArray(array), index);
+        return picture ? picture->BackColor() : 0u;
     };
-    links.FocusCellPicture = [this](int16_t kind, int16_t index) {
-        const auto focus = [index](const auto& pictures) {
-            if (index < 0 || index >= int16_t(pictures.size()) || !pictures[index]->isVisible())
-                return false;
-            pictures[index]->setFocus();
-            return true;
-        };
-        return kind == 1   ? focus(Pict_contact)
-               : kind == 2 ? focus(Pict_connect)
-                           : kind == 3 && focus(Pict_coil);
+    links.FocusCellPicture = [this](int16_t array, int16_t index) {
+        editor::CellPicture* picture = cellPicture(model::cellKindOfPictureArray(array), index);
+        if (!picture || !picture->isVisible())
+            return false;
+        picture->setFocus();
+        return true;
     };
     links.ShowContactCell = [](int16_t index, uint32_t back) {
         editor::drawTrapped([&] { editor::ShowContactCell(index, back, editor::DrawingScale()); });
@@ -557,6 +528,22 @@ void Form1::connectLinks() {
     links.SelectCellByIndex = [](int16_t cell) { editor::SelectCellByIndex(cell); };
     model::uiHooks().resetLadderScroll = [this] { VScroll1->setValue(0); };
     model::uiHooks().forgetDrawingFaults = [] { editor::forgetDrawingFaults(); };
+}
+
+editor::CellPicture* Form1::cellPicture(int16_t kind, int16_t index) const {
+    const auto pictureOf = [index](const auto& pictures) -> editor::CellPicture* {
+        return index >= 0 && index < int16_t(pictures.size()) ? pictures[index] : nullptr;
+    };
+    switch (kind) {
+    case model::kContactCell:
+        return pictureOf(Pict_contact);
+    case model::kConnectionCell:
+        return pictureOf(Pict_connect);
+    case model::kCoilCell:
+        return pictureOf(Pict_coil);
+    default:
+        return nullptr;
+    }
 }
 
 void Form1::disconnectLinks() {
@@ -622,7 +609,7 @@ void Form1::Form_Load() {
     VScroll1->setValue(0);
     // The first visible line is the bar's value; a bar that was already at 0 raised no change to say so.
     editorState().TopLine = int16_t(VScroll1->value());
-    editorState().SelCellKind = kNoKind;
+    editorState().SelCellKind = model::kNoCell;
     editor::RefreshLadderPage(-1);
     // The check of the first drawing marks the messages in use; only then may the others be emptied.
     runtime::ClearUnusedTextMessages();
@@ -747,7 +734,7 @@ void Form1::Form_Activate() {
         FirstActivation = false;
         IgnoreNextCellClick = false;
     } else {
-        IgnoreNextCellClick = editorState().SelCellKind != kNoKind;
+        IgnoreNextCellClick = editorState().SelCellKind != model::kNoCell;
     }
 }
 
@@ -772,7 +759,7 @@ void Form1::scrollUp() {
 }
 
 void Form1::selectOfKind(int16_t kind, int16_t index) {
-    if (kind == kContactKind)
+    if (kind == model::kContactCell)
         show_new_contact_selection(index);
     else
         show_new_connect_selection(index);
@@ -831,9 +818,10 @@ void Form1::Form_KeyDown(int16_t KeyCode, int16_t Shift) {
         case platform::vbKeyDown:
         case platform::vbKeyLeft:
         case platform::vbKeyRight:
-            if (editorState().SelCellKind == kContactKind || editorState().SelCellKind == kConnectionKind)
+            if (editorState().SelCellKind == model::kContactCell ||
+                editorState().SelCellKind == model::kConnectionCell)
                 navigateContactsOrConnections(KeyCode);
-            else if (editorState().SelCellKind == kCoilKind)
+            else if (editorState().SelCellKind == model::kCoilCell)
                 navigateCoils(KeyCode);
             break;
         case platform::vbKeyPageUp:
@@ -869,7 +857,8 @@ void Form1::VScroll1_Change() {
         DeselectPresentCell();
         return;
     }
-    const VisibleCell cell = visibleCellOfColumn(s.CurrentCellIndex % model::kCellsPerLine, line - s.TopLine);
+    const editor::VisibleCell cell =
+        editor::visibleCellOf(s.CurrentCellIndex % model::kCellsPerLine, line - s.TopLine);
     DeselectPresentCell();
     if (!print::printState().PrintInProgress)
         SelectCell(cell.kind, cell.index);
@@ -886,11 +875,11 @@ void Form1::HScroll1_Change() {
         if (s.SelCellIndex >= 0 && s.SelCellIndex < int16_t(pictures.size()))
             pictures[s.SelCellIndex]->setFocus();
     };
-    if (s.SelCellKind == kContactKind)
+    if (s.SelCellKind == model::kContactCell)
         focus(Pict_contact);
-    else if (s.SelCellKind == kConnectionKind)
+    else if (s.SelCellKind == model::kConnectionCell)
         focus(Pict_connect);
-    else if (s.SelCellKind == kCoilKind)
+    else if (s.SelCellKind == model::kCoilCell)
         focus(Pict_coil);
 }
 
@@ -932,10 +921,10 @@ void Form1::menu_prog_errs_Click() {
 void Form1::SelectCell(int16_t kind, int16_t index) {
     editor::EditorState& s = editorState();
     const double scale = editor::DrawingScale();
-    if (kind == kContactKind || kind == kConnectionKind) {
+    if (kind == model::kContactCell || kind == model::kConnectionCell) {
         s.CurrentLineStart = int16_t((s.TopLine + index / 3) * model::kCellsPerLine);
         const int16_t k = int16_t(index % 3);
-        if (kind == kContactKind) {
+        if (kind == model::kContactCell) {
             s.CurrentCellIndex = int16_t(s.CurrentLineStart + 3 * k);
             s.CellIsCoil = 0;
             editor::drawTrapped(
@@ -945,7 +934,7 @@ void Form1::SelectCell(int16_t kind, int16_t index) {
             editor::drawTrapped(
                 [&] { editor::ShowConnectionCell(index, editor::HighlightColour, scale); });
         }
-    } else if (kind == kCoilKind) {
+    } else if (kind == model::kCoilCell) {
         s.CurrentLineStart = int16_t((s.TopLine + index) * model::kCellsPerLine);
         s.CurrentCellIndex = int16_t(s.CurrentLineStart + model::kCoilCodeCell);
         s.CellIsCoil = 1;
@@ -968,13 +957,13 @@ void Form1::DeselectPresentCell() {
     const double scale = editor::DrawingScale();
     editor::drawTrapped([&] {
         switch (s.SelCellKind) {
-        case kContactKind:
+        case model::kContactCell:
             editor::ShowContactCell(s.SelCellIndex, editor::ContactBackColour, scale);
             break;
-        case kConnectionKind:
+        case model::kConnectionCell:
             editor::ShowConnectionCell(s.SelCellIndex, editor::ConnectionBackColour, scale);
             break;
-        case kCoilKind:
+        case model::kCoilCell:
             editor::ShowCoilCell(s.SelCellIndex, editor::CoilBackColour, scale);
             break;
         default:
@@ -984,20 +973,20 @@ void Form1::DeselectPresentCell() {
 }
 
 void Form1::show_new_contact_selection(int16_t index) {
-    if (editorState().SelCellKind != kNoKind)
+    if (editorState().SelCellKind != model::kNoCell)
         DeselectPresentCell();
-    SelectCell(kContactKind, index);
+    SelectCell(model::kContactCell, index);
 }
 
 void Form1::show_new_connect_selection(int16_t index) {
     DeselectPresentCell();
-    SelectCell(kConnectionKind, index);
+    SelectCell(model::kConnectionCell, index);
 }
 
 void Form1::show_new_coil_selection(int16_t index) {
-    if (editorState().SelCellKind != kNoKind)
+    if (editorState().SelCellKind != model::kNoCell)
         DeselectPresentCell();
-    SelectCell(kCoilKind, index);
+    SelectCell(model::kCoilCell, index);
 }
 
 void Form1::SelectRung(int16_t line) {

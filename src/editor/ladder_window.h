@@ -5,6 +5,7 @@
 // it to, and the editor's cursor names a grid cell, so scrolling moves the highlight with the page while
 // the cursor stays on its ladder cell. What a click or key does to a cell is in cell_editing.cpp, how a
 // cell is drawn in cell_drawing.cpp.
+#include "editor/cell_commands.h"
 #include "editor/editor_state.h"
 #include "platform/mouse_wheel_hook.h"
 
@@ -92,7 +93,7 @@ class Form1 : public QWidget, public platform::MouseWheelTarget {
     void Lab_coil_DblClick(int16_t Index);
     void lblOPElement_MouseDown(int16_t Index, int16_t Button, int16_t Shift, float X, float Y);
 
-    // Controls, named as the program names them.
+    // Controls, named as the code reaches them by name (platform::findControl).
     QWidget* Picture4 = nullptr;   // the page
     QWidget* picRungNum = nullptr; // the rung-number bar
     QPushButton* Command1 = nullptr;
@@ -134,6 +135,8 @@ class Form1 : public QWidget, public platform::MouseWheelTarget {
     void connectCellEvents();
     void connectLinks();
     void disconnectLinks();
+    // The picture showing visible cell `index` of a model::CellKind; null when there is none.
+    editor::CellPicture* cellPicture(int16_t kind, int16_t index) const;
     void watchKeysOfControls();
     void followMdiActivation();
 
@@ -151,8 +154,8 @@ class Form1 : public QWidget, public platform::MouseWheelTarget {
     void joiningLinkClick(int16_t Index, float Y);
     void connectionClick(int16_t Index, int16_t Button, float X, float Y);
     void cellKeyDown(int16_t KeyCode, int16_t Shift);
-    void contactMenuCommand(int16_t Index);
-    void coilMenuCommand(int16_t Index);
+    editor::CellItemCommand cellItemCommandAt(int16_t Index) const;
+    void runCellCommand(int16_t Index);
     void showCellPopupMenu();
 
     // The window as the frame arranges it: its MDI sub-window, or itself when it stands alone.

@@ -211,7 +211,7 @@ void showOpenedProgram() {
     runtime::ClearUnusedTextMessages();
     model::callIfConnected(hooks.Form2_Activate);
     model::callIfConnected(hooks.Diselect_NumberBar);
-    editor::editorState().HighlightedCellKind = 1;
+    editor::editorState().HighlightedCellKind = model::kContactPictureArray;
     editor::editorState().HighlightedCellIndex = 0;
     model::callIfConnected(hooks.ReselectHighlightedCell);
     editor::ResetUndoHistory();
@@ -301,14 +301,9 @@ void InitialiseProgram() {
 void OpenProgram() {
     const model::WindowLinks& hooks = model::windowLinks();
     model::callIfConnected(hooks.EnablePicture4, false);
-    if (model::ProgramModified()) {
-        const int answer = MsgBox(model::GetLangString(kStringSaveChanges),
-                                  platform::vbYesNoCancel + platform::vbExclamation, model::AppTitle);
-        const bool saveFailed = answer == platform::vbYes && editor::SaveProgram(false) != editor::kSaveDone;
-        if (answer == platform::vbCancel || saveFailed) {
-            model::callIfConnected(hooks.EnablePicture4, true);
-            return;
-        }
+    if (AskToSaveChanges() == SaveChanges::Cancelled) {
+        model::callIfConnected(hooks.EnablePicture4, true);
+        return;
     }
     const std::optional<QString> path = chooseFileToOpen();
     if (!path) {
@@ -320,6 +315,18 @@ void OpenProgram() {
     else
         MsgBox(QStringLiteral("File already Opened!"), platform::vbOKOnly, model::AppTitle);
     showOpenedProgram();
+}
+
+SaveChanges AskToSaveChanges() {
+    if (!model::ProgramModified())
+        return SaveChanges::NotAsked;
+    const int answer = MsgBox(model::GetLangString(kStringSaveChanges),
+                              platform::vbYesNoCancel + platform::vbExclamation, model::AppTitle);
+    if (answer == platform::vbCancel)
+        return SaveChanges::Cancelled;
+    if (answer == platform::vbYes)
+        return SaveProgram(false) == kSaveDone ? SaveChanges::Saved : SaveChanges::Cancelled;
+    return SaveChanges::Declined;
 }
 
 int16_t SaveProgram(bool saveAs) {

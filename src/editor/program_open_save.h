@@ -46,6 +46,11 @@ int16_t SaveProgram(bool saveAs);
 // replace an existing ".h53" file; kSaveWriteFailed when the file could not be written.
 int16_t Save_File_BeforeSend();
 
+// The question before a command replaces a modified program: save the changes? Yes saves as File > Save
+// does; a cancelled or failed save counts as Cancelled, so the command keeps the edits and stops.
+enum class SaveChanges { NotAsked, Saved, Declined, Cancelled };
+SaveChanges AskToSaveChanges();
+
 // Opens a document with the program the desktop associates with it; true when that program started.
 bool OpenHTMLProgram(const QString& HTMLFile);
 

@@ -97,12 +97,12 @@ void placeContact(const editor::EditorState& cursor, const model::PaletteState& 
 
 bool placedAsCoil(int16_t family) {
     switch (family) {
-    case 1:  // timers
-    case 2:  // counters
-    case 3:  // outputs
-    case 7:  // auxiliary relays
-    case 9:  // text messages
-    case 11: // hour meters
+    case model::kTimersFamily:
+    case model::kCountersFamily:
+    case model::kOutputsFamily:
+    case model::kAuxRelaysFamily:
+    case model::kTextMessagesFamily:
+    case model::kHourMetersFamily:
         return true;
     default:
         return false;
@@ -203,9 +203,10 @@ void PlaceToolElement() {
     const editor::EditorState& cursor = editor::editorState();
     model::PaletteState& tool = model::paletteState();
     try {
-        if (tool.SelectedTool != model::kNoTool && (cursor.SelCellKind == 0 || cursor.SelCellKind == 2)) {
+        if (tool.SelectedTool != model::kNoTool &&
+            (cursor.SelCellKind == model::kContactCell || cursor.SelCellKind == model::kCoilCell)) {
             RecordUndo();
-            if (cursor.SelCellKind == 0)
+            if (cursor.SelCellKind == model::kContactCell)
                 placeContact(cursor, tool);
             else
                 placeCoil(cursor, tool);

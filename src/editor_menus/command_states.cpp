@@ -18,30 +18,68 @@
 
 namespace editor_menus {
 
+namespace {
+
+constexpr ToolbarButton kButtons[] = {
+    {"New", "New", "New", "mnuFileNew", ButtonClick::TriggersItem, true},
+    {"Open", "Open", "Open", "mnuFileOpen", ButtonClick::TriggersItem, true},
+    {"Save", "Save", "Save", "mnuFileSave", ButtonClick::TriggersItem, true},
+    {"|", "", "", nullptr, ButtonClick::Nothing, false},
+    {"Print", "Print", "Print", nullptr, ButtonClick::Nothing, false},
+    {"|", "", "", nullptr, ButtonClick::Nothing, false},
+    {"Cut", "Cut", "Cut", "mnuEditCut", ButtonClick::TriggersItem, true},
+    {"Copy", "Copy", "Copy", "mnuEditCopy", ButtonClick::TriggersItem, true},
+    {"Paste", "Paste", "Paste", "mnuEditPaste", ButtonClick::TriggersItem, true},
+    {"|", "", "", nullptr, ButtonClick::Nothing, false},
+    {"Delete", "Delete", "Delete", nullptr, ButtonClick::Nothing, false},
+    {"|", "", "", nullptr, ButtonClick::Nothing, false},
+    // Undo and Redo run the history directly, whatever state their menu items are in.
+    {"Undo", "Undo", "Undo", "mnuEditUndo", ButtonClick::Undo, true},
+    {"Redo", "Redo", "Redo", "mnuEditRedo", ButtonClick::Redo, true},
+    {"|", "", "", nullptr, ButtonClick::Nothing, false},
+    {"Find", "Find", "Find", "mnuEditFind", ButtonClick::TriggersItem, true},
+    {"|", "", "", nullptr, ButtonClick::Nothing, false},
+    {"SimulationWithPC", "SimulationWithPC", "Simulation on PC", "mnuSimulateWithPC",
+     ButtonClick::TriggersItem, true},
+    {"SimulationWithPLC", "SimulationWithPLC", "Simulation with device", "mnuSimulateWithPLC",
+     ButtonClick::TriggersItem, true},
+    {"SimulationEnd", "End", "Stop Simulation", "mnuSimulationEnd", ButtonClick::TriggersItem, true},
+    {"|", "", "", nullptr, ButtonClick::Nothing, false},
+    {"Parameters", "Parameters", "Show Parameters", "mnuViewParameters", ButtonClick::TriggersItem, true},
+    {"|", "", "", nullptr, ButtonClick::Nothing, false},
+    {"Transfer", "Transfer", "Program transfer", "mnuTransferProg", ButtonClick::TriggersItem, true},
+    {"ClockTransfer", "ClockTransfer", "ClockTransfer", "mnuTransferDeviceClock", ButtonClick::TriggersItem,
+     true},
+    {"|", "", "", nullptr, ButtonClick::Nothing, false},
+    // Help keeps its own tip: the item's caption names the menu, not the page.
+    {"Help", "Help", "Help", "mnuHelpContents", ButtonClick::TriggersItem, false},
+};
+
+QAction* itemOfButton(const model::MainFrameItems& frame, const char* key) {
+    return frame.item(QString::fromLatin1(toolbarButtonOfKey(key)->menuItem));
+}
+
+} // namespace
+
+std::span<const ToolbarButton> toolbarButtons() {
+    return kButtons;
+}
+
+const ToolbarButton* toolbarButtonOfKey(const char* key) {
+    for (const ToolbarButton& button : kButtons)
+        if (QLatin1StringView(button.key) == QLatin1StringView(key))
+            return &button;
+    return nullptr;
+}
+
 void SetToolbarToolTips() {
     model::MainFrameItems* frame = model::MainWindow();
     if (!frame)
         return;
-    static const std::pair<const char*, const char*> buttons[] = {
-        {"New", "mnuFileNew"},
-        {"Open", "mnuFileOpen"},
-        {"Save", "mnuFileSave"},
-        {"Copy", "mnuEditCopy"},
-        {"Cut", "mnuEditCut"},
-        {"Paste", "mnuEditPaste"},
-        {"Undo", "mnuEditUndo"},
-        {"Redo", "mnuEditRedo"},
-        {"Find", "mnuEditFind"},
-        {"SimulationWithPC", "mnuSimulateWithPC"},
-        {"SimulationWithPLC", "mnuSimulateWithPLC"},
-        {"SimulationEnd", "mnuSimulationEnd"},
-        {"Parameters", "mnuViewParameters"},
-        {"Transfer", "mnuTransferProg"},
-        {"ClockTransfer", "mnuTransferDeviceClock"},
-    };
-    for (const auto& [key, menuItem] : buttons)
-        frame->toolbarButton(QString::fromLatin1(key))
-            ->setToolTip(frame->item(QString::fromLatin1(menuItem))->text());
+    for (const ToolbarButton& button : kButtons)
+        if (button.tipFollowsItem)
+            frame->toolbarButton(QString::fromLatin1(button.key))
+                ->setToolTip(frame->item(QString::fromLatin1(button.menuItem))->text());
 }
 
 namespace {
@@ -94,23 +132,10 @@ namespace {
 // The buttons copy the state of their menu items, and the tool tips follow the captions as they stand,
 // since the popup and the line menu rewrite them.
 void showClipboardStateOnButtons(model::MainFrameItems& frame) {
-    static const std::pair<const char*, const char*> clipboard[] = {
-        {"Copy", "mnuEditCopy"},
-        {"Cut", "mnuEditCut"},
-        {"Paste", "mnuEditPaste"},
-    };
-    for (const auto& [key, menuItem] : clipboard)
-        frame.toolbarButton(QString::fromLatin1(key))
-            ->setEnabled(frame.item(QString::fromLatin1(menuItem))->isEnabled());
-    static const std::pair<const char*, const char*> tips[] = {
-        {"Copy", "mnuEditCopy"},
-        {"Cut", "mnuEditCut"},
-        {"Paste", "mnuEditPaste"},
-        {"Find", "mnuEditFind"},
-    };
-    for (const auto& [key, menuItem] : tips)
-        frame.toolbarButton(QString::fromLatin1(key))
-            ->setToolTip(frame.item(QString::fromLatin1(menuItem))->text());
+    for (const char* key : {"Copy", "Cut", "Paste"})
+        frame.toolbarButton(QString::fromLatin1(key))->setEnabled(itemOfButton(frame, key)->isEnabled());
+    for (const char* key : {"Copy", "Cut", "Paste", "Find"})
+        frame.toolbarButton(QString::fromLatin1(key))->setToolTip(itemOfButton(frame, key)->text());
 }
 
 void setClipboardItemsEnabled(model::MainFrameItems& frame, bool enabled) {

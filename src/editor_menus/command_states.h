@@ -1,6 +1,26 @@
 #pragma once
-// Keeping the frame's commands in step with what the user may do now.
+// Keeping the frame's commands in step with what the user may do now, and the one table of the toolbar's
+// buttons: what each shows and the command it runs.
+#include <span>
+
 namespace editor_menus {
+
+// What a toolbar button does when clicked.
+enum class ButtonClick { Nothing, TriggersItem, Undo, Redo };
+
+struct ToolbarButton {
+    const char* key;      // "|" for a separator
+    const char* picture;  // image-list key
+    const char* toolTip;  // until the captions of the current language replace it
+    const char* menuItem; // the menu item whose command and caption it shares; nullptr for none
+    ButtonClick click;
+    bool tipFollowsItem; // the tool tip is the item's caption as it stands
+};
+
+// The buttons from left to right.
+std::span<const ToolbarButton> toolbarButtons();
+// The button of a key; nullptr for a key the toolbar does not have.
+const ToolbarButton* toolbarButtonOfKey(const char* key);
 
 // Gives each toolbar button the caption of its menu item, in the current language, as its tool tip.
 void SetToolbarToolTips();

@@ -45,17 +45,17 @@ struct FamilyButton {
 
 // The toolbar's family buttons top to bottom; Undo and Redo press a button again by its position.
 constexpr FamilyButton kFamilyButtons[] = {
-    {"Inputs", 4189, "Inputs", 0, 40, 0},
-    {"Relay Outputs", 4190, "Relay Outputs", 3, 50, 0},
-    {"Auxilury Relay", 4069, "Auxilary Relays", 7, 60, 0},
-    {"Counters", 4045, "Counters", 2, 80, 0},
-    {"Timers", 4066, "Timers", 1, 70, 0},
-    {"Real Time Clock", 4071, "Real Time Clock", 5, 90, 0},
-    {"Compare Counters", 4068, "Compare Counters", 10, 100, 0},
-    {"Analog Functions", 4070, "Analog Functions", 4, 110, 4281},
-    {"Text Display", 4133, "Text", 9, 119, 0},
-    {"Z Keys", 4072, "Z Keys", 8, 130, 4280},
-    {"Hour Meter", 4303, "Hour Meter", 11, 21, 0},
+    {"Inputs", 4189, "Inputs", model::kInputsFamily, 40, 0},
+    {"Relay Outputs", 4190, "Relay Outputs", model::kOutputsFamily, 50, 0},
+    {"Auxilury Relay", 4069, "Auxilary Relays", model::kAuxRelaysFamily, 60, 0},
+    {"Counters", 4045, "Counters", model::kCountersFamily, 80, 0},
+    {"Timers", 4066, "Timers", model::kTimersFamily, 70, 0},
+    {"Real Time Clock", 4071, "Real Time Clock", model::kTimeSwitchesFamily, 90, 0},
+    {"Compare Counters", 4068, "Compare Counters", model::kCompareFamily, 100, 0},
+    {"Analog Functions", 4070, "Analog Functions", model::kAnalogFamily, 110, 4281},
+    {"Text Display", 4133, "Text", model::kTextMessagesFamily, 119, 0},
+    {"Z Keys", 4072, "Z Keys", model::kZKeysFamily, 130, 4280},
+    {"Hour Meter", 4303, "Hour Meter", model::kHourMetersFamily, 21, 0},
 };
 constexpr int kPaletteHelpId = 30;
 
@@ -462,7 +462,7 @@ void Form2::Form_Activate() {
 void Form2::p3_common(int16_t Index) {
     if (Index < 0 || Index >= kRows || !lblElement[std::size_t(Index)]->isVisibleTo(this))
         return;
-    editor::editorState().SelCellKind = 100;
+    editor::editorState().SelCellKind = model::kNoCell;
     model::PaletteState& state = model::paletteState();
     if (state.SelectedTool >= 0 && state.SelectedTool < kRows)
         Picture2[std::size_t(state.SelectedTool)]->setBackColor(editor_menus::kRowColour);

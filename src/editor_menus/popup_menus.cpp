@@ -2,7 +2,9 @@
 // family; the contact side has one layout whose captions and states follow the cell.
 #include "editor_menus/popup_menus.h"
 
+#include "editor/cell_commands.h"
 #include "editor/editor_state.h"
+#include "editor/element_codes.h"
 #include "editor_menus/command_states.h"
 #include "model/app_state.h"
 #include "model/main_frame.h"
@@ -14,6 +16,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -27,11 +30,11 @@ struct Caption {
 
 const char* inLanguage(const Caption& caption) {
     switch (model::appState().LanguageOffset) {
-    case 1800:
+    case model::kPolishOffset:
         return caption.polish;
-    case 900:
+    case model::kPortugueseOffset:
         return caption.portuguese;
-    case 2700:
+    case model::kSpanishOffset:
         return caption.spanish;
     default:
         return caption.english;
@@ -92,15 +95,18 @@ bool isOneOf(int16_t code, std::initializer_list<int16_t> codes) {
 }
 
 bool isNormallyOpen(int16_t code) {
-    return isOneOf(code, {65, 67, 72, 73, 74, 75, 76, 77, 80, 81, 84, 85, 86, 87, 90, 146});
+    return code != model::kTextMessageX && editor::IsNormallyOpenCode(code);
 }
 
 bool isNormallyClosed(int16_t code) {
-    return isOneOf(code, {91, 93, 98, 99, 100, 101, 102, 103, 106, 107, 110, 111, 112, 113, 116, 156});
+    return code != model::kTextMessageXClosed && editor::isNormallyClosedCode(code);
 }
 
 bool hasParameterDialog(int16_t code) {
-    return isOneOf(code, {65, 67, 72, 80, 84, 88, 91, 93, 98, 106, 110, 114, 146, 156});
+    return isOneOf(code, {model::kAnalogA, model::kCounterC, model::kHourMeterH, model::kCompareP,
+                          model::kTimerT, model::kTextMessageX, model::kAnalogAClosed, model::kCounterCClosed,
+                          model::kHourMeterHClosed, model::kComparePClosed, model::kTimerTClosed,
+                          model::kTextMessageXClosed, model::kTimeSwitch, model::kTimeSwitchClosed});
 }
 
 // The contact side reads in English under the Polish setting.
@@ -115,6 +121,18 @@ void setContactDeleteCaption(int16_t code) {
         setCaption(3, contactCaption("De&lete Connection", "E&xcluir", "Eliminar Cone&xión"));
     else
         setCaption(3, contactCaption("De&lete Contact", "excluir contato", "E&liminar Contacto"));
+}
+
+// The contact layout's commands, by item.
+void setContactCommands() {
+    using editor::CellCommand;
+    static constexpr std::pair<int, CellCommand> commands[] = {
+        {0, CellCommand::NormallyOpen}, {1, CellCommand::NormallyClosed}, {3, CellCommand::DeleteElement},
+        {4, CellCommand::JoiningLink},  {6, CellCommand::LineDelete},     {7, CellCommand::LineInsert},
+        {9, CellCommand::Properties},
+    };
+    for (const auto& [index, command] : commands)
+        editor::setCellItemCommand(*cellItem(index), {command, 0});
 }
 
 void setContactCaptions() {
@@ -136,6 +154,7 @@ struct CoilItem {
     int index;
     Caption caption;
     Enabled enabled;
+    editor::CellItemCommand command{};
 };
 
 constexpr Caption kSeparator{"-", "-", "-", "-"};
@@ -145,22 +164,35 @@ const CoilItem kOutputItems[] = {
     {0,
      {"State C&hange: Contactor", "Estado Mudança: Contator", "State C&hange: Contactor",
       "Cambio de estado : Contactor"},
-     Enabled::notRunning},
+     Enabled::notRunning,
+     {editor::CellCommand::OutputFunction, model::kCoilStateChange}},
     {1,
      {"Le&vel Change: Remote Control", "Nível  Alterar :controle remote", "Le&vel Change: Remote Control",
       "Cambiar ni&vel : Control remoto"},
-     Enabled::notRunning},
+     Enabled::notRunning,
+     {editor::CellCommand::OutputFunction, model::kCoilLevelNonRetentive}},
     {2,
      {"Bistable: &Set", "Biestável: Configurar", "Bistable: &Set", "Biestable : &Set"},
-     Enabled::notRunning},
+     Enabled::notRunning,
+     {editor::CellCommand::OutputFunction, model::kCoilSetNonRetentive}},
     {3,
      {"Bistable: R&eset", "Biestável: reset", "Bistable: R&eset", "Biestable : R&eset"},
-     Enabled::notRunning},
+     Enabled::notRunning,
+     {editor::CellCommand::OutputFunction, model::kCoilResetNonRetentive}},
     {4, kSeparator, Enabled::separator},
-    {5, {"De&lete Coil", "Excluir &Bobina", "De&lete Coil", "Eliminar &Bobina"}, Enabled::notRunning},
+    {5,
+     {"De&lete Coil", "Excluir &Bobina", "De&lete Coil", "Eliminar &Bobina"},
+     Enabled::notRunning,
+     {editor::CellCommand::DeleteElement}},
     {6, kSeparator, Enabled::separator},
-    {7, {"Line &Delete", "&Excluir Linha", "Line &Delete", "&Eliminar línea"}, Enabled::notRunning},
-    {8, {"Line &Insert", "&Inserir Linha", "Line &Insert", "&Insertar línea"}, Enabled::notRunning},
+    {7,
+     {"Line &Delete", "&Excluir Linha", "Line &Delete", "&Eliminar línea"},
+     Enabled::notRunning,
+     {editor::CellCommand::LineDelete}},
+    {8,
+     {"Line &Insert", "&Inserir Linha", "Line &Insert", "&Insertar línea"},
+     Enabled::notRunning,
+     {editor::CellCommand::LineInsert}},
 };
 
 // The auxiliary relay's own layout on items 10 to 18: items 11 to 13 open the retentive sub-menus.
@@ -168,7 +200,8 @@ const CoilItem kAuxRelayItems[] = {
     {10,
      {"State C&hange: Contactor", "Estado Mudança: Contator", "State C&hange: Contactor",
       "&Cambio de estado : Contactor"},
-     Enabled::notRunning},
+     Enabled::notRunning,
+     {editor::CellCommand::PlainAuxRelayCoil}},
     {11,
      {"Le&vel Change: Remote Control", "Nível  Alterar :controle remote", "Le&vel Change: Remote Control",
       "Cambiar ni&vel : Control remoto"},
@@ -180,77 +213,165 @@ const CoilItem kAuxRelayItems[] = {
      {"Bistable: R&eset", "Biestável: Repor", "Bistable: R&eset", "Biestable : R&eset"},
      Enabled::notRunning},
     {14, kSeparator, Enabled::separator},
-    {15, {"De&lete Coil", "Excluir &Bobina", "De&lete Coil", "E&liminar bobina"}, Enabled::notRunning},
+    {15,
+     {"De&lete Coil", "Excluir &Bobina", "De&lete Coil", "E&liminar bobina"},
+     Enabled::notRunning,
+     {editor::CellCommand::DeleteElement}},
     {16, kSeparator, Enabled::separator},
-    {17, {"Line &Delete", "&Excluir Linha", "Line &Delete", "Eli&minar línea"}, Enabled::notRunning},
-    {18, {"Line &Insert", "&Inserir Linha", "Line &Insert", "&Insertar línea"}, Enabled::notRunning},
+    {17,
+     {"Line &Delete", "&Excluir Linha", "Line &Delete", "Eli&minar línea"},
+     Enabled::notRunning,
+     {editor::CellCommand::LineDelete}},
+    {18,
+     {"Line &Insert", "&Inserir Linha", "Line &Insert", "&Insertar línea"},
+     Enabled::notRunning,
+     {editor::CellCommand::LineInsert}},
 };
 
 const CoilItem kTimerItems[] = {
-    {0, {"Tri&gger Input", "Entrada de Disparo", "&Trigger Input", "Entrada T"}, Enabled::notRunning},
-    {1, {"R&eset Input", "Entrada de Reset", "R&eset Input", "R&eset entrada"}, Enabled::notRunning},
+    {0,
+     {"Tri&gger Input", "Entrada de Disparo", "&Trigger Input", "Entrada T"},
+     Enabled::notRunning,
+     {editor::CellCommand::CoilFunction, model::kCoilTrigger}},
+    {1,
+     {"R&eset Input", "Entrada de Reset", "R&eset Input", "R&eset entrada"},
+     Enabled::notRunning,
+     {editor::CellCommand::CoilFunction, model::kCoilResetNonRetentive}},
     {2, kSeparator, Enabled::separator},
-    {3, {"De&lete Coil", "Excluir &Bobina", "De&lete Coil", "Eliminar &Bobina"}, Enabled::notRunning},
+    {3,
+     {"De&lete Coil", "Excluir &Bobina", "De&lete Coil", "Eliminar &Bobina"},
+     Enabled::notRunning,
+     {editor::CellCommand::DeleteElement}},
     {4, kSeparator, Enabled::separator},
-    {5, {"Line &Delete", "&Excluir Linha", "Line &Delete", "&Eliminar línea"}, Enabled::notRunning},
-    {6, {"Line &Insert", "&Inserir Linha", "Line &Insert", "&Insertar línea"}, Enabled::notRunning},
+    {5,
+     {"Line &Delete", "&Excluir Linha", "Line &Delete", "&Eliminar línea"},
+     Enabled::notRunning,
+     {editor::CellCommand::LineDelete}},
+    {6,
+     {"Line &Insert", "&Inserir Linha", "Line &Insert", "&Insertar línea"},
+     Enabled::notRunning,
+     {editor::CellCommand::LineInsert}},
     {7, kSeparator, Enabled::separator},
-    {8, {"Pr&operties", "Pr&opriedades", "Pr&operties", "Pr&opiedades"}, Enabled::always},
+    {8,
+     {"Pr&operties", "Pr&opriedades", "Pr&operties", "Pr&opiedades"},
+     Enabled::always,
+     {editor::CellCommand::Properties}},
 };
 
 // A text message's inputs are fixed, so its input items only show what the coil is.
 const CoilItem kTextMessageItems[] = {
-    {0, {"&Trigger Input", "Entrada de Disparo", "&Trigger Input", "Entrada T"}, Enabled::never},
-    {1, {"R&eset Input", "Entrada de Reset", "R&eset Input", "Re&set entrada"}, Enabled::never},
+    {0,
+     {"&Trigger Input", "Entrada de Disparo", "&Trigger Input", "Entrada T"},
+     Enabled::never,
+     {editor::CellCommand::CoilFunction, model::kCoilTrigger}},
+    {1,
+     {"R&eset Input", "Entrada de Reset", "R&eset Input", "Re&set entrada"},
+     Enabled::never,
+     {editor::CellCommand::CoilFunction, model::kCoilResetNonRetentive}},
     {2, kSeparator, Enabled::separator},
-    {3, {"De&lete Coil", "Excluir &Bobina", "De&lete Coil", "Eliminar &Bobina"}, Enabled::notRunning},
+    {3,
+     {"De&lete Coil", "Excluir &Bobina", "De&lete Coil", "Eliminar &Bobina"},
+     Enabled::notRunning,
+     {editor::CellCommand::DeleteElement}},
     {4, kSeparator, Enabled::separator},
-    {5, {"Line &Delete", "&Excluir Linha", "Line &Delete", "&Eliminar línea"}, Enabled::notRunning},
-    {6, {"Line &Insert", "&Inserir Linha", "Line &Insert", "&Insertar línea"}, Enabled::notRunning},
+    {5,
+     {"Line &Delete", "&Excluir Linha", "Line &Delete", "&Eliminar línea"},
+     Enabled::notRunning,
+     {editor::CellCommand::LineDelete}},
+    {6,
+     {"Line &Insert", "&Inserir Linha", "Line &Insert", "&Insertar línea"},
+     Enabled::notRunning,
+     {editor::CellCommand::LineInsert}},
     {7, kSeparator, Enabled::separator},
-    {8, {"Pr&operties", "Pr&opriedades", "Pr&operties", "Pr&opiedades"}, Enabled::notRunning},
+    {8,
+     {"Pr&operties", "Pr&opriedades", "Pr&operties", "Pr&opiedades"},
+     Enabled::notRunning,
+     {editor::CellCommand::Properties}},
 };
 
 const CoilItem kCounterItems[] = {
     {0,
      {"Co&unting Input", "Entrada do Co&ntador", "Co&unting Input", "Entrada co&ntador"},
-     Enabled::notRunning},
-    {1, {"R&eset Input", "Entrada de Reset", "R&eset Input", "Re&set entrada"}, Enabled::notRunning},
+     Enabled::notRunning,
+     {editor::CellCommand::CoilFunction, model::kCoilCount}},
+    {1,
+     {"R&eset Input", "Entrada de Reset", "R&eset Input", "Re&set entrada"},
+     Enabled::notRunning,
+     {editor::CellCommand::CoilFunction, model::kCoilResetNonRetentive}},
     {2,
      {"Di&rection Input", "Direção Entrada de", "Di&rection Input", "Entrada d&irección"},
-     Enabled::notRunning},
+     Enabled::notRunning,
+     {editor::CellCommand::CoilFunction, model::kCoilDirection}},
     {3, kSeparator, Enabled::separator},
-    {4, {"De&lete Coil", "Excluir &Bobina", "De&lete Coil", "Eliminar &Bobina"}, Enabled::notRunning},
+    {4,
+     {"De&lete Coil", "Excluir &Bobina", "De&lete Coil", "Eliminar &Bobina"},
+     Enabled::notRunning,
+     {editor::CellCommand::DeleteElement}},
     {5, kSeparator, Enabled::separator},
-    {6, {"Line &Delete", "&Excluir Linha", "Line &Delete", "&Eliminar línea"}, Enabled::notRunning},
-    {7, {"Line &Insert", "&Inserir Linha", "Line &Insert", "&Insertar línea"}, Enabled::notRunning},
+    {6,
+     {"Line &Delete", "&Excluir Linha", "Line &Delete", "&Eliminar línea"},
+     Enabled::notRunning,
+     {editor::CellCommand::LineDelete}},
+    {7,
+     {"Line &Insert", "&Inserir Linha", "Line &Insert", "&Insertar línea"},
+     Enabled::notRunning,
+     {editor::CellCommand::LineInsert}},
     {8, kSeparator, Enabled::separator},
-    {9, {"Pr&operties", "Pr&opriedades", "Pr&operties", "Pr&opiedades"}, Enabled::always},
+    {9,
+     {"Pr&operties", "Pr&opriedades", "Pr&operties", "Pr&opiedades"},
+     Enabled::always,
+     {editor::CellCommand::Properties}},
 };
 
 const CoilItem kHourMeterItems[] = {
-    {0, {"E&nable Input", "E&nable Input", "E&nable Input", "E&ntrada de habilitación"}, Enabled::notRunning},
-    {1, {"R&eset Input", "Entrada de Re&set", "R&eset Input", "Reset entrada"}, Enabled::notRunning},
+    {0,
+     {"E&nable Input", "E&nable Input", "E&nable Input", "E&ntrada de habilitación"},
+     Enabled::notRunning,
+     {editor::CellCommand::CoilFunction, model::kCoilEnable}},
+    {1,
+     {"R&eset Input", "Entrada de Re&set", "R&eset Input", "Reset entrada"},
+     Enabled::notRunning,
+     {editor::CellCommand::CoilFunction, model::kCoilResetNonRetentive}},
     {2,
      {"Reset &All Input", "Reset &All Input", "Reset &All Input", "Restablecer todo de entr&ada"},
-     Enabled::notRunning},
+     Enabled::notRunning,
+     {editor::CellCommand::CoilFunction, model::kCoilResetAll}},
     {3, kSeparator, Enabled::separator},
-    {4, {"De&lete Coil", "Excluir &Bobina", "De&lete Coil", "E&liminar bobina"}, Enabled::notRunning},
+    {4,
+     {"De&lete Coil", "Excluir &Bobina", "De&lete Coil", "E&liminar bobina"},
+     Enabled::notRunning,
+     {editor::CellCommand::DeleteElement}},
     {5, kSeparator, Enabled::separator},
-    {6, {"Line &Delete", "&Excluir Linha", "Line &Delete", "Eli&minar línea"}, Enabled::notRunning},
-    {7, {"Line &Insert", "&Inserir Linha", "Line &Insert", "&Insertar línea"}, Enabled::notRunning},
+    {6,
+     {"Line &Delete", "&Excluir Linha", "Line &Delete", "Eli&minar línea"},
+     Enabled::notRunning,
+     {editor::CellCommand::LineDelete}},
+    {7,
+     {"Line &Insert", "&Inserir Linha", "Line &Insert", "&Insertar línea"},
+     Enabled::notRunning,
+     {editor::CellCommand::LineInsert}},
     {8, kSeparator, Enabled::separator},
-    {9, {"Pr&operties", "Pr&opriedades", "Pr&operties", "Pr&opiedades"}, Enabled::always},
+    {9,
+     {"Pr&operties", "Pr&opriedades", "Pr&operties", "Pr&opiedades"},
+     Enabled::always,
+     {editor::CellCommand::Properties}},
 };
 
 const CoilItem kEmptyCoilItems[] = {
-    {0, {"Line &Delete", "&Excluir Linha", "Line &Delete", "Eli&minar línea"}, Enabled::notRunning},
-    {1, {"Line &Insert", "&Inserir Linha", "Line &Insert", "&Insertar línea"}, Enabled::notRunning},
+    {0,
+     {"Line &Delete", "&Excluir Linha", "Line &Delete", "Eli&minar línea"},
+     Enabled::notRunning,
+     {editor::CellCommand::LineDelete}},
+    {1,
+     {"Line &Insert", "&Inserir Linha", "Line &Insert", "&Insertar línea"},
+     Enabled::notRunning,
+     {editor::CellCommand::LineInsert}},
 };
 
 template <std::size_t N> void setCoilItems(const CoilItem (&items)[N]) {
     for (const CoilItem& item : items) {
         setCaption(item.index, inLanguage(item.caption));
+        editor::setCellItemCommand(*cellItem(item.index), item.command);
         switch (item.enabled) {
         case Enabled::separator:
             break;
@@ -275,27 +396,33 @@ bool isOutput(int16_t code) {
 int checkedCoilItem(int16_t code, int16_t function) {
     if (isOutput(code)) {
         switch (function) {
-        case 148:
+        case model::kCoilStateChange:
             return 0;
-        case 149:
-        case 150:
+        case model::kCoilLevelNonRetentive:
+        case model::kCoilLevelRetentive:
             return 1;
-        case 83:
-        case 151:
+        case model::kCoilSetNonRetentive:
+        case model::kCoilSetRetentive:
             return 2;
-        case 82:
-        case 152:
+        case model::kCoilResetNonRetentive:
+        case model::kCoilResetRetentive:
             return 3;
         default:
             return -1;
         }
     }
     if (code == model::kCounterC)
-        return function == 67 ? 0 : function == 82 ? 1 : function == 68 ? 2 : -1;
+        return function == model::kCoilCount               ? 0
+               : function == model::kCoilResetNonRetentive ? 1
+               : function == model::kCoilDirection         ? 2
+                                                           : -1;
     if (code == model::kTimerT)
-        return function == 84 ? 0 : function == 82 ? 1 : -1;
+        return function == model::kCoilTrigger ? 0 : function == model::kCoilResetNonRetentive ? 1 : -1;
     if (code == model::kHourMeterH)
-        return function == 69 ? 0 : function == 82 ? 1 : function == 65 ? 2 : -1;
+        return function == model::kCoilEnable              ? 0
+               : function == model::kCoilResetNonRetentive ? 1
+               : function == model::kCoilResetAll          ? 2
+                                                           : -1;
     return -1;
 }
 
@@ -327,20 +454,20 @@ void checkRetentiveEntry(int16_t function) {
     std::array<QAction*, 2>* entries = nullptr;
     int entry = 0;
     switch (function) {
-    case 150:
-    case 149:
+    case model::kCoilLevelRetentive:
+    case model::kCoilLevelNonRetentive:
         entries = &frame->mnuEditLevRetNonRet;
-        entry = function == 150 ? 0 : 1;
+        entry = function == model::kCoilLevelRetentive ? 0 : 1;
         break;
-    case 151:
-    case 83:
+    case model::kCoilSetRetentive:
+    case model::kCoilSetNonRetentive:
         entries = &frame->mnuEditSetRetNonRet;
-        entry = function == 151 ? 0 : 1;
+        entry = function == model::kCoilSetRetentive ? 0 : 1;
         break;
-    case 152:
-    case 82:
+    case model::kCoilResetRetentive:
+    case model::kCoilResetNonRetentive:
         entries = &frame->mnuEditResetRetNonRet;
-        entry = function == 152 ? 0 : 1;
+        entry = function == model::kCoilResetRetentive ? 0 : 1;
         break;
     default:
         return;
@@ -366,6 +493,12 @@ void setClipboardCaptions() {
     };
     for (const auto& [name, caption] : captions)
         frame->item(QString::fromLatin1(name))->setText(QString::fromUtf8(inLanguage(caption)));
+}
+
+// Every build starts with no item carrying a command, so a row that a layout leaves out runs nothing.
+void clearCellCommands() {
+    for (QAction* item : model::MainWindow()->mnuEditProperties)
+        editor::setCellItemCommand(*item, {});
 }
 
 } // namespace
@@ -407,6 +540,7 @@ void BuildContactPopupMenu() {
         return;
     const int16_t cellIndex = editor::editorState().CurrentCellIndex;
     const int16_t code = gridCell(cellIndex);
+    clearCellCommands();
     uncheck({0, 1, 2, 3});
     setVisibleRange(10, 18, false);
     if (code == model::kEmptyCell) {
@@ -423,6 +557,7 @@ void BuildContactPopupMenu() {
     }
     setContactDeleteCaption(code);
     setContactCaptions();
+    setContactCommands();
     setEnabled({6, 7, 9}, true);
     if (!hasParameterDialog(code))
         setEnabled({9}, false);
@@ -439,6 +574,7 @@ void BuildCoilPopupMenu() {
     const int16_t cellIndex = editor::editorState().CurrentCellIndex;
     const int16_t code = gridCell(cellIndex);
     const int16_t function = gridCell(cellIndex - 1);
+    clearCellCommands();
     setVisibleRange(10, 18, false);
     setCoilCheckMarks(code, function);
     if (isOutput(code)) {

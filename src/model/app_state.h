@@ -5,10 +5,17 @@
 
 namespace model {
 
+// String-table offsets of the interface languages: a text's id plus the offset is its id in that language.
+enum LanguageOffsets : int16_t {
+    kEnglishOffset = 0,
+    kPortugueseOffset = 900, // Brazilian
+    kPolishOffset = 1800,
+    kSpanishOffset = 2700,
+};
+
 struct AppState {
-    // String-table offset of the interface language: 0 English, 900 Portuguese (BR), 1800 Polish, 2700
-    // Spanish.
-    int16_t LanguageOffset = 0;
+    // One of the LanguageOffsets.
+    int16_t LanguageOffset = kEnglishOffset;
     // 1 once the first-run language dialog has been answered.
     uint8_t LanguageDialogDone = 0;
     // Height of the frame's status bar plus 100 twips: the simulated-I/O window stays above it.

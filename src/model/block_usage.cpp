@@ -43,44 +43,33 @@ bool markCompareBlock(ProgramData& p, int n) {
 
 bool markContact(ProgramData& p, int code, int n) {
     switch (code) {
-    case 65:
-    case 91:
+    case model::kAnalogA:
+    case model::kAnalogAClosed:
         return markUsed(p.AnalogParams, n);
-    case 67:
-    case 93:
+    case model::kCounterC:
+    case model::kCounterCClosed:
         return markUsed(p.CounterParams, n);
-    case 72:
-    case 98:
+    case model::kHourMeterH:
+    case model::kHourMeterHClosed:
         return markUsed(p.HourMeterParams, n);
-    case 84:
-    case 110:
+    case model::kTimerT:
+    case model::kTimerTClosed:
         return markUsed(p.TimerParams, n);
-    case 146:
-    case 156:
+    case model::kTimeSwitch:
+    case model::kTimeSwitchClosed:
         return markUsed(p.TimeSwitchParams, n);
-    case 88:
+    case model::kTextMessageX:
         return markTextMessage(p, n);
-    case 80:
-    case 106:
+    case model::kCompareP:
+    case model::kComparePClosed:
         return markCompareBlock(p, n);
     default:
         return true;
     }
 }
 
-// A coil uses its block only through the block inputs of timers, counters and hour meters.
 bool markCoil(ProgramData& p, int code, int n) {
-    switch (code) {
-    case 67:
-    case 93:
-    case 72:
-    case 98:
-    case 84:
-    case 110:
-        return markContact(p, code, n);
-    default:
-        return true;
-    }
+    return !model::isBlockInputCoil(int16_t(code)) || markContact(p, code, n);
 }
 
 template <typename Table> void clearUsedBits(Table& table) {

@@ -2,8 +2,8 @@
 // The interface language: windows are designed with string ids in their texts, and a window replaces
 // them by the texts of the current language (string id + LanguageOffset) when it loads.
 //
-// How a window's controls carry their ids on Qt. The kinds are the runtime's type names of the controls
-// (platform::controlTypeName):
+// How a window's controls carry their ids on Qt. The kinds are the controls' type names
+// (platform::controlTypeName), which a window designs its controls by:
 //   the window itself    its "Tag" property -> its window title
 //   "Label"              a QLabel: "Tag" -> text
 //   "Menu"               a QMenu of the window (id in its title) and each QAction shown in the menu bar

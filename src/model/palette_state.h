@@ -7,6 +7,21 @@ namespace model {
 
 constexpr int16_t kNoTool = 100;
 
+// The element families the palette offers, by the number its family buttons and PaletteFamily carry.
+enum PaletteFamily : int16_t {
+    kInputsFamily = 0,
+    kTimersFamily = 1,
+    kCountersFamily = 2,
+    kOutputsFamily = 3,
+    kAnalogFamily = 4,
+    kTimeSwitchesFamily = 5,
+    kAuxRelaysFamily = 7,
+    kZKeysFamily = 8,
+    kTextMessagesFamily = 9,
+    kCompareFamily = 10,
+    kHourMetersFamily = 11,
+};
+
 struct PaletteState {
     int16_t SelectedTool = kNoTool;
     int16_t ToolElementCode = 0;

@@ -46,6 +46,23 @@ enum FamilyCode : int16_t {
     kZKey = 90,
     kTimeSwitch = 146,
     kTimeSwitchClosed = 156,
+    // The normally-closed forms of the lettered families: the letter + kClosedOffset.
+    kInputIClosed = kInputI + kClosedOffset,
+    kInputJClosed = kInputJ + kClosedOffset,
+    kInputKClosed = kInputK + kClosedOffset,
+    kInputLClosed = kInputL + kClosedOffset,
+    kOutputQClosed = kOutputQ + kClosedOffset,
+    kOutputUClosed = kOutputU + kClosedOffset,
+    kOutputVClosed = kOutputV + kClosedOffset,
+    kOutputWClosed = kOutputW + kClosedOffset,
+    kAuxRelayMClosed = kAuxRelayM + kClosedOffset,
+    kTimerTClosed = kTimerT + kClosedOffset,
+    kCounterCClosed = kCounterC + kClosedOffset,
+    kAnalogAClosed = kAnalogA + kClosedOffset,
+    kComparePClosed = kCompareP + kClosedOffset,
+    kHourMeterHClosed = kHourMeterH + kClosedOffset,
+    kTextMessageXClosed = kTextMessageX + kClosedOffset,
+    kZKeyClosed = kZKey + kClosedOffset,
 };
 
 // Coil function codes in cell 9.

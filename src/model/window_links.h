@@ -78,8 +78,8 @@ struct WindowLinks {
 
     // What the grid editing operations need of the ladder window. Visible indexes are those of the page:
     // 0..29 for contacts and connections, 0..9 for coils.
-    // Form1.SelectCell(kind, index), kind 0 contact, 1 connection, 2 coil: puts the cursor on the visible
-    // cell and highlights it.
+    // Form1.SelectCell(kind, index), kind a model::CellKind: puts the cursor on the visible cell and
+    // highlights it.
     std::function<void(int16_t kind, int16_t index)> SelectCell;
     std::function<void(int16_t index)> show_new_contact_selection;
     std::function<void(int16_t index)> show_new_connect_selection;
@@ -87,10 +87,10 @@ struct WindowLinks {
     std::function<void(int index)> Pict_coil_Click;
     // Form1.VScroll1.Value. Unconnected, the editor's TopLine stands for it (the window keeps them equal).
     std::function<int()> VScroll1Value;
-    // The back colour (&HBBGGRR) of a cell picture: kind 1 Pict_contact, 2 Pict_connect, 3 Pict_coil.
-    std::function<uint32_t(int16_t kind, int16_t index)> CellPictureBackColour;
+    // The back colour (&HBBGGRR) of a cell picture, its array a model::PictureArray.
+    std::function<uint32_t(int16_t array, int16_t index)> CellPictureBackColour;
     // Gives that cell picture the focus; false when it cannot take it.
-    std::function<bool(int16_t kind, int16_t index)> FocusCellPicture;
+    std::function<bool(int16_t array, int16_t index)> FocusCellPicture;
     // Draws one visible cell on the given back colour at the window's DrawingScale (editor::ShowContactCell
     // and its kin).
     std::function<void(int16_t index, uint32_t backColour)> ShowContactCell;

@@ -1,6 +1,6 @@
 #pragma once
-// The runtime's common file dialog: open and save dialogs set up with a filter of "description|pattern"
-// pairs, a default extension and flags in the runtime's values, answering with the chosen path and file
+// The common file dialog: open and save dialogs set up with a filter of "description|pattern" pairs, a
+// default extension and flags as numbers the callers combine, answering with the chosen path and file
 // title or with a cancel. Dialogs go through a replaceable handler so that a test answers for the user.
 #include <QString>
 
@@ -8,7 +8,7 @@
 
 namespace platform {
 
-// Flags, combined by addition as the runtime does.
+// Flags, combined by addition: each is a bit of its own.
 enum FileDialogFlags : int {
     cdlOFNOverwritePrompt = 0x2,
     cdlOFNHideReadOnly = 0x4,

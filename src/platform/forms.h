@@ -1,7 +1,8 @@
 #pragma once
-// Stand-ins for the forms runtime: message boxes with the runtime's button, icon and result values, modal
-// showing, twips, controls found by name and index, and tags that carry string ids. Message boxes and modal
-// windows go through replaceable handlers so that a test can answer for the user and read what was shown.
+// Stand-ins for the forms layer: message boxes with numbered buttons, icons and results the callers test,
+// modal showing, twips, controls found by name and index, and tags that carry string ids. Message boxes and
+// modal windows go through replaceable handlers so that a test can answer for the user and read what was
+// shown.
 #include <QFont>
 #include <QString>
 #include <QVariant>
@@ -14,7 +15,7 @@ class QWidget;
 
 namespace platform {
 
-// Buttons, icons and defaults, combined by addition as the runtime does.
+// Buttons, icons and defaults, combined by addition: each group keeps to bits of its own.
 enum MsgBoxStyle : int {
     vbOKOnly = 0,
     vbOKCancel = 1,
@@ -84,12 +85,13 @@ struct TwipsRect {
 };
 TwipsRect geometryTwips(const QWidget& widget);
 
-// The runtime's type name of a control ("Label", "CommandButton", "TextBox", ...): the "TypeName" property
-// when the control carries one, else the name that matches its Qt class.
+// The type name a window designs a control by ("Label", "CommandButton", "TextBox", ...): the "TypeName"
+// property when the control carries one, else the name that matches its Qt class.
 QString controlTypeName(const QObject& control);
 void setControlTypeName(QObject& control, const QString& typeName);
 
-// Controls by the runtime's names: "Command1", or "Check1(2)" for element 2 of a control array.
+// Controls by name: "Command1", or "Check1(2)" for element 2 of a control array, so code finds a control as
+// its window names it.
 QString controlName(const QString& name, int index = -1);
 QWidget* findControl(QWidget& form, const QString& name, int index = -1);
 
@@ -100,7 +102,7 @@ QString tag(const QObject& object);
 // A font of the designed family and point size; sizes like 8.25 keep their fraction.
 QFont designFont(const QString& family, double points, bool bold = false);
 
-// Lets the window system process pending events (the runtime's DoEvents).
+// Lets the window system process pending events, so that a long task keeps its windows painted.
 void DoEvents();
 // A pause that processes no events.
 void pauseWithoutEvents(int milliseconds);

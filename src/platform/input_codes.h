@@ -1,7 +1,8 @@
 #pragma once
-// Keys, shift states and mouse buttons in the runtime's numbers, which the program's key and mouse
-// handlers compare with: key codes are the virtual-key numbers (Delete 46, F4 115), the shift state adds
-// 1 Shift, 2 Ctrl and 4 Alt, and a mouse button is 1 left, 2 right or 4 middle.
+// Keys, shift states and mouse buttons as numbers, which the key and mouse handlers compare with, so a
+// handler reads the same whatever the toolkit's own codes are: key codes are the virtual-key numbers (Delete
+// 46, F4 115), the shift state adds 1 Shift, 2 Ctrl and 4 Alt, and a mouse button is 1 left, 2 right or 4
+// middle.
 #include <Qt>
 
 #include <cstdint>

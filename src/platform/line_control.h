@@ -1,7 +1,8 @@
 #pragma once
-// The runtime's "Line" control: a straight line drawn on its container. Its ends X1, Y1, X2, Y2 are kept
+// The "Line" control: a straight line drawn on its container. Its ends X1, Y1, X2, Y2 are kept
 // in twips in the container's coordinates, as windows design them; the widget itself only covers the box
-// around the two ends and paints the line inside it. Like the runtime's lines it takes no mouse input.
+// around the two ends and paints the line inside it. It takes no mouse input, so clicks reach the window
+// below it.
 #include <QColor>
 #include <QWidget>
 
@@ -24,7 +25,7 @@ class LineControl : public QWidget {
 
     QColor BorderColor() const { return color_; }
     void setBorderColor(const QColor& color);
-    // In pixels, as the runtime counts a line's width.
+    // In pixels: a line keeps its thickness whatever the twips scale.
     int BorderWidth() const { return width_; }
     void setBorderWidth(int pixels);
 

@@ -1,5 +1,5 @@
 #pragma once
-// The runtime's PopupMenu: a window shows a menu at the mouse pointer and waits until it closes (an item
+// PopupMenu: a window shows a menu at the mouse pointer and waits until it closes (an item
 // was chosen, which has already run its command, or the menu was dismissed). Popups go through a
 // replaceable handler so that a test can stand in for the user instead of waiting for one.
 #include <QPoint>

@@ -57,11 +57,11 @@ FourLanguages nameOf(CheckedPart part) {
 
 InterfaceLanguage interfaceLanguage() {
     switch (model::appState().LanguageOffset) {
-    case 900:
+    case model::kPortugueseOffset:
         return InterfaceLanguage::Portuguese;
-    case 1800:
+    case model::kPolishOffset:
         return InterfaceLanguage::Polish;
-    case 2700:
+    case model::kSpanishOffset:
         return InterfaceLanguage::Spanish;
     default:
         return InterfaceLanguage::English;

@@ -19,10 +19,10 @@ using runtime::CompiledProgram;
 using runtime::NetworkTable;
 using runtime::PairTable;
 
-// Text laid out by the print rules of the forms runtime: a number is written with a leading blank (or its
-// minus sign) and a trailing blank, and a comma moves on to the next print zone, which start every 14
-// columns; the move always passes the current column, so a comma writes at least one blank. Labels are
-// encoded in the code page of the text files; digits and blanks are the same bytes in every code page.
+// Text laid out by print-zone rules, so the dump lines up in columns: a number is written with a leading
+// blank (or its minus sign) and a trailing blank, and a comma moves on to the next print zone, which start
+// every 14 columns; the move always passes the current column, so a comma writes at least one blank. Labels
+// are encoded in the code page of the text files; digits and blanks are the same bytes in every code page.
 class PrintZones {
   public:
     explicit PrintZones(std::string& out) : out_(out) {}

@@ -16,7 +16,7 @@ class error_form : public QWidget {
     Q_OBJECT
 
   public:
-    // The runtime's unload modes that QueryUnload tells apart.
+    // The unload modes that QueryUnload tells apart: a close by the user, or one by code.
     static constexpr int16_t vbFormControlMenu = 0; // the window's own close command
     static constexpr int16_t vbFormCode = 1;        // an unload in the program's code
     static constexpr int16_t vbFormMDIForm = 4;     // the main frame closing

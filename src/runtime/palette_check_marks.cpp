@@ -58,27 +58,27 @@ PaletteFamilyCodes paletteFamilyCodes(int16_t family, int16_t module) {
     };
     const bool moduleInRange = module >= 0 && module <= 3;
     switch (family) {
-    case 0:
+    case model::kInputsFamily:
         return moduleInRange ? letter(kInputs[module], 8) : PaletteFamilyCodes{};
-    case 1:
+    case model::kTimersFamily:
         return letter(model::kTimerT, 16);
-    case 2:
+    case model::kCountersFamily:
         return letter(model::kCounterC, 16);
-    case 3:
+    case model::kOutputsFamily:
         return moduleInRange ? letter(kOutputs[module], 4) : PaletteFamilyCodes{};
-    case 4:
+    case model::kAnalogFamily:
         return letter(model::kAnalogA, 12);
-    case 5:
+    case model::kTimeSwitchesFamily:
         return {model::kTimeSwitch, model::kTimeSwitchClosed, 16};
     case kAuxRelayFamily:
         return letter(model::kAuxRelayM, 64);
-    case 8:
+    case model::kZKeysFamily:
         return letter(model::kZKey, 4);
-    case 9:
+    case model::kTextMessagesFamily:
         return letter(model::kTextMessageX, 16);
-    case 10:
+    case model::kCompareFamily:
         return letter(model::kCompareP, 16);
-    case 11:
+    case model::kHourMetersFamily:
         return letter(model::kHourMeterH, 4);
     default:
         return {};

@@ -3,13 +3,15 @@
 // anywhere in the ladder, as a normally open or normally closed contact or as a coil. The marks are kept
 // here, so that they follow every program check whether or not the palette window is there; the palette
 // shows them in its CheckMark pictures.
+#include "model/palette_state.h"
+
 #include <array>
 #include <cstdint>
 
 namespace runtime {
 
 constexpr int kPaletteRows = 16;
-constexpr int16_t kAuxRelayFamily = 7;
+constexpr int16_t kAuxRelayFamily = model::kAuxRelaysFamily;
 
 struct PaletteCheckMarks {
     // CheckMark(0..15): true while the row shows the "Check" picture.

@@ -56,25 +56,25 @@ std::optional<QString> locationText(const ErrorRecordData& record) {
 // which the marking reads them: every contact, then the block coils, then the text-message coils.
 int contactTableSize(int16_t code) {
     switch (code) {
-    case 65:
-    case 91:
+    case model::kAnalogA:
+    case model::kAnalogAClosed:
         return model::kAnalogBlocks;
-    case 67:
-    case 93:
+    case model::kCounterC:
+    case model::kCounterCClosed:
         return model::kCounters;
-    case 72:
-    case 98:
+    case model::kHourMeterH:
+    case model::kHourMeterHClosed:
         return model::kHourMeters;
-    case 84:
-    case 110:
+    case model::kTimerT:
+    case model::kTimerTClosed:
         return model::kTimers;
-    case 146:
-    case 156:
+    case model::kTimeSwitch:
+    case model::kTimeSwitchClosed:
         return model::kTimeSwitches;
-    case 88:
+    case model::kTextMessageX:
         return model::kTextMessages;
-    case 80:
-    case 106:
+    case model::kCompareP:
+    case model::kComparePClosed:
         return model::kCompareBlocks;
     default:
         return -1;
@@ -82,19 +82,7 @@ int contactTableSize(int16_t code) {
 }
 
 int blockCoilTableSize(int16_t code) {
-    switch (code) {
-    case 67:
-    case 93:
-        return model::kCounters;
-    case 72:
-    case 98:
-        return model::kHourMeters;
-    case 84:
-    case 110:
-        return model::kTimers;
-    default:
-        return -1;
-    }
+    return model::isBlockInputCoil(code) ? contactTableSize(code) : -1;
 }
 
 bool namesNoEntry(int tableSize, int16_t operand) {

@@ -34,7 +34,7 @@ QString langString(int id) {
     return platform::lookupString(id + model::appState().LanguageOffset).value_or(QString());
 }
 
-// The button and shift arguments of the runtime's mouse events.
+// The button and shift arguments of the window's mouse events, as platform/input_codes.h numbers them.
 int16_t buttonOf(Qt::MouseButton button) {
     switch (button) {
     case Qt::LeftButton:
@@ -59,7 +59,8 @@ int16_t shiftOf(Qt::KeyboardModifiers modifiers) {
     return shift;
 }
 
-// The runtime's key code: Esc, and the letter, digit and space keys, whose codes Qt shares; 0 for others.
+// The key code the handlers compare with: Esc, and the letter, digit and space keys, whose codes Qt
+// shares; 0 for others.
 int16_t keyCodeOf(const QKeyEvent& event) {
     if (event.key() == Qt::Key_Escape)
         return kKeyEscape;

@@ -38,7 +38,7 @@ class about_form : public QDialog {
     void lblEsterEgg_MouseUp(int16_t Button, int16_t Shift, float X, float Y);
     void tmrEsterEgg_Timer();
 
-    // The runtime's 16 standard colours, 0 black to 15 bright white.
+    // The 16 standard colours by number, 0 black to 15 bright white.
     static QColor QBColor(int number);
 
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -6,6 +6,7 @@
 #include "comm/link.h"
 #include "comm/link_state.h"
 #include "device/device_settings.h"
+#include "editor/after_edit.h"
 #include "editor/editor_state.h"
 #include "editor/model_dialog.h"
 #include "editor/program_open_save.h"
@@ -79,8 +80,10 @@ namespace {
 constexpr const char* kKeyProperty = "Key";
 
 // The language items and the string-table offsets they choose.
-constexpr std::pair<const char*, int16_t> kLanguageItems[] = {
-    {"mnuEnglish", 0}, {"mnuPortugese", 900}, {"mnuPolish", 1800}, {"mnuSpanish", 2700}};
+constexpr std::pair<const char*, int16_t> kLanguageItems[] = {{"mnuEnglish", model::kEnglishOffset},
+                                                              {"mnuPortugese", model::kPortugueseOffset},
+                                                              {"mnuPolish", model::kPolishOffset},
+                                                              {"mnuSpanish", model::kSpanishOffset}};
 
 QString caption(int id) {
     return QString::number(id);
@@ -323,43 +326,8 @@ void frmMain::buildToolbar() {
     toolbarMain->setObjectName(QStringLiteral("toolbarMain"));
     toolbarMain->setMovable(false);
     toolbarMain->setIconSize(QSize(24, 24));
-    struct Button {
-        const char* key;
-        const char* picture; // image-list key
-        const char* toolTip;
-    };
-    // "|" stands for a separator.
-    static const Button buttons[] = {
-        {"New", "New", "New"},
-        {"Open", "Open", "Open"},
-        {"Save", "Save", "Save"},
-        {"|", "", ""},
-        {"Print", "Print", "Print"},
-        {"|", "", ""},
-        {"Cut", "Cut", "Cut"},
-        {"Copy", "Copy", "Copy"},
-        {"Paste", "Paste", "Paste"},
-        {"|", "", ""},
-        {"Delete", "Delete", "Delete"},
-        {"|", "", ""},
-        {"Undo", "Undo", "Undo"},
-        {"Redo", "Redo", "Redo"},
-        {"|", "", ""},
-        {"Find", "Find", "Find"},
-        {"|", "", ""},
-        {"SimulationWithPC", "SimulationWithPC", "Simulation on PC"},
-        {"SimulationWithPLC", "SimulationWithPLC", "Simulation with device"},
-        {"SimulationEnd", "End", "Stop Simulation"},
-        {"|", "", ""},
-        {"Parameters", "Parameters", "Show Parameters"},
-        {"|", "", ""},
-        {"Transfer", "Transfer", "Program transfer"},
-        {"ClockTransfer", "ClockTransfer", "ClockTransfer"},
-        {"|", "", ""},
-        {"Help", "Help", "Help"},
-    };
     int separators = 0;
-    for (const Button& b : buttons) {
+    for (const editor_menus::ToolbarButton& b : editor_menus::toolbarButtons()) {
         if (QLatin1StringView(b.key) == QLatin1StringView("|")) {
             toolbarMain->addSeparator()->setObjectName(
                 QStringLiteral("toolbarMain.Separator%1").arg(++separators));
@@ -503,35 +471,23 @@ void frmMain::connectCommands() {
 // A toolbar button runs exactly what its menu item runs; buttons whose command has no handler yet do
 // nothing, like the keys the table does not name.
 void frmMain::toolbarMain_ButtonClick(const QString& key) {
-    static const std::pair<const char*, const char*> commands[] = {
-        {"New", "mnuFileNew"},
-        {"Open", "mnuFileOpen"},
-        {"Save", "mnuFileSave"},
-        {"Cut", "mnuEditCut"},
-        {"Copy", "mnuEditCopy"},
-        {"Paste", "mnuEditPaste"},
-        {"Find", "mnuEditFind"},
-        {"SimulationWithPC", "mnuSimulateWithPC"},
-        {"SimulationWithPLC", "mnuSimulateWithPLC"},
-        {"SimulationEnd", "mnuSimulationEnd"},
-        {"Parameters", "mnuViewParameters"},
-        {"Transfer", "mnuTransferProg"},
-        {"ClockTransfer", "mnuTransferDeviceClock"},
-        {"Help", "mnuHelpContents"},
-    };
-    if (key == QLatin1String("Undo")) {
+    const QByteArray latin = key.toLatin1();
+    const editor_menus::ToolbarButton* button = editor_menus::toolbarButtonOfKey(latin.constData());
+    if (!button)
+        return;
+    switch (button->click) {
+    case editor_menus::ButtonClick::Undo:
         editor::Undo();
-        return;
-    }
-    if (key == QLatin1String("Redo")) {
+        break;
+    case editor_menus::ButtonClick::Redo:
         editor::Redo();
-        return;
+        break;
+    case editor_menus::ButtonClick::TriggersItem:
+        item(QString::fromLatin1(button->menuItem))->trigger();
+        break;
+    case editor_menus::ButtonClick::Nothing:
+        break;
     }
-    for (const auto& [k, menuItem] : commands)
-        if (key == QLatin1String(k)) {
-            item(QString::fromLatin1(menuItem))->trigger();
-            return;
-        }
 }
 
 // F1 opens the help page of what it is pressed on: the item under the pointer of an open menu (or that
@@ -662,17 +618,15 @@ bool frmMain::Form_QueryUnload() {
             return true;
         mnuSimulationEnd_Click();
     }
-    if (model::ProgramModified()) {
-        const int answer = platform::MsgBox(
-            model::GetLangString(4211), platform::vbYesNoCancel + platform::vbExclamation, model::AppTitle);
-        if (answer == platform::vbCancel)
-            return true;
-        if (answer == platform::vbYes && editor::SaveProgram(false) != 0)
-            return true; // a cancelled or failed save keeps the edits and the frame
-        if (answer == platform::vbNo) {
-            SetKeyboardCues(false);
-            return false;
-        }
+    switch (editor::AskToSaveChanges()) {
+    case editor::SaveChanges::Cancelled:
+        return true; // the edits and the frame stay
+    case editor::SaveChanges::Declined:
+        SetKeyboardCues(false);
+        return false;
+    case editor::SaveChanges::NotAsked:
+    case editor::SaveChanges::Saved:
+        break;
     }
     model::SaveProgramFile(model::DefaultProgramFilePath());
     SetKeyboardCues(false);
@@ -703,14 +657,8 @@ void frmMain::closeEvent(QCloseEvent* event) {
 
 void frmMain::mnuFileNew_Click() {
     model::ProgramData& p = model::program();
-    if (model::ProgramModified()) {
-        const int answer = platform::MsgBox(
-            model::GetLangString(4211), platform::vbYesNoCancel + platform::vbExclamation, model::AppTitle);
-        if (answer == platform::vbCancel)
-            return;
-        if (answer == platform::vbYes && editor::SaveProgram(false) != 0)
-            return; // a cancelled or failed save keeps the edits
-    }
+    if (editor::AskToSaveChanges() == editor::SaveChanges::Cancelled)
+        return; // the edits stay
     model::WindowLinks& windows = model::windowLinks();
     model::callIfConnected(windows.ResetPalette);
     const QString& filesToRelease =
@@ -736,7 +684,7 @@ void frmMain::mnuFileNew_Click() {
     model::callIfConnected(windows.Diselect_NumberBar);
     item("mnuViewFuncSelector")->setChecked(false);
     mnuViewFuncSelector_Click();
-    editor::editorState().HighlightedCellKind = 1;
+    editor::editorState().HighlightedCellKind = model::kContactPictureArray;
     editor::editorState().HighlightedCellIndex = 0;
     model::callIfConnected(windows.ReselectHighlightedCell);
     model::callIfConnected(windows.Pict_contact_Click, 0);
@@ -769,8 +717,10 @@ void frmMain::mnuSimulationEnd_Click() {
 }
 
 void frmMain::mnuEditProperties_Click(int index) {
-    if (index >= 11 && index <= 13)
-        return; // these items only open their sub-menus
+    const bool opensSubMenu =
+        index >= 0 && index < int(mnuEditProperties.size()) && mnuEditProperties[std::size_t(index)]->menu();
+    if (opensSubMenu)
+        return; // an item with a sub-menu only opens it
     model::callIfConnected(model::windowLinks().mnuEditProperties_Click, index);
 }
 
@@ -787,12 +737,7 @@ void frmMain::writeRetentiveCoilFunction(int16_t code, QAction* clicked) {
         return;
     editor::RecordUndo();
     model::program().LadderGrid[cell] = code;
-    model::WindowLinks& windows = model::windowLinks();
-    runtime::CheckProgram();
-    model::callIfConnected(windows.RefreshErrorsPanel);
-    model::callIfConnected(windows.RefreshLadderPage, true);
-    model::callIfConnected(windows.ReselectHighlightedCell);
-    model::MarkUsedBlocks();
+    editor::RefreshAfterEdit();
 }
 
 void frmMain::mnuEditLevRetNonRet_Click(int index) {

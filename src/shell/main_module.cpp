@@ -75,7 +75,7 @@ void loadLadderWindow(frmMain& frame) {
     window->show();
     editor_menus::ArrangeMainWindows();
     ladder->Pict_contact[0]->setFocus();
-    editor::editorState().SelCellKind = 0;
+    editor::editorState().SelCellKind = model::kContactCell;
     ladder->SelectCell(editor::editorState().SelCellKind, editor::editorState().SelCellIndex);
     palette->OpenToolBar();
 }

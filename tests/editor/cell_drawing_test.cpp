@@ -330,10 +330,10 @@ TEST_F(CellDrawing, OnlyMinusOneRunsTheProgramCheck) {
 
 // The highlight is a back colour: selecting paints it, a page refresh takes it away.
 TEST_F(CellDrawing, SelectionPaintsTheHighlightAndARefreshRemovesIt) {
-    window->SelectCell(0, 4);
+    window->SelectCell(model::kContactCell, 4);
     EXPECT_EQ(contact(4).BackColor(), editor::HighlightColour);
     EXPECT_EQ(renderOf(contact(4)).pixel(3, 45), kHighlightRgb);
-    window->SelectCell(2, 1);
+    window->SelectCell(model::kCoilCell, 1);
     EXPECT_EQ(coil(1).BackColor(), editor::HighlightColour) << "SelectCell keeps the earlier highlight";
     EXPECT_EQ(contact(4).BackColor(), editor::HighlightColour);
     refresh();

@@ -6,6 +6,7 @@
 #include "platform/input_codes.h"
 #include "platform/popup_menu.h"
 #include "runtime/error_list.h"
+#include "support/ladder_drawing.h"
 
 #include <QAction>
 #include <QDir>
@@ -19,6 +20,12 @@ namespace {
 
 using namespace laddertest;
 using namespace platform;
+using drawing::draw;
+using drawing::empty;
+using drawing::I;
+using drawing::J;
+using drawing::Line;
+using drawing::no;
 
 int snapshots() {
     return int(QDir(model::undoState().UndoFolderPath)
@@ -149,19 +156,19 @@ TEST_F(CellEditing, TheFirstReleaseAfterAScrollOnlySelects) {
     const auto before = program().LadderGrid;
     window->Pict_connect_MouseUp(16, vbLeftButton, 0, 48.5f, 10);
     EXPECT_TRUE(changes(before).empty());
-    EXPECT_EQ(editor::editorState().SelCellKind, 1);
+    EXPECT_EQ(editor::editorState().SelCellKind, model::kConnectionCell);
     EXPECT_EQ(editor::editorState().SelCellIndex, 16);
     window->Pict_connect_MouseUp(16, vbLeftButton, 0, 48.5f, 10);
     EXPECT_EQ(changes(before).size(), 2u) << "the next release edits";
 }
 
 TEST_F(CellEditing, WhileRunningAConnectionReleaseDoesNothingAtAll) {
-    window->SelectCell(0, 0);
+    window->SelectCell(model::kContactCell, 0);
     runtime::runState().SimulationRunning = true;
     const auto before = program().LadderGrid;
     window->Pict_connect_MouseUp(16, vbLeftButton, 0, 48.5f, 10);
     EXPECT_TRUE(changes(before).empty());
-    EXPECT_EQ(editor::editorState().SelCellKind, 0) << "not even selected";
+    EXPECT_EQ(editor::editorState().SelCellKind, model::kContactCell) << "not even selected";
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -179,8 +186,7 @@ TEST_F(CellEditing, AJoiningLinkIsLaidAndTakenAwayLeavingItsWires) {
 }
 
 TEST_F(CellEditing, NoJoiningLinkOnAFirstContactAnElementOrOutsideTheMiddle) {
-    setCell(5, 6, 73);
-    setCell(5, 7, 210);
+    draw(5, Line{empty, no, empty, no, I(1), no});
     refresh();
     const auto before = program().LadderGrid;
     window->Pict_contact_MouseDown(15, vbLeftButton, 0, 40, 24); // first contact of line 5
@@ -196,10 +202,10 @@ TEST_F(CellEditing, NoJoiningLinkOnAFirstContactAnElementOrOutsideTheMiddle) {
 // The mouse pointer announces what a click would do.
 
 TEST_F(CellEditing, MousePointersFollowTheTable) {
-    setCell(0, 3, 84), setCell(0, 4, 210); // T1, a properties element, in the second contact
-    setCell(0, 9, 148), setCell(0, 10, 81), setCell(0, 11, 210);
-    setCell(1, 9, 84), setCell(1, 10, 88), setCell(1, 11, 210); // X1 coil: properties only in a coil
-    setCell(2, 0, 88), setCell(2, 1, 210);
+    // T1, a properties element, in the second contact; an X1 coil has properties, an X1 contact none.
+    draw(0, Line{empty, no, drawing::T(1), no, empty, no, {model::kCoilStateChange, drawing::Q(1)}});
+    draw(1, Line{empty, no, empty, no, empty, no, {model::kCoilTrigger, drawing::X(1)}});
+    draw(2, Line{drawing::X(1), no, empty, no, empty, no});
     refresh();
     Form1& w = *window;
     struct Case {
@@ -277,10 +283,10 @@ TEST_F(CellEditing, KeysOnAContactDeleteTheElementOrTheLineOrInsertALine) {
     };
     for (const KeyCase& c : cases) {
         program() = testsupport::clearedProgram();
-        setCell(3, 0, 73), setCell(3, 1, 210);
-        setCell(4, 0, 74), setCell(4, 1, 211);
+        draw(3, Line{I(1), no, empty, no, empty, no});
+        draw(4, Line{J(2), no, empty, no, empty, no});
         refresh();
-        window->SelectCell(0, 9);
+        window->SelectCell(model::kContactCell, 9);
         window->Pict_contact_KeyDown(9, c.key, c.shift);
         EXPECT_EQ((std::array<int16_t, 3>{cellAt(3, 0), cellAt(4, 0), cellAt(5, 0)}), c.firstContacts)
             << c.name;
@@ -290,9 +296,9 @@ TEST_F(CellEditing, KeysOnAContactDeleteTheElementOrTheLineOrInsertALine) {
 TEST_F(CellEditing, F4OpensThePropertiesButNotWithAlt) {
     std::vector<model::BlockDialog> shown;
     model::windowLinks().ShowBlockDialog = [&](model::BlockDialog dialog, bool) { shown.push_back(dialog); };
-    setCell(0, 9, 84), setCell(0, 10, 84), setCell(0, 11, 210);
+    draw(0, Line{empty, no, empty, no, empty, no, {model::kCoilTrigger, drawing::T(1)}});
     refresh();
-    window->SelectCell(2, 0);
+    window->SelectCell(model::kCoilCell, 0);
     window->Pict_coil_KeyDown(0, vbKeyF4, vbAltMask);
     EXPECT_TRUE(shown.empty());
     window->Pict_coil_KeyDown(0, vbKeyF4, 0);
@@ -303,7 +309,7 @@ TEST_F(CellEditing, DeleteOnAConnectionEmptiesItAndLeavesThePartnerBit) {
     setCell(2, 2, 128 + 8 + 4);
     setCell(3, 2, 128 + 2);
     refresh();
-    window->SelectCell(1, 6);
+    window->SelectCell(model::kConnectionCell, 6);
     window->Pict_connect_KeyDown(6, vbKeyDelete, 0);
     EXPECT_EQ(cellAt(2, 2), 128);
     EXPECT_EQ(cellAt(3, 2), 128 + 2);
@@ -343,7 +349,7 @@ TEST_F(CellEditing, WhileRunningAClickOnlySelects) {
     window->Pict_coil_MouseDown(2, vbLeftButton, 0, 5, 5);
     EXPECT_EQ(cellAt(1, 3), 128);
     EXPECT_EQ(cellAt(2, 10), 128);
-    EXPECT_EQ(editor::editorState().SelCellKind, 2);
+    EXPECT_EQ(editor::editorState().SelCellKind, model::kCoilCell);
     EXPECT_EQ(model::paletteState().SelectedTool, 2);
 }
 
@@ -356,7 +362,7 @@ TEST_F(CellEditing, AClickOnACommentLabelPlacesOnceAndSelects) {
     EXPECT_EQ(cellAt(4, 11), 211);
     EXPECT_EQ(cellAt(4, 9), 148);
     EXPECT_EQ(snapshots(), 1);
-    EXPECT_EQ(editor::editorState().SelCellKind, 2);
+    EXPECT_EQ(editor::editorState().SelCellKind, model::kCoilCell);
     EXPECT_EQ(editor::editorState().SelCellIndex, 4);
 }
 
@@ -376,6 +382,15 @@ class PopupCommands : public LadderInFrameTest {
         ASSERT_TRUE(startWith(QString()));
     }
     QAction* item(int i) { return frame().mnuEditProperties[i]; }
+    // Puts the cursor on a cell with its menu built, as a key released on the cell leaves them.
+    static void reachCoil(int16_t line) {
+        ladder().show_new_coil_selection(line);
+        ladder().Pict_coil_KeyUp(line, 0, 0);
+    }
+    static void reachContact(int16_t index) {
+        ladder().show_new_contact_selection(index);
+        ladder().Pict_contact_KeyUp(index, 0, 0);
+    }
 };
 
 TEST_F(PopupCommands, CoilItemsWriteTheCoilFunctionOfTheElement) {
@@ -388,18 +403,18 @@ TEST_F(PopupCommands, CoilItemsWriteTheCoilFunctionOfTheElement) {
                           {84, 0, 84}, {84, 1, 82}, {88, 0, 84},   {88, 1, 82}, {81, 0, 148}, {86, 1, 149},
                           {87, 2, 83}, {85, 3, 82}, {77, 10, 148}, {84, 2, 150}};
     for (const Case& c : cases) {
-        setCell(2, 9, 150);
-        setCell(2, 10, c.code);
-        setCell(2, 11, 210);
-        ladder().show_new_coil_selection(2);
+        draw(
+            2,
+            Line{empty, no, empty, no, empty, no, {model::kCoilLevelRetentive, drawing::element(c.code, 1)}});
+        reachCoil(2);
         ladder().mnuEditProperties_Click(int16_t(c.item));
         EXPECT_EQ(cellAt(2, 9), c.function) << c.code << " item " << c.item;
     }
 }
 
 TEST_F(PopupCommands, AnOutputFunctionIsCheckedAloneAndTheRelayItemClearsTheRetentiveChecks) {
-    setCell(1, 9, 148), setCell(1, 10, 81), setCell(1, 11, 210);
-    ladder().show_new_coil_selection(1);
+    draw(1, Line{empty, no, empty, no, empty, no, {model::kCoilStateChange, drawing::Q(1)}});
+    reachCoil(1);
     item(0)->setChecked(true);
     ladder().mnuEditProperties_Click(2);
     for (int i = 0; i < 4; ++i)
@@ -408,7 +423,7 @@ TEST_F(PopupCommands, AnOutputFunctionIsCheckedAloneAndTheRelayItemClearsTheRete
     setCell(1, 10, 77);
     frame().mnuEditLevRetNonRet[0]->setChecked(true);
     frame().mnuEditResetRetNonRet[1]->setChecked(true);
-    ladder().show_new_coil_selection(1);
+    reachCoil(1);
     ladder().mnuEditProperties_Click(10);
     EXPECT_TRUE(item(10)->isChecked());
     for (const auto* entries :
@@ -418,8 +433,8 @@ TEST_F(PopupCommands, AnOutputFunctionIsCheckedAloneAndTheRelayItemClearsTheRete
 }
 
 TEST_F(PopupCommands, ContactItemsToggleTheFormAndRecordTheStep) {
-    setCell(0, 3, 73), setCell(0, 4, 210);
-    ladder().show_new_contact_selection(1);
+    draw(0, Line{empty, no, I(1), no, empty, no});
+    reachContact(1);
     ladder().mnuEditProperties_Click(1);
     EXPECT_EQ(cellAt(0, 3), 99);
     EXPECT_EQ(ladder().lblElement[1]->text(), "i1");
@@ -433,14 +448,30 @@ TEST_F(PopupCommands, ContactItemsToggleTheFormAndRecordTheStep) {
 }
 
 TEST_F(PopupCommands, LineItemsOfAnEmptyCoilDeleteAndInsertLines) {
-    setCell(3, 0, 73), setCell(3, 1, 210);
-    setCell(4, 0, 74), setCell(4, 1, 210);
-    ladder().show_new_coil_selection(3);
+    draw(3, Line{I(1), no, empty, no, empty, no});
+    draw(4, Line{J(1), no, empty, no, empty, no});
+    reachCoil(3);
     ladder().mnuEditProperties_Click(0);
     EXPECT_EQ(cellAt(3, 0), 74);
     ladder().mnuEditProperties_Click(1);
     EXPECT_EQ(cellAt(3, 0), 128);
     EXPECT_EQ(cellAt(4, 0), 74);
+}
+
+// The rows move with the element in the coil; whichever row a layout gives the delete, choosing it deletes.
+TEST_F(PopupCommands, TheDeleteRowOfEveryCoilLayoutDeletesTheCoil) {
+    for (int16_t code : {model::kOutputQ, model::kAuxRelayM, model::kTimerT, model::kTextMessageX,
+                         model::kCounterC, model::kHourMeterH}) {
+        draw(2, Line{empty, no, empty, no, empty, no, {model::kCoilStateChange, drawing::element(code, 1)}});
+        reachCoil(2);
+        int row = -1;
+        for (int i = 0; i < int(frame().mnuEditProperties.size()); ++i)
+            if (item(i)->isVisible() && item(i)->text() == "De&lete Coil")
+                row = i;
+        ASSERT_GE(row, 0) << code;
+        ladder().mnuEditProperties_Click(int16_t(row));
+        EXPECT_EQ(cellAt(2, 10), model::kEmptyCell) << code << " row " << row;
+    }
 }
 
 TEST_F(PopupCommands, ARightClickShowsTheEditMenuAndRefusesAJoiningLinkOnTheFirstContact) {

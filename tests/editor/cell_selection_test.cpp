@@ -48,7 +48,7 @@ TEST_F(CellSelection, SelectCellByIndexRecordsTheNewHighlight) {
         windows.backColours[{kind + 1, index}] = editor::HighlightColour;
     };
     ASSERT_TRUE(editor::SelectCellByIndex(5 * 12 + 8));
-    EXPECT_EQ(editor::editorState().HighlightedCellKind, 2);
+    EXPECT_EQ(editor::editorState().HighlightedCellKind, model::kConnectionPictureArray);
     EXPECT_EQ(editor::editorState().HighlightedCellIndex, 17);
 }
 
@@ -74,7 +74,7 @@ TEST_F(CellSelection, FindHighlightedCellTakesTheFirstPictureInContactConnection
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         SetUp();
-        editor::editorState().HighlightedCellKind = 3;
+        editor::editorState().HighlightedCellKind = model::kCoilPictureArray;
         editor::editorState().HighlightedCellIndex = 5;
         for (const auto& [picture, colour] : row.colours)
             windows.backColours[picture] = colour;

@@ -11,13 +11,7 @@ namespace {
 using editor::currentBlocks;
 using model::program;
 
-class ElementProperties : public gridtest::GridEditing {
-  protected:
-    void SetUp() override {
-        gridtest::GridEditing::SetUp();
-        currentBlocks() = editor::CurrentBlocks{};
-    }
-};
+class ElementProperties : public gridtest::GridEditing {};
 
 // A finding the program check cannot make: it is gone once the check has run.
 const QString kStaleFinding = QStringLiteral("stale finding");

@@ -12,6 +12,7 @@
 #include "runtime/run_state.h"
 #include "support/program_compare.h"
 #include "support/program_fixtures.h"
+#include "support/shared_state.h"
 #include "support/test_env.h"
 
 #include <QDir>
@@ -159,16 +160,11 @@ struct FakeWindows {
 
 class GridEditing : public testing::Test {
   protected:
+    // A table's rows call SetUp again, so each row starts from the shared state at rest as a test does.
     void SetUp() override {
+        testsupport::ResetSharedState();
         windows = FakeWindows{};
         program() = testsupport::clearedProgram();
-        model::ProgramModified() = false;
-        editor::editorState() = editor::EditorState{};
-        model::paletteState() = model::PaletteState{};
-        runtime::runState() = runtime::RunState{};
-        model::windowLinks() = model::WindowLinks{};
-        model::undoState() = model::UndoState{};
-        model::UndoRedoHistory() = model::ClassUndoRedo{};
         ASSERT_TRUE(model::CreateFolderPath(model::undoRootPath()));
         ASSERT_TRUE(model::rebuildUndoFolders());
         windows.connect();
@@ -194,7 +190,7 @@ class GridEditing : public testing::Test {
         s.CurrentLineStart = int16_t(line * 12);
         s.CurrentCellIndex = int16_t(line * 12 + 3 * k);
         s.CellIsCoil = 0;
-        s.SelCellKind = 0;
+        s.SelCellKind = model::kContactCell;
         s.SelCellIndex = int16_t((line - s.TopLine) * 3 + k);
     }
     static void cursorOnCoil(int line) {
@@ -202,7 +198,7 @@ class GridEditing : public testing::Test {
         s.CurrentLineStart = int16_t(line * 12);
         s.CurrentCellIndex = int16_t(line * 12 + 10);
         s.CellIsCoil = 1;
-        s.SelCellKind = 2;
+        s.SelCellKind = model::kCoilCell;
         s.SelCellIndex = int16_t(line - s.TopLine);
     }
 

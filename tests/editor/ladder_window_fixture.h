@@ -88,23 +88,11 @@ inline int countOf(const QImage& image, QRgb colour) {
     return n;
 }
 
-// Everything the window reads, at rest.
+// What the window reads beyond the shared state at rest (reset before every test): a cleared program and
+// no undo history.
 inline void resetEditorWorld() {
-    model::windowLinks() = model::WindowLinks{};
     program() = testsupport::clearedProgram();
-    model::ProgramModified() = false;
-    editor::editorState() = editor::EditorState{};
-    model::paletteState() = model::PaletteState{};
-    runtime::runState() = runtime::RunState{};
-    print::printState() = print::PrintState{};
-    model::viewModeMenu() = model::ViewModeMenu{};
-    platform::scaleState() = platform::ScaleState{};
-    model::appState() = model::AppState{};
-    model::openFileState().FileToOpen.clear();
     editor::ResetUndoHistory();
-    model::undoState() = model::UndoState{};
-    model::UndoRedoHistory() = model::ClassUndoRedo{};
-    model::MainWindowReady() = false;
     // The frame's load makes the version folder's Undo root; the window alone finds it made.
     model::CreateFolderPath(model::undoRootPath());
 }

@@ -23,7 +23,7 @@ using namespace laddertest;
 using platform::vbCtrlMask;
 using platform::vbShiftMask;
 
-constexpr int16_t C = 0, N = 1, K = 2; // contact, connection, coil
+constexpr int16_t C = model::kContactCell, N = model::kConnectionCell, K = model::kCoilCell;
 
 // The cell pictures that show the highlight colour, as "kind:index".
 std::vector<std::string> highlighted(const Form1& w) {
@@ -189,7 +189,7 @@ TEST_F(LadderWindowTest, ScrollingWhilePrintingShowsNoHighlight) {
 
 TEST_F(LadderWindowTest, ArrowKeysDoNothingBeforeTheFirstSelectionOrInACommentBox) {
     window->Form_KeyDown(vbKeyDown, 0);
-    EXPECT_EQ(editor::editorState().SelCellKind, 100);
+    EXPECT_EQ(editor::editorState().SelCellKind, model::kNoCell);
     EXPECT_TRUE(highlighted(*window).empty());
     selectAt(0, C, 4);
     editor::editorState().CommentBoxHasFocus = 1;
@@ -406,7 +406,7 @@ TEST_F(LadderInFrameTest, TheCommandLineProgramIsShownWithItsNameInTheCaption) {
     EXPECT_EQ(w.Text1[0]->toPlainText(), "first line");
     EXPECT_EQ(frame().windowTitle(), "Quorvel Software      ( motor.h53 )  ( " + path + " )");
     EXPECT_EQ(highlighted(w), std::vector<std::string>{"C:0"}) << "the start-up selects the first contact";
-    EXPECT_EQ(editor::editorState().SelCellKind, 0);
+    EXPECT_EQ(editor::editorState().SelCellKind, model::kContactCell);
     EXPECT_TRUE(w.Picture4->isVisible());
     auto* sub = qobject_cast<QMdiSubWindow*>(w.parentWidget());
     ASSERT_NE(sub, nullptr) << "an MDI child of the frame";

@@ -43,12 +43,7 @@ struct PaletteLog {
 class ModelDialog : public testing::Test {
   protected:
     void SetUp() override {
-        model::appState() = model::AppState{};
-        model::windowLinks() = model::WindowLinks{};
-        runtime::errorList() = runtime::ErrorList{};
-        model::uiHooks() = model::ModelUiHooks{};
         checkcases::startCleanProgram();
-        model::ProgramModified() = false;
         frame = std::make_unique<frmMain>();
         model::MainWindow() = frame.get();
         connectPalette();

@@ -8,6 +8,7 @@
 #include "model/program_file.h"
 #include "model/program_model.h"
 #include "runtime/run_state.h"
+#include "support/shared_state.h"
 #include "support/test_env.h"
 
 #include <QDir>
@@ -72,19 +73,14 @@ struct CurrentFolderGuard {
 
 class UndoRedo : public testing::Test {
   protected:
+    // A table's rows call SetUp again, so each row starts from the shared state at rest as a test does.
     void SetUp() override {
-        program() = model::ProgramData{};
+        testsupport::ResetSharedState();
         program().LadderGrid.fill(model::kEmptyCell);
         marker() = 0;
         program().LineComments[0] = QStringLiteral("first line\r\nsecond line");
         program().Comments.TimerComments[3] = QStringLiteral("pump delay");
-        model::ProgramModified() = false;
-        editor::editorState() = editor::EditorState{};
         runtime::runState().SimulationRunning = false;
-        model::uiHooks() = model::ModelUiHooks{};
-        model::windowLinks() = model::WindowLinks{};
-        undoState() = model::UndoState{};
-        UndoRedoHistory() = model::ClassUndoRedo{};
         // Start-up creates the Undo root before any document gets its folders.
         ASSERT_TRUE(model::CreateFolderPath(model::undoRootPath()));
         ASSERT_TRUE(model::rebuildUndoFolders());

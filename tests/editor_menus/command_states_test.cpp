@@ -19,7 +19,6 @@ namespace {
 class CommandStates : public testing::Test {
   protected:
     void SetUp() override {
-        runtime::runState() = runtime::RunState{};
         frame = std::make_unique<frmMain>();
         model::MainWindow() = frame.get();
     }

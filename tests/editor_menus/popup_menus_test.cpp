@@ -32,11 +32,8 @@ constexpr Language kLanguages[] = {{0, 0}, {900, 1}, {1800, 2}, {2700, 3}, {5, 0
 class PopupMenus : public testing::Test {
   protected:
     void SetUp() override {
-        model::program() = model::ProgramData{};
         model::program().LadderGrid.fill(model::kEmptyCell);
-        runtime::runState() = runtime::RunState{};
         model::appState().LanguageOffset = 0;
-        editor::editorState() = editor::EditorState{};
         frame = std::make_unique<frmMain>();
         model::MainWindow() = frame.get();
     }

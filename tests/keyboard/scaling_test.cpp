@@ -3,9 +3,9 @@
 #include "keyboard/keyboard_control.h"
 #include "keyboard/screen_height.h"
 
+#include "platform/form_scaling.h"
 #include "platform/forms.h"
 #include "platform/screen.h"
-#include "platform/form_scaling.h"
 
 #include <QGroupBox>
 

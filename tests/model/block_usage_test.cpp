@@ -1,5 +1,6 @@
 #include "model/block_usage.h"
 #include "model/program_model.h"
+#include "support/shared_state.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,9 @@ using model::program;
 
 class BlockUsage : public testing::Test {
   protected:
+    // A table's rows call SetUp again, so each row starts from the shared state at rest as a test does.
     void SetUp() override {
-        program() = model::ProgramData{};
+        testsupport::ResetSharedState();
         program().LadderGrid.fill(128);
     }
     static void contact(int line, int k, int16_t code, int16_t operand) {

@@ -17,7 +17,6 @@ const QString kChangeFormat = QStringLiteral(
 class FormatDeviceDate : public testing::Test {
   protected:
     void SetUp() override {
-        model::appState() = model::AppState{};
         const QString path = dir_.filePath(QStringLiteral("t.tsv"));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

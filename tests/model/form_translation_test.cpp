@@ -42,7 +42,6 @@ const char* const kTable = "101\tMain window\n1001\tJanela principal\n"
 class FormTranslation : public testing::Test {
   protected:
     void SetUp() override {
-        model::appState() = model::AppState{};
         const QString path = dir_.filePath(QStringLiteral("strings.tsv"));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -18,7 +18,6 @@ const char* const kTable = "101\tFile\n1001\tArquivo\n1901\tPlik\n2801\tArchivo\
 class GetLangString : public testing::Test {
   protected:
     void SetUp() override {
-        model::appState() = model::AppState{};
         const QString path = dir_.filePath(QStringLiteral("t.tsv"));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

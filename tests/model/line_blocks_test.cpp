@@ -3,6 +3,7 @@
 
 #include "model/open_file_state.h"
 #include "model/program_model.h"
+#include "support/shared_state.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -35,11 +36,10 @@ struct Row {
 
 class LineBlocks : public testing::Test {
   protected:
+    // A table's rows call SetUp again, so each row starts from the shared state at rest as a test does.
     void SetUp() override {
-        program() = model::ProgramData{};
+        testsupport::ResetSharedState();
         program().LadderGrid.fill(model::kEmptyCell);
-        openFileState() = model::OpenFileState{};
-        model::openFileHooks() = model::OpenFileHooks{};
         compileDumps = 0;
         model::windowLinks().WriteCompileDump = [this] { ++compileDumps; };
     }

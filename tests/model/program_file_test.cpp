@@ -351,7 +351,6 @@ TEST_F(ProgramFile, SavingIntoAMissingFolderFailsWithItsMessage) {
 class Module1ProgramFile : public ProgramFile {
   protected:
     void SetUp() override {
-        model::program() = ProgramData{};
         model::uiHooks().applyModelToUI = [this] { ++modelShown_; };
     }
     void TearDown() override {

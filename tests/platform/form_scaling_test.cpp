@@ -111,7 +111,6 @@ void PrintTo(const ResolutionCase& c, std::ostream* os) {
 
 class ScaleFormForResolutionTest : public testing::TestWithParam<ResolutionCase> {
   protected:
-    void SetUp() override { platform::scaleState() = {}; }
 };
 
 TEST_P(ScaleFormForResolutionTest, DividesByTheScreenScaleFactorOnlyOnLowScreens) {
@@ -160,7 +159,6 @@ void PrintTo(const DpiCase& c, std::ostream* os) {
 
 class ScaleFormForDpiTest : public testing::TestWithParam<DpiCase> {
   protected:
-    void SetUp() override { platform::scaleState() = {}; }
 };
 
 TEST_P(ScaleFormForDpiTest, DividesByTheDpiRatiosUnlessEitherAxisIsAt96) {
@@ -208,7 +206,6 @@ void PrintTo(const RestoreCase& c, std::ostream* os) {
 
 class RestorePictureBoxScaleTest : public testing::TestWithParam<RestoreCase> {
   protected:
-    void SetUp() override { platform::scaleState() = {}; }
 };
 
 TEST_P(RestorePictureBoxScaleTest, GivesThePictureBoxItsDesignedSizeBack) {

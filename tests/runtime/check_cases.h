@@ -182,12 +182,7 @@ inline void expectRowsInEveryInterface(const Case& c) {
 
 class ProgramCheck : public testing::Test {
   protected:
-    void SetUp() override {
-        model::appState() = model::AppState{};
-        model::windowLinks() = model::WindowLinks{};
-        runtime::errorList() = runtime::ErrorList{};
-        startCleanProgram();
-    }
+    void SetUp() override { startCleanProgram(); }
     // Other suites of this program start from the defaults: English, no rows, no links.
     void TearDown() override {
         model::appState() = model::AppState{};

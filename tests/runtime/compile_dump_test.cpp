@@ -4,7 +4,7 @@
 #include "model/program_model.h"
 #include "platform/folders.h"
 #include "runtime/compiler.h"
-#include "runtime/ladder_drawing.h"
+#include "support/ladder_drawing.h"
 #include "support/test_env.h"
 
 #include <QFile>
@@ -45,9 +45,7 @@ QStringList repeated(const QString& entry, int count) {
 class CompileDump : public testing::Test {
   protected:
     void SetUp() override {
-        model::program() = model::ProgramData{};
         clearLadder();
-        runtime::compiledProgram() = runtime::CompiledProgram{};
         ASSERT_TRUE(platform::ensureFolder(model::ApplicationFolder()));
     }
 };

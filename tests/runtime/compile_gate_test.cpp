@@ -6,7 +6,8 @@
 #include "platform/forms.h"
 #include "runtime/compiler.h"
 #include "runtime/error_list.h"
-#include "runtime/ladder_drawing.h"
+#include "support/ladder_drawing.h"
+#include "support/shared_state.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -25,11 +26,10 @@ const QString kNoProgram = QStringLiteral("Error no. : 50\r\nThere is no program
 
 class CompileGate : public testing::Test {
   protected:
+    // A table's rows call SetUp again, so each row starts from the shared state at rest as a test does.
     void SetUp() override {
-        model::program() = model::ProgramData{};
+        testsupport::ResetSharedState();
         clearLadder();
-        runtime::compiledProgram() = runtime::CompiledProgram{};
-        runtime::errorList() = runtime::ErrorList{};
         platform::setDefaultMsgBoxTitle(kDefaultTitle);
         ASSERT_TRUE(platform::ensureFolder(model::ApplicationFolder()));
     }

@@ -5,7 +5,9 @@
 #include "model/program_model.h"
 #include "platform/folders.h"
 #include "platform/forms.h"
-#include "runtime/ladder_drawing.h"
+#include "runtime/source_tables.h"
+#include "support/ladder_drawing.h"
+#include "support/shared_state.h"
 #include "support/test_env.h"
 
 #include <QFile>
@@ -29,10 +31,10 @@ QString dumpPath() {
 
 class CompilerErrors : public testing::Test {
   protected:
+    // A table's rows call SetUp again, so each row starts from the shared state at rest as a test does.
     void SetUp() override {
-        model::program() = model::ProgramData{};
+        testsupport::ResetSharedState();
         clearLadder();
-        compiledProgram() = CompiledProgram{};
         model::appState().LanguageOffset = 0;
         platform::setDefaultMsgBoxTitle(kDefaultTitle);
         ASSERT_TRUE(platform::ensureFolder(model::ApplicationFolder()));
@@ -159,7 +161,7 @@ struct TrapCase {
     Line line;
 };
 
-// An element number outside its table stops the compile with the runtime's own error, in a critical box
+// An element number outside its table stops the compile with the bad-index error, in a critical box
 // without a title of its own.
 TEST_F(CompilerErrors, AnElementNumberOutsideItsTableStopsTheCompile) {
     using namespace model;

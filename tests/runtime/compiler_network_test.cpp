@@ -3,7 +3,9 @@
 #include "model/app_identity.h"
 #include "model/program_model.h"
 #include "platform/folders.h"
-#include "runtime/ladder_drawing.h"
+#include "runtime/source_tables.h"
+#include "support/ladder_drawing.h"
+#include "support/shared_state.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -85,10 +87,10 @@ void expectSources(const CompiledProgram& c, const Driven& driven) {
 
 class CompilerNetwork : public testing::Test {
   protected:
+    // A table's rows call SetUp again, so each row starts from the shared state at rest as a test does.
     void SetUp() override {
-        model::program() = model::ProgramData{};
+        testsupport::ResetSharedState();
         clearLadder();
-        compiledProgram() = CompiledProgram{};
         ASSERT_TRUE(platform::ensureFolder(model::ApplicationFolder()));
     }
 };

@@ -31,11 +31,7 @@ const std::vector<FamilyRow> kLayout = {
 
 class ElementState : public testing::Test {
   protected:
-    void SetUp() override {
-        model::program() = model::ProgramData{};
-        model::program().LadderGrid.fill(model::kEmptyCell);
-        runtime::runState() = runtime::RunState{};
-    }
+    void SetUp() override { model::program().LadderGrid.fill(model::kEmptyCell); }
 
     // Places a contact in position 2 of line 7 and maps it.
     static int16_t slotOf(int16_t code, int16_t operand) {

@@ -50,15 +50,7 @@ std::vector<QString> rowTexts(const QTableWidget& grid, int row) {
 
 class ErrorsPanel : public testing::Test {
   protected:
-    void SetUp() override {
-        model::appState() = model::AppState{};
-        model::windowLinks() = model::WindowLinks{};
-        runtime::errorList() = runtime::ErrorList{};
-        platform::scaleState() = platform::ScaleState{};
-        model::MainWindowReady() = false;
-        model::program() = model::ProgramData{};
-        model::program().LadderGrid.fill(model::kEmptyCell);
-    }
+    void SetUp() override { model::program().LadderGrid.fill(model::kEmptyCell); }
     void TearDown() override {
         model::MainWindow() = nullptr;
         model::MainWindowReady() = false;

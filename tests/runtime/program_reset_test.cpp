@@ -13,12 +13,7 @@ using model::program;
 
 class ProgramReset : public testing::Test {
   protected:
-    void SetUp() override {
-        program() = model::ProgramData{};
-        runtime::runState() = runtime::RunState{};
-        model::uiHooks() = model::ModelUiHooks{};
-        fillEverything(0x5A);
-    }
+    void SetUp() override { fillEverything(0x5A); }
     void TearDown() override { model::uiHooks() = model::ModelUiHooks{}; }
 
     // Puts a recognisable value everywhere, so that a field an operation forgets shows up.

@@ -25,11 +25,7 @@ const QByteArray kStrings = "116\tVersion\n117\tOrbel\n4042\tQuorvel Software\n4
 
 class AboutBox : public testing::Test {
   protected:
-    void SetUp() override {
-        model::appState() = {};
-        platform::scaleState() = {};
-        testsupport::useStringTable(kStrings);
-    }
+    void SetUp() override { testsupport::useStringTable(kStrings); }
 
     static QColor textColour(const QLabel& label) { return label.palette().color(QPalette::WindowText); }
     static void shiftRightClick(QWidget* on, Qt::KeyboardModifiers modifiers = Qt::ShiftModifier) {

@@ -89,11 +89,6 @@ Settings readDefaults() {
 
 class ConfigIni : public testing::Test {
   protected:
-    void SetUp() override {
-        comm::commSettings() = comm::CommSettings{};
-        model::appState() = model::AppState{};
-    }
-
     static void writeFile(const QByteArray& bytes) {
         ASSERT_TRUE(platform::ensureFolder(QFileInfo(model::ConfigFilePath()).absolutePath()));
         QFile file(model::ConfigFilePath());

@@ -41,16 +41,8 @@ namespace {
 class FrameCommands : public testing::Test {
   protected:
     void SetUp() override {
-        model::program() = model::ProgramData{};
         model::program().LadderGrid.fill(128);
-        model::ProgramModified() = false;
-        model::appState() = model::AppState{};
         model::appState().LanguageDialogDone = 1;
-        comm::commSettings() = comm::CommSettings{};
-        comm::linkState() = comm::LinkState{};
-        runtime::runState() = runtime::RunState{};
-        model::windowLinks() = model::WindowLinks{};
-        model::undoState() = model::UndoState{};
         editor::ResetUndoHistory();
         frame = std::make_unique<frmMain>();
         model::MainWindow() = frame.get();

@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -97,23 +101,24 @@ const MenuItemCase kMenuItems[] = {
     {"mnuOptionUSBDrvVideo", 269},
 };
 
-// The toolbar buttons whose tool tip becomes the caption of their menu item.
-const std::pair<const char*, const char*> kToolTipsFromMenus[] = {
-    {"New", "mnuFileNew"},
-    {"Open", "mnuFileOpen"},
-    {"Save", "mnuFileSave"},
-    {"Copy", "mnuEditCopy"},
-    {"Cut", "mnuEditCut"},
-    {"Paste", "mnuEditPaste"},
-    {"Undo", "mnuEditUndo"},
-    {"Redo", "mnuEditRedo"},
-    {"Find", "mnuEditFind"},
-    {"SimulationWithPC", "mnuSimulateWithPC"},
-    {"SimulationWithPLC", "mnuSimulateWithPLC"},
-    {"SimulationEnd", "mnuSimulationEnd"},
-    {"Parameters", "mnuViewParameters"},
-    {"Transfer", "mnuTransferProg"},
-    {"ClockTransfer", "mnuTransferDeviceClock"},
+// The toolbar buttons whose tool tip becomes the caption of their menu item; the items are the toolbar
+// table's.
+const char* const kToolTipsFromMenus[] = {
+    "New",
+    "Open",
+    "Save",
+    "Copy",
+    "Cut",
+    "Paste",
+    "Undo",
+    "Redo",
+    "Find",
+    "SimulationWithPC",
+    "SimulationWithPLC",
+    "SimulationEnd",
+    "Parameters",
+    "Transfer",
+    "ClockTransfer",
 };
 
 QString expectedText(int id, int offset) {
@@ -135,10 +140,14 @@ TEST_P(FrameLanguages, EveryMenuItemAndToolTipShowsTheTextOfItsLanguage) {
         ASSERT_NE(action, nullptr) << c.name;
         EXPECT_EQ(action->text(), expectedText(c.id, offset)) << c.name << " in band " << offset;
     }
-    for (const auto& [key, menuItem] : kToolTipsFromMenus)
+    for (const char* key : kToolTipsFromMenus) {
+        const editor_menus::ToolbarButton* button = editor_menus::toolbarButtonOfKey(key);
+        ASSERT_NE(button, nullptr) << key;
+        ASSERT_NE(button->menuItem, nullptr) << key;
         EXPECT_EQ(frame->toolbarButton(QString::fromLatin1(key))->toolTip(),
-                  frame->item(QString::fromLatin1(menuItem))->text())
+                  frame->item(QString::fromLatin1(button->menuItem))->text())
             << key;
+    }
     EXPECT_EQ(frame->toolbarButton("Print")->toolTip(), expectedText(4200, offset));
     EXPECT_EQ(frame->toolbarButton("Help")->toolTip(), expectedText(241, offset));
     EXPECT_EQ(frame->toolbarButton("Delete")->toolTip(), "Delete");
@@ -151,6 +160,23 @@ TEST_P(FrameLanguages, EveryMenuItemAndToolTipShowsTheTextOfItsLanguage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllFourLanguages, FrameLanguages, testing::Values(0, 900, 1800, 2700));
+
+// Exactly the fifteen buttons follow their items, and each follows the item whose command it runs.
+TEST(FrameToolbar, TheButtonsThatFollowTheirItemsAreTheFifteenAndShareTheirCommands) {
+    std::vector<std::string> following;
+    for (const editor_menus::ToolbarButton& button : editor_menus::toolbarButtons())
+        if (button.tipFollowsItem)
+            following.emplace_back(button.key);
+    std::vector<std::string> expected(std::begin(kToolTipsFromMenus), std::end(kToolTipsFromMenus));
+    std::sort(following.begin(), following.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(following, expected);
+    EXPECT_STREQ(editor_menus::toolbarButtonOfKey("ClockTransfer")->menuItem, "mnuTransferDeviceClock");
+    EXPECT_STREQ(editor_menus::toolbarButtonOfKey("SimulationEnd")->menuItem, "mnuSimulationEnd");
+    EXPECT_STREQ(editor_menus::toolbarButtonOfKey("Help")->menuItem, "mnuHelpContents");
+    EXPECT_EQ(editor_menus::toolbarButtonOfKey("Print")->click, editor_menus::ButtonClick::Nothing);
+    EXPECT_EQ(editor_menus::toolbarButtonOfKey("NoSuchKey"), nullptr);
+}
 
 TEST(FrameMenus, SpanishShowsTheNumberOfTheScalingItemItLacks) {
     model::appState().LanguageOffset = 2700;

@@ -33,10 +33,7 @@ QByteArray stringsOf(int offset, const char* language) {
 
 class WhatsNew : public testing::Test {
   protected:
-    void SetUp() override {
-        model::appState() = {};
-        testsupport::useStringTable(stringsOf(0, "en") + stringsOf(1800, "pl"));
-    }
+    void SetUp() override { testsupport::useStringTable(stringsOf(0, "en") + stringsOf(1800, "pl")); }
     static double top(QWidget* w) { return platform::geometryTwips(*w).top; }
     static double height(QWidget* w) { return platform::geometryTwips(*w).height; }
 };

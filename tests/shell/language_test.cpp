@@ -44,9 +44,6 @@ const char* const kTable = "101\tMain window\n1001\tJanela principal\n"
 class LanguageTest : public testing::Test {
   protected:
     void SetUp() override {
-        comm::commSettings() = comm::CommSettings{};
-        model::appState() = model::AppState{};
-        platform::scaleState() = platform::ScaleState{};
         const QString path = dir_.filePath(QStringLiteral("strings.tsv"));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -24,11 +24,7 @@ const QByteArray kStrings = "116\tVersion\n117\tOrbel\n4042\tQuorvel Software\n"
 
 class Splash : public testing::Test {
   protected:
-    void SetUp() override {
-        model::appState() = {};
-        platform::scaleState() = {};
-        testsupport::useStringTable(kStrings);
-    }
+    void SetUp() override { testsupport::useStringTable(kStrings); }
     QWidget mainWindow;
 };
 

@@ -56,16 +56,9 @@ void writeConfig(const QByteArray& text) {
 class StartupShutdown : public testing::Test {
   protected:
     void SetUp() override {
-        model::program() = model::ProgramData{};
-        model::ProgramModified() = false;
-        model::appState() = model::AppState{};
-        comm::commSettings() = comm::CommSettings{};
-        runtime::runState() = runtime::RunState{};
         model::openFileState().FileToOpen.clear();
         model::openFileHooks().EndProcess = [] { throw ProcessEnded{}; };
         editor::ResetUndoHistory();
-        model::undoState() = model::UndoState{};
-        model::MainWindowReady() = false;
         platform::setKeyboardCues(false);
     }
     void TearDown() override {

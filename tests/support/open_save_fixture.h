@@ -1,6 +1,6 @@
 #pragma once
-// Shared fixture of the open, save and lock tests: a fresh program and open-file state, the undo roots that
-// start-up creates, a private folder for program files, and the ways to tell who holds a lock.
+// Shared fixture of the open, save and lock tests: an empty ladder over the shared state at rest, the undo
+// roots that start-up creates, a private folder for program files, and the ways to tell who holds a lock.
 #include "device/device_settings.h"
 #include "editor/editor_state.h"
 #include "model/model_ui.h"
@@ -14,6 +14,7 @@
 #include "model/window_links.h"
 #include "platform/file_lock.h"
 #include "platform/folders.h"
+#include "support/shared_state.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,8 +30,10 @@ namespace opensave {
 
 class OpenSaveTest : public testing::Test {
   protected:
+    // A table's rows call SetUp again, so each row starts from the shared state at rest as a test does.
     void SetUp() override {
-        resetState();
+        testsupport::ResetSharedState();
+        model::program().LadderGrid.fill(model::kEmptyCell);
         folder_ = std::make_unique<QTemporaryDir>();
         ASSERT_TRUE(folder_->isValid());
         // Start-up creates the roots; every row of a table starts without the folders of the last.
@@ -40,23 +43,6 @@ class OpenSaveTest : public testing::Test {
         }
         model::openFileHooks().EndProcess = [this] { ++endProcessCalls; };
     }
-    void TearDown() override { resetState(); }
-
-    static void resetState() {
-        model::program() = model::ProgramData{};
-        model::program().LadderGrid.fill(model::kEmptyCell);
-        model::ProgramModified() = false;
-        model::openFileState() = model::OpenFileState{};
-        model::openFileHooks() = model::OpenFileHooks{};
-        model::uiHooks() = model::ModelUiHooks{};
-        model::windowLinks() = model::WindowLinks{};
-        model::undoState() = model::UndoState{};
-        model::UndoRedoHistory() = model::ClassUndoRedo{};
-        model::paletteState() = model::PaletteState{};
-        editor::editorState() = editor::EditorState{};
-        device::deviceSettings() = device::DeviceSettings{};
-    }
-
     // A fresh folder at every SetUp, so that each row of a table starts without the files of the last.
     QString folder() const { return folder_->path(); }
     QString pathIn(const QString& name) const { return folder_->path() + u'/' + name; }

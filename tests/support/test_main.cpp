@@ -1,5 +1,7 @@
 // Test entry point: a QApplication on the offscreen platform (set here, because test discovery runs the
-// binary without CTest's environment), and a private HOME and XDG folders for every test.
+// binary without CTest's environment), and for every test a private HOME and XDG folders and the program's
+// shared state as a fresh process has it.
+#include "support/shared_state.h"
 #include "support/test_env.h"
 
 #include <QApplication>
@@ -8,6 +10,14 @@
 
 #include <cstdlib>
 
+namespace {
+
+class SharedStateAtRest : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { testsupport::ResetSharedState(); }
+};
+
+} // namespace
+
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -15,5 +25,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new testsupport::PerTestEnvironment);
+    testing::UnitTest::GetInstance()->listeners().Append(new SharedStateAtRest);
     return RUN_ALL_TESTS();
 }

@@ -1,15 +1,10 @@
 #pragma once
-// Small ladders drawn cell by cell for the compiler's tests: a line is three contacts, each followed by
-// its connection cell, and a coil; everything not drawn stays empty.
+// Small ladders drawn cell by cell, so that a test reads as the ladder it draws: a line is three contacts,
+// each followed by its connection cell, and a coil; everything not drawn stays empty.
 #include "model/program_model.h"
-#include "runtime/compiler.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <span>
-#include <string>
-#include <utility>
-#include <vector>
 
 namespace drawing {
 
@@ -24,6 +19,9 @@ inline Contact element(int16_t code, int n) {
 }
 inline Contact I(int n) {
     return element(model::kInputI, n);
+}
+inline Contact J(int n) {
+    return element(model::kInputJ, n);
 }
 inline Contact T(int n) {
     return element(model::kTimerT, n);
@@ -94,43 +92,6 @@ inline void draw(int line, const Line& l) {
 // A rung that carries I1 straight through to its coil.
 inline Line rung(Coil coil, Contact first = I(1)) {
     return {first, lr, wire, lr, wire, lr, coil};
-}
-
-// Every source table of a compile with its name.
-inline std::vector<std::pair<std::string, std::span<const int16_t>>>
-sourceTables(const runtime::CompiledProgram& c) {
-    return {
-        {"CoilSourceQD", c.CoilSourceQD},
-        {"CoilSourceQP", c.CoilSourceQP},
-        {"CoilSourceQS", c.CoilSourceQS},
-        {"CoilSourceQR", c.CoilSourceQR},
-        {"CoilSourceUD", c.CoilSourceUD},
-        {"CoilSourceUP", c.CoilSourceUP},
-        {"CoilSourceUS", c.CoilSourceUS},
-        {"CoilSourceUR", c.CoilSourceUR},
-        {"CoilSourceVD", c.CoilSourceVD},
-        {"CoilSourceVP", c.CoilSourceVP},
-        {"CoilSourceVS", c.CoilSourceVS},
-        {"CoilSourceVR", c.CoilSourceVR},
-        {"CoilSourceWD", c.CoilSourceWD},
-        {"CoilSourceWP", c.CoilSourceWP},
-        {"CoilSourceWS", c.CoilSourceWS},
-        {"CoilSourceWR", c.CoilSourceWR},
-        {"CoilSourceMD", c.CoilSourceMD},
-        {"CoilSourceMP", c.CoilSourceMP},
-        {"CoilSourceMS", c.CoilSourceMS},
-        {"CoilSourceMR", c.CoilSourceMR},
-        {"TimerTriggerSource", c.TimerTriggerSource},
-        {"TimerResetSource", c.TimerResetSource},
-        {"CounterCountSource", c.CounterCountSource},
-        {"CounterDirectionSource", c.CounterDirectionSource},
-        {"CounterResetSource", c.CounterResetSource},
-        {"HourMeterEnableSource", c.HourMeterEnableSource},
-        {"HourMeterResetSource", c.HourMeterResetSource},
-        {"HourMeterResetAllSource", c.HourMeterResetAllSource},
-        {"TextTriggerSource", c.TextTriggerSource},
-        {"TextResetSource", c.TextResetSource},
-    };
 }
 
 } // namespace drawing
