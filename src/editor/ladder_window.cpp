@@ -1,4 +1,6 @@
 #include "editor/ladder_window.h"
+
+#include "editor/run_display.h"
 #include "editor/undo_commands.h"
 
 #include "comm/comm_settings.h"
@@ -554,6 +556,9 @@ void Form1::connectLinks() {
     links.FindHighlightedCell = [] { editor::FindHighlightedCell(); };
     links.ReselectHighlightedCell = [] { editor::ReselectHighlightedCell(); };
     links.SelectCellByIndex = [](int16_t cell) { editor::SelectCellByIndex(cell); };
+    links.PaintRunStates = [] { return editor::PaintRunStates(); };
+    links.SelectRung = [this](int16_t line) { SelectRung(line); };
+    links.RepaintSelectedCell = [] { editor::RepaintSelectedCell(); };
     model::uiHooks().resetLadderScroll = [this] { VScroll1->setValue(0); };
 }
 
@@ -575,6 +580,9 @@ void Form1::disconnectLinks() {
     links.mnuEditProperties_Click = nullptr;
     links.EnablePicture4 = nullptr;
     links.LadderWindow = nullptr;
+    links.PaintRunStates = nullptr;
+    links.SelectRung = nullptr;
+    links.RepaintSelectedCell = nullptr;
     links.CellPictureBackColour = nullptr;
     links.FocusCellPicture = nullptr;
     links.ShowContactCell = nullptr;

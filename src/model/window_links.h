@@ -135,6 +135,32 @@ struct WindowLinks {
     // with the main frame as owner; UnloadBlockDialog unloads it, so that it loads afresh on the next show.
     std::function<void(BlockDialog dialog, bool modal)> ShowBlockDialog;
     std::function<void(BlockDialog dialog)> UnloadBlockDialog;
+    // The run loop: after every scan pass the open block dialogs show the live values (false when a
+    // refresh failed, so that the run ends); at the end of a run every open block dialog goes unstored.
+    std::function<bool()> RefreshBlockDialogs;
+    std::function<void()> UnloadAllBlockDialogs;
+
+    // What a simulation run needs of the windows that show it.
+    // The simulated-I/O window (I_O_form): its 32 input check boxes as bits (box m * 8 + n - 1 is bit
+    // m * 8 + n - 1); its lamps coloured from ElementState; placing and showing it at a run's start, and
+    // unloading it at the end.
+    std::function<uint32_t()> SimulatedInputBoxes;
+    std::function<void()> ShowOutputLamps;
+    std::function<void()> ShowSimulatedIOWindow;
+    std::function<void()> UnloadSimulatedIOWindow;
+    // The ladder window's run colours of the visible page (false after an error it has shown).
+    std::function<bool()> PaintRunStates;
+    // Form1.SelectRung(line); -1 clears the rung highlight.
+    std::function<void(int16_t line)> SelectRung;
+    // editor::RepaintSelectedCell.
+    std::function<void()> RepaintSelectedCell;
+    // The main frame's View > Program Errors and View > Function Toolbox, checked and shown (true) or
+    // unchecked and hidden (false).
+    std::function<void(bool visible)> ShowEditorPanels;
+    // The simulated LCD's refresh at the end of every scan: false when an error interrupted it.
+    std::function<bool()> ShowTextMessages;
+    // The run-time parameter monitor's refresh of its selected tab: false when it failed.
+    std::function<bool()> ShowRunParameters;
 };
 
 WindowLinks& windowLinks();

@@ -2,6 +2,7 @@
 #include "editor/undo_commands.h"
 
 #include "comm/comm_settings.h"
+#include "comm/crc_tables.h"
 #include "comm/link_state.h"
 #include "device/device_settings.h"
 #include "editor/editor_state.h"
@@ -34,12 +35,13 @@
 #include "platform/settings_store.h"
 #include "platform/string_table.h"
 #include "print/print_state.h"
+#include "runtime/io_form.h"
 #include "runtime/program_check.h"
 #include "runtime/program_reset.h"
 #include "runtime/run_state.h"
+#include "runtime/simulation_runs.h"
 #include "shell/about_form.h"
 #include "shell/config_ini.h"
-#include "comm/crc_tables.h"
 #include "shell/frm_whats_new.h"
 #include "shell/language.h"
 #include "shell/opening_form.h"
@@ -112,6 +114,9 @@ void frmMain::connectModelHooks() {
         toolbarButton("Redo")->setEnabled(redoEnabled);
     };
     links.SetCaption = [this](const QString& text) { setWindowTitle(text); };
+    links.ShowEditorPanels = [this](bool visible) { showEditorPanels(visible); };
+    links.ShowSimulatedIOWindow = [this] { runtime::ShowSimulatedIOWindow(this); };
+    links.UnloadSimulatedIOWindow = [] { runtime::UnloadSimulatedIOWindow(); };
 }
 
 frmMain::~frmMain() {
@@ -120,6 +125,9 @@ frmMain::~frmMain() {
     links.EnableUndoRedoItems = nullptr;
     links.EnableUndoRedoButtons = nullptr;
     links.SetCaption = nullptr;
+    links.ShowEditorPanels = nullptr;
+    links.ShowSimulatedIOWindow = nullptr;
+    links.UnloadSimulatedIOWindow = nullptr;
     editor_menus::disconnectEditMenuLinks();
     if (model::MainWindow() == this)
         model::MainWindow() = nullptr;
@@ -453,6 +461,7 @@ void frmMain::connectCommands() {
         config_form dialog(this);
         platform::showModal(dialog);
     });
+    on("mnuSimulateWithPC", &frmMain::mnuSimulateWithPC_Click);
     on("mnuSimulationEnd", &frmMain::mnuSimulationEnd_Click);
     on("mnuViewToolbar", &frmMain::mnuViewToolbar_Click);
     on("mnuHelpContents", &frmMain::mnuHelpContents_Click);
@@ -750,6 +759,24 @@ void frmMain::mnuEditUndo_Click() {
 }
 void frmMain::mnuEditRedo_Click() {
     editor::Redo();
+}
+
+// The run goes on inside this handler until it ends; the editing commands are off meanwhile.
+void frmMain::mnuSimulateWithPC_Click() {
+    editor::UpdateUndoRedoCommands(false);
+    editor_menus::EnableMainCommands(false);
+    runtime::SimulateWithPC();
+    editor::UpdateUndoRedoCommands(true);
+    editor_menus::EnableMainCommands(true);
+}
+
+// A run hides the errors panel and the palette and shows them again at its end, with their View items
+// checked.
+void frmMain::showEditorPanels(bool visible) {
+    item("mnuViewErrors")->setChecked(!visible);
+    mnuViewErrors_Click();
+    item("mnuViewFuncSelector")->setChecked(!visible);
+    mnuViewFuncSelector_Click();
 }
 
 void frmMain::mnuSimulationEnd_Click() {
