@@ -4,6 +4,7 @@
 #include "editor/cell_picture.h"
 #include "editor/editor_state.h"
 #include "editor/ladder_window.h"
+#include "model/main_frame.h"
 #include "model/program_model.h"
 #include "model/run_time_error.h"
 #include "model/window_links.h"
@@ -12,7 +13,11 @@
 #include "runtime/element_state.h"
 #include "runtime/run_state.h"
 
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
 #include <QScrollBar>
+#include <QToolBar>
 
 #include <span>
 
@@ -199,6 +204,22 @@ int16_t CoilRunState(int line) {
     if (source < 0 || source >= runtime::kSignals)
         return 0;
     return runtime::runState().Or3Result[source];
+}
+
+void EnableMenusForSimulation(bool enabled) {
+    model::MainFrameItems* frame = model::MainWindow();
+    if (!frame)
+        return;
+    for (const char* name : {"mnuFile", "mnuEdit", "mnuView", "mnuConfig", "mnuSimulation", "mnuTransfer",
+                             "mnuOptionS", "mnuHelp"})
+        if (QMenu* menu = frame->menu(QString::fromLatin1(name))) {
+            menu->setEnabled(enabled);
+            menu->menuAction()->setEnabled(enabled);
+        }
+    if (auto* toolbar = frame->window().findChild<QToolBar*>(QStringLiteral("toolbarMain")))
+        toolbar->setEnabled(enabled);
+    if (Form1* window = LadderWindow())
+        window->Picture4->setEnabled(enabled);
 }
 
 bool PaintRunStates() {

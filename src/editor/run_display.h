@@ -30,6 +30,11 @@ void PaintCell(int16_t position, int16_t state, int16_t kind);
 // Paints the visible page in its run colours: true after painting, false after an error it has shown.
 bool PaintRunStates();
 
+// Locks (false) or unlocks (true) the main window's commands while the controller simulator window is
+// open: the File, Edit, View, Configuration, Simulation, Transfer, Options and Help menus, the main
+// toolbar and the ladder page. Analog and What's New? stay as they are.
+void EnableMenusForSimulation(bool enabled);
+
 // The signal that reaches the coil of a ladder line: the Or3Result of the group the compiler stored for
 // the coil's function and element, 0 for a coil with no such group.
 int16_t CoilRunState(int line);
