@@ -1,6 +1,4 @@
 #include "editor/ladder_window.h"
-
-#include "editor/run_display.h"
 #include "editor/undo_commands.h"
 
 #include "comm/comm_settings.h"
@@ -11,6 +9,7 @@
 #include "editor/element_codes.h"
 #include "editor/mouse_pointers.h"
 #include "editor/program_open_save.h"
+#include "editor/run_display.h"
 #include "model/app_identity.h"
 #include "model/form_translation.h"
 #include "model/main_frame.h"
