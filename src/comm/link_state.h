@@ -1,11 +1,14 @@
 #pragma once
-// The flags through which the controller link, its error dialog and the frame's timers talk to a request
-// that is waiting for its reply.
+// The flags and buffers through which the controller link, its error dialog and the frame's timers talk to
+// a request that is waiting for its reply. Only one request is in progress at a time, so one set serves.
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 namespace comm {
+
+using Bytes = std::vector<uint8_t>;
 
 struct LinkState {
     bool ResponseReady = false;
@@ -19,6 +22,16 @@ struct LinkState {
     bool ModbusIdFound = false;
     uint8_t ScanCounter = 0;
     QString DeviceFirmwareText;
+    // The TCP connection made from the settings dialog is up.
+    bool EthernetConnected = false;
+    // The result code of the link's last attempt, for diagnosis.
+    uint8_t LastAttemptResult = 0;
+    // The number of USB bridges that the last count found.
+    int32_t UsbDeviceCount = 0;
+
+    Bytes TxBuffer;       // the request as last sent
+    Bytes SerialRxBuffer; // the last serial reply, complete after the frame gap
+    Bytes TcpRxBuffer;    // the reply gathered from the socket since the last send
 };
 
 LinkState& linkState();

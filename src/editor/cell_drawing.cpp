@@ -307,6 +307,22 @@ template <typename Step> void runTrapped(Step step) {
 
 } // namespace
 
+bool isUndrawableValue(const model::RunTimeError& error) {
+    return error.kind() == model::ErrorKind::InvalidCall || error.kind() == model::ErrorKind::ElementNotFound;
+}
+
+void reportDrawingFault(const model::RunTimeError& error) {
+    bool& shown = editor::editorState().DrawingFaultShown;
+    if (shown)
+        return;
+    shown = true;
+    platform::MsgBox(error.description(), platform::vbCritical, model::AppTitle);
+}
+
+void forgetDrawingFaults() {
+    editor::editorState().DrawingFaultShown = false;
+}
+
 QString elementLabelText(int16_t code, int16_t operand) {
     int letter = code;
     if (code == model::kTimeSwitch)
@@ -326,10 +342,12 @@ void RefreshLadderPage(int16_t withChecks) {
     if (editor::LadderWindow()) {
         editor::runTrapped([] { RefreshLineLabels(); });
         editor::runTrapped([] {
-            const double s = editor::DrawingScale();
-            RefreshContactCells(s);
-            RefreshConnectionCells(s);
-            RefreshCoilCells(s);
+            editor::drawTrapped([] {
+                const double s = editor::DrawingScale();
+                RefreshContactCells(s);
+                RefreshConnectionCells(s);
+                RefreshCoilCells(s);
+            });
         });
         editor::runTrapped([] { editor::ShowElementNames(); });
     }

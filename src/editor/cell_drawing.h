@@ -5,6 +5,8 @@
 // three Show...Cell procedures. Coordinates are the cell picture's pixels, rounded halves to even.
 #include <QString>
 
+#include "model/run_time_error.h"
+
 #include <cstdint>
 
 namespace editor {
@@ -30,6 +32,26 @@ EditMode currentEditMode();
 // The label of a contact or coil element: its letter (lower case for a normally-closed contact, Ø and ø
 // for a time switch) and operand - 209. A code that gives no character raises InvalidCall.
 QString elementLabelText(int16_t code, int16_t operand);
+
+// A ladder value that cannot be drawn (a code without a character, a coil function without a glyph) is told
+// once per program: the page is drawn again at every refresh, scroll and edit, and the user must be able to
+// go on working and mend the value.
+bool isUndrawableValue(const model::RunTimeError& error);
+void reportDrawingFault(const model::RunTimeError& error);
+// A new program starts with nothing told.
+void forgetDrawingFaults();
+
+// Runs one drawing of cells; a value that cannot be drawn ends that drawing where it stands and is told as
+// above, so that no open, undo, selection or refresh lets it escape. Other errors go on to the caller.
+template <typename Draw> void drawTrapped(Draw draw) {
+    try {
+        draw();
+    } catch (const model::RunTimeError& error) {
+        if (!isUndrawableValue(error))
+            throw;
+        reportDrawingFault(error);
+    }
+}
 
 // Redraws the visible page: line numbers and comments, every cell in its normal colour (so the highlight
 // goes), the element comments, and with withChecks = -1 the program check. A step that fails is reported

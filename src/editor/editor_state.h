@@ -21,6 +21,8 @@ struct EditorState {
     // The cell picture last found showing the highlight colour: 1 contact, 2 connection, 3 coil.
     int16_t HighlightedCellKind = 1;
     int16_t HighlightedCellIndex = 0;
+    // Set once the program's first value that cannot be drawn has been told.
+    bool DrawingFaultShown = false;
 };
 
 EditorState& editorState();

@@ -18,6 +18,7 @@
 #include "model/program_model.h"
 #include "model/undo_redo.h"
 #include "model/window_links.h"
+#include "runtime/program_reset.h"
 #include "platform/form_scaling.h"
 #include "platform/forms.h"
 #include "platform/help.h"
@@ -542,13 +543,13 @@ void Form1::connectLinks() {
                            : kind == 3 && focus(Pict_coil);
     };
     links.ShowContactCell = [](int16_t index, uint32_t back) {
-        editor::ShowContactCell(index, back, editor::DrawingScale());
+        editor::drawTrapped([&] { editor::ShowContactCell(index, back, editor::DrawingScale()); });
     };
     links.ShowConnectionCell = [](int16_t index, uint32_t back) {
-        editor::ShowConnectionCell(index, back, editor::DrawingScale());
+        editor::drawTrapped([&] { editor::ShowConnectionCell(index, back, editor::DrawingScale()); });
     };
     links.ShowCoilCell = [](int16_t index, uint32_t back) {
-        editor::ShowCoilCell(index, back, editor::DrawingScale());
+        editor::drawTrapped([&] { editor::ShowCoilCell(index, back, editor::DrawingScale()); });
     };
     // The comment labels under the page's cells are the ones the page refresh fills.
     links.RefreshCommentLabels = [] { editor::ShowElementNames(); };
@@ -559,6 +560,7 @@ void Form1::connectLinks() {
     links.SelectRung = [this](int16_t line) { SelectRung(line); };
     links.RepaintSelectedCell = [] { editor::RepaintSelectedCell(); };
     model::uiHooks().resetLadderScroll = [this] { VScroll1->setValue(0); };
+    model::uiHooks().forgetDrawingFaults = [] { editor::forgetDrawingFaults(); };
 }
 
 void Form1::disconnectLinks() {
@@ -589,6 +591,7 @@ void Form1::disconnectLinks() {
     links.ShowCoilCell = nullptr;
     links.SelectCellByIndex = nullptr;
     model::uiHooks().resetLadderScroll = nullptr;
+    model::uiHooks().forgetDrawingFaults = nullptr;
 }
 
 void Form1::Form_Load() {
@@ -628,6 +631,8 @@ void Form1::Form_Load() {
     editorState().TopLine = int16_t(VScroll1->value());
     editorState().SelCellKind = kNoKind;
     editor::RefreshLadderPage(-1);
+    // The check of the first drawing marks the messages in use; only then may the others be emptied.
+    runtime::ClearUnusedTextMessages();
 
     platform::HookMouseWheel(*this);
     comm::ApplySerialSettings();
@@ -940,16 +945,18 @@ void Form1::SelectCell(int16_t kind, int16_t index) {
         if (kind == kContactKind) {
             s.CurrentCellIndex = int16_t(s.CurrentLineStart + 3 * k);
             s.CellIsCoil = 0;
-            editor::ShowContactCell(index, editor::HighlightColour, scale);
+            editor::drawTrapped(
+                [&] { editor::ShowContactCell(index, editor::HighlightColour, scale); });
         } else {
             s.CurrentCellIndex = int16_t(s.CurrentLineStart + 3 * k + 2);
-            editor::ShowConnectionCell(index, editor::HighlightColour, scale);
+            editor::drawTrapped(
+                [&] { editor::ShowConnectionCell(index, editor::HighlightColour, scale); });
         }
     } else if (kind == kCoilKind) {
         s.CurrentLineStart = int16_t((s.TopLine + index) * model::kCellsPerLine);
         s.CurrentCellIndex = int16_t(s.CurrentLineStart + model::kCoilCodeCell);
         s.CellIsCoil = 1;
-        editor::ShowCoilCell(index, editor::HighlightColour, scale);
+        editor::drawTrapped([&] { editor::ShowCoilCell(index, editor::HighlightColour, scale); });
     }
     SetCellHelpContext();
     s.SelCellIndex = index;
@@ -966,19 +973,21 @@ void Form1::SetCellHelpContext() {
 void Form1::DeselectPresentCell() {
     const editor::EditorState& s = editorState();
     const double scale = editor::DrawingScale();
-    switch (s.SelCellKind) {
-    case kContactKind:
-        editor::ShowContactCell(s.SelCellIndex, editor::ContactBackColour, scale);
-        break;
-    case kConnectionKind:
-        editor::ShowConnectionCell(s.SelCellIndex, editor::ConnectionBackColour, scale);
-        break;
-    case kCoilKind:
-        editor::ShowCoilCell(s.SelCellIndex, editor::CoilBackColour, scale);
-        break;
-    default:
-        break;
-    }
+    editor::drawTrapped([&] {
+        switch (s.SelCellKind) {
+        case kContactKind:
+            editor::ShowContactCell(s.SelCellIndex, editor::ContactBackColour, scale);
+            break;
+        case kConnectionKind:
+            editor::ShowConnectionCell(s.SelCellIndex, editor::ConnectionBackColour, scale);
+            break;
+        case kCoilKind:
+            editor::ShowCoilCell(s.SelCellIndex, editor::CoilBackColour, scale);
+            break;
+        default:
+            break;
+        }
+    });
 }
 
 void Form1::show_new_contact_selection(int16_t index) {
@@ -1021,13 +1030,17 @@ void Form1::PaintRung(int16_t line, int16_t state) {
         return;
     const bool highlighted = state != 0;
     const double scale = editor::DrawingScale();
-    for (int k = 0; k < 3; ++k) {
-        const int16_t i = int16_t(3 * line + k);
-        editor::ShowContactCell(i, highlighted ? editor::HighlightColour : editor::ContactBackColour, scale);
-        editor::ShowConnectionCell(i, highlighted ? editor::HighlightColour : editor::ConnectionBackColour,
+    editor::drawTrapped([&] {
+        for (int k = 0; k < 3; ++k) {
+            const int16_t i = int16_t(3 * line + k);
+            editor::ShowContactCell(
+                i, highlighted ? editor::HighlightColour : editor::ContactBackColour, scale);
+            editor::ShowConnectionCell(
+                i, highlighted ? editor::HighlightColour : editor::ConnectionBackColour, scale);
+        }
+        editor::ShowCoilCell(line, highlighted ? editor::HighlightColour : editor::CoilBackColour,
                                    scale);
-    }
-    editor::ShowCoilCell(line, highlighted ? editor::HighlightColour : editor::CoilBackColour, scale);
+    });
 }
 
 void Form1::Diselect_NumberBar() {

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -35,9 +36,10 @@ constexpr int kRows = 5, kColumns = 6;
 constexpr int16_t kLastSelectableModel = 3;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
-// How much wider than the grid's own default each column is, and how much higher the header row.
+// How wide each column is against the plainest one, and how much higher the header row is than a model row.
 constexpr std::array<double, kColumns> kColumnFactors = {2, 1, 1.5, 2, 2, 1.5};
 constexpr double kHeaderRowFactor = 1.4;
+constexpr double kColumnUnits = 10; // the sum of kColumnFactors
 
 constexpr std::array<int16_t, kColumns - 1> kHeaderIds = {346, 4106, 4107, 4108, 4109};
 
@@ -59,8 +61,26 @@ QString modelName(int16_t id) {
     return platform::lookupString(id).value_or(QString());
 }
 
-int scaledPixels(int pixels, double factor) {
-    return platform::twipsToPixels(std::nearbyint(platform::pixelsToTwips(pixels) * factor));
+// The columns share the grid's width and the rows its height in the proportions above, so that every
+// model and the whole of every header show without scrolling; a header too long for its column wraps
+// onto the second line that the higher header row leaves room for.
+void fitGridToItsSize(QTableWidget& grid) {
+    const int frame = 2 * grid.frameWidth();
+    const double unit = (grid.width() - frame) / kColumnUnits;
+    for (int column = 0; column < kColumns; ++column)
+        grid.setColumnWidth(column, int(std::floor(unit * kColumnFactors[std::size_t(column)])));
+    const double height = grid.height() - frame;
+    double rowHeight = height / (kRows - 1 + kHeaderRowFactor);
+    int headerHeight = int(std::floor(rowHeight * kHeaderRowFactor));
+    // Two lines of text and the grid line under them, whatever the proportion gives.
+    const int twoLines = 2 * QFontMetrics(grid.font()).lineSpacing() + 2;
+    if (headerHeight < twoLines) {
+        headerHeight = twoLines;
+        rowHeight = (height - headerHeight) / (kRows - 1);
+    }
+    grid.setRowHeight(0, headerHeight);
+    for (int row = 1; row < kRows; ++row)
+        grid.setRowHeight(row, int(std::floor(rowHeight)));
 }
 
 QTableWidgetItem* fixedCell(const QString& text) {
@@ -143,6 +163,9 @@ void config_form::buildGrid() {
     gd1->verticalHeader()->hide();
     gd1->horizontalHeader()->setMinimumSectionSize(0);
     gd1->verticalHeader()->setMinimumSectionSize(0);
+    gd1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    gd1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    gd1->setWordWrap(true);
     platform::setGeometryTwips(*gd1, 120, 240, 11475, 1815);
 }
 
@@ -154,20 +177,18 @@ void config_form::Form_Load() {
     // A code the dialog cannot show becomes the first model at once, whatever the dialog ends with.
     if (data.ControllerModel > kLastSelectableModel)
         data.ControllerModel = 0;
-    widenGrid();
     fillGrid();
     gd1->setCurrentCell(data.ControllerModel + 1, 1);
     for (std::size_t i = 0; i < Check1.size(); ++i)
         Check1[i]->setChecked(data.ExpansionPresent[i] != 0);
     platform::ScaleFormForResolution(*this);
     platform::ScaleFormForDpi(*this);
+    // The grid's size is final only after the scaling.
+    widenGrid();
 }
 
 void config_form::widenGrid() {
-    for (int column = 0; column < kColumns; ++column)
-        gd1->setColumnWidth(column,
-                            scaledPixels(gd1->columnWidth(column), kColumnFactors[std::size_t(column)]));
-    gd1->setRowHeight(0, scaledPixels(gd1->rowHeight(0), kHeaderRowFactor));
+    fitGridToItsSize(*gd1);
 }
 
 void config_form::fillGrid() {

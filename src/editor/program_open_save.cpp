@@ -108,13 +108,13 @@ bool writeLockedProgram(const SaveTarget& target) {
     model::ProgramData& p = program();
     const QString oldPath = p.ProgramFilePath;
     if (!model::SaveProgramFile(target.path)) {
-        if (target.path == oldPath)
+        if (model::isSameProgramFile(target.path, oldPath))
             s.LockFileNumbers[0] = std::move(s.LockFileNumbers[1]);
         else
             platform::removeLockFile(model::lockFilePath(target.path), s.LockFileNumbers[1]);
         return false;
     }
-    if (!oldPath.isEmpty() && oldPath != target.path)
+    if (!oldPath.isEmpty() && !model::isSameProgramFile(oldPath, target.path))
         model::ReleaseProgramFiles(oldPath);
     s.LockFileNumbers[0] = std::move(s.LockFileNumbers[1]);
     p.ProgramFilePath = target.path;
@@ -122,6 +122,22 @@ bool writeLockedProgram(const SaveTarget& target) {
     model::showMainCaption();
     model::ProgramModified() = false;
     return true;
+}
+
+// Takes the lock of the file about to be written into element 1. The program's own file keeps the lock it
+// holds, so that no other opener can take the file while it is rewritten; only its side files go.
+bool lockSaveTarget(const QString& path) {
+    model::OpenFileState& s = openFileState();
+    const QString& own = program().ProgramFilePath;
+    if (!model::isSameProgramFile(own, path))
+        return model::LockProgramFile(path);
+    if (s.LockFileNumbers[0].holds(model::lockFilePath(path))) {
+        model::releaseSideFiles(own);
+        s.LockFileNumbers[1] = std::move(s.LockFileNumbers[0]);
+        return true;
+    }
+    model::ReleaseProgramFiles(own);
+    return model::LockProgramFile(path);
 }
 
 bool renameFolder(QString& folder, const QString& newPath) {
@@ -250,7 +266,6 @@ void LoadCommandLineProgram() {
     runtime::ClearUnusedBlocks();
     model::rebuildUndoFolders();
     model::ConvertOldElementNumbers();
-    runtime::ClearUnusedTextMessages();
 }
 
 void InitialiseProgram() {
@@ -320,9 +335,7 @@ int16_t SaveProgram(bool saveAs) {
         saveAs || p.ProgramFileName == kUntitledTitle || p.ProgramFileName.endsWith(QStringLiteral(".g50"));
     if (needsDialog ? !chooseSaveTarget(dialog, target) : !mayReplaceExistingFile(target))
         return kSaveCancelled;
-    if (!p.ProgramFilePath.isEmpty() && p.ProgramFilePath == target.path)
-        model::ReleaseProgramFiles(p.ProgramFilePath);
-    if (!model::LockProgramFile(target.path)) {
+    if (!lockSaveTarget(target.path)) {
         MsgBox(QStringLiteral("Can not replace. File already opened!"), platform::vbOKOnly, model::AppTitle);
         moveUndoFoldersToTitle(target.title);
         return kSaveLockRefused;
@@ -334,13 +347,10 @@ int16_t SaveProgram(bool saveAs) {
 }
 
 int16_t Save_File_BeforeSend() {
-    const model::ProgramData& p = program();
     const SaveTarget target = saveTargetOfProgram();
     if (!mayReplaceExistingFile(target))
         return editor::kSaveCancelled;
-    if (!p.ProgramFilePath.isEmpty() && p.ProgramFilePath == target.path)
-        model::ReleaseProgramFiles(p.ProgramFilePath);
-    if (!model::LockProgramFile(target.path))
+    if (!lockSaveTarget(target.path))
         return editor::kSaveDone;
     return writeLockedProgram(target) ? editor::kSaveDone : editor::kSaveWriteFailed;
 }

@@ -17,8 +17,9 @@ void OpenCommandLineFile();
 void OpenCommandLineFile(const QString& commandLine);
 
 // The ladder window's load of the command-line program, when FileToOpen names one: the program is read,
-// tidied and given its undo folders. A file that cannot be read leaves an untitled empty program and gives
-// up its lock, so that no later save can overwrite it.
+// tidied and given its undo folders; its unused text messages are emptied by the window after the first
+// drawing, whose check marks the used ones. A file that cannot be read leaves an untitled empty program and
+// gives up its lock, so that no later save can overwrite it.
 void LoadCommandLineProgram();
 
 // Makes the model an empty program under the current ProgramFileName, gives it undo folders and releases

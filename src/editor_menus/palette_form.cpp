@@ -449,6 +449,8 @@ void Form2::Form_Load() {
     state.PaletteFamily = 0;
     state.SelectedTool = model::kNoTool;
     editor_menus::FillElementPalette();
+    // The ladder window loaded the program, and showed its model, before this window existed.
+    model::ApplyModelToUI();
 }
 
 void Form2::Form_Activate() {

@@ -42,12 +42,14 @@ QAction* cellItem(int index) {
     return model::MainWindow()->mnuEditProperties[std::size_t(index)];
 }
 
-// A caption of "-" turns the item into a separator line, any other caption back into a command.
+// A caption of "-" turns the item into a separator line, any other caption back into a command. A
+// separator carries no text: the menu style would draw it at the line's left edge.
 void setCaption(int index, const char* text) {
     QAction* item = cellItem(index);
     const QString caption = QString::fromUtf8(text);
-    item->setSeparator(caption == QLatin1String("-"));
-    item->setText(caption);
+    const bool separator = caption == QLatin1String("-");
+    item->setSeparator(separator);
+    item->setText(separator ? QString() : caption);
 }
 
 void setVisible(std::initializer_list<int> indexes, bool visible) {

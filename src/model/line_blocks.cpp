@@ -48,6 +48,7 @@ LineBlocks splitIntoLineBlocks(const std::array<int16_t, kLadderCells>& grid) {
         ++blocks.count;
         blockOpen = false;
     }
+    blocks.lastBlockOpen = blockOpen;
     return blocks;
 }
 

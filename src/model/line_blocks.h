@@ -12,10 +12,13 @@ struct LineBlocks {
     int16_t count = 0;
     std::array<int16_t, kLadderLines> startLine{};
     std::array<int16_t, kLadderLines> endLine{};
+    // A block was still open after the last line: it is not counted, but its start is startLine[count].
+    bool lastBlockOpen = false;
 };
 
 // The line blocks of a grid. A block opens on a non-empty line that hangs from nothing above and closes
-// on the first non-empty line that links nothing below; a block still open after the last line is dropped.
+// on the first non-empty line that links nothing below; a block still open after the last line is not
+// counted.
 LineBlocks splitIntoLineBlocks(const std::array<int16_t, kLadderCells>& grid);
 
 // Finds the extents of every line block into ModelBlockCount, ModelBlockStartLine and ModelBlockEndLine.

@@ -16,6 +16,8 @@ struct ModelUiHooks {
     std::function<void()> applyModelToUI;
     std::function<void()> clearPaletteComments;
     std::function<void()> resetLadderScroll;
+    // The ladder window tells a value it cannot draw once per program; a cleared program is a new one.
+    std::function<void()> forgetDrawingFaults;
 };
 
 ModelUiHooks& uiHooks();

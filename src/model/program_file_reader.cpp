@@ -9,11 +9,11 @@
 #include "model/program_file_tokens.h"
 #include "platform/codec1252.h"
 #include "platform/forms.h"
+#include "platform/regular_file.h"
 #include "platform/string_table.h"
 
-#include <QFile>
-
 #include <algorithm>
+#include <optional>
 
 namespace model {
 namespace {
@@ -85,14 +85,15 @@ bool isVersionLine(const QByteArray& line) {
     return line.contains("VERSION");
 }
 
+// Far above the largest program the editor can make (every line comment and element comment full), so
+// that only a file that is no program at all is refused for its size.
+constexpr qint64 kLargestProgramFile = 4 * 1024 * 1024;
+
 QByteArray readWholeFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ProgramFileError("the file cannot be opened");
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw ProgramFileError("the file cannot be read");
-    return bytes;
+    std::optional<QByteArray> bytes = platform::readRegularFile(path, kLargestProgramFile);
+    if (!bytes)
+        throw ProgramFileError("the file cannot be read as a program");
+    return *std::move(bytes);
 }
 
 // A field that a conversion pushes beyond a byte is as wrong as a stored number that does not fit.

@@ -4,6 +4,7 @@
 #include "model/open_file_state.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <array>
 
@@ -25,10 +26,39 @@ bool removeName(const QString& path) {
     return QFile::remove(path);
 }
 
+// A chain of links longer than this is taken as a loop.
+constexpr int kLinkSteps = 40;
+
+// The one name of a file that every other name leads to: links and "." or ".." steps resolved. A file that
+// does not exist yet (the target of a Save As, or of a dangling link) is resolved through its folder.
+QString resolvedPath(const QString& path) {
+    QFileInfo info(path);
+    for (int step = 0; step < kLinkSteps && info.isSymLink() && !info.exists(); ++step)
+        info.setFile(info.symLinkTarget());
+    const QString canonical = info.canonicalFilePath();
+    if (!canonical.isEmpty())
+        return canonical;
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? info.absoluteFilePath() : folder + u'/' + info.fileName();
+}
+
 } // namespace
 
+// The lock goes with the file, not with the name it was opened by, so a second opener under a link or
+// another spelling of the path is refused as under the same name.
 QString lockFilePath(const QString& programPath) {
-    return programPath + QStringLiteral(".temp");
+    return resolvedPath(programPath) + QStringLiteral(".temp");
+}
+
+bool isSameProgramFile(const QString& a, const QString& b) {
+    return !a.isEmpty() && !b.isEmpty() && lockFilePath(a) == lockFilePath(b);
+}
+
+void releaseSideFiles(const QString& programPath) {
+    const std::optional<QString> retFile = retSideFilePath(programPath);
+    if (!retFile || !removeName(*retFile))
+        return;
+    removeName(imageFileOfRetFile(*retFile));
 }
 
 std::optional<QString> retSideFilePath(const QString& programPath) {
@@ -64,12 +94,8 @@ bool LockStartupFile(const QString& path) {
 void ReleaseProgramFiles(const QString& path) {
     if (path.isEmpty())
         return;
-    if (!platform::removeLockFile(model::lockFilePath(path), model::openFileState().LockFileNumbers[0]))
-        return;
-    const std::optional<QString> retFile = model::retSideFilePath(path);
-    if (!retFile || !model::removeName(*retFile))
-        return;
-    model::removeName(model::imageFileOfRetFile(*retFile));
+    if (platform::removeLockFile(model::lockFilePath(path), model::openFileState().LockFileNumbers[0]))
+        model::releaseSideFiles(path);
 }
 
 QString GetImageFilePath(const QString& path) {

@@ -9,8 +9,13 @@
 
 namespace model {
 
-// <program path>.temp
+// <program path>.temp, beside the file that the path names once its links are resolved: every name of one
+// file has the same lock file.
 QString lockFilePath(const QString& programPath);
+// Whether two program paths name one file (neither empty).
+bool isSameProgramFile(const QString& a, const QString& b);
+// Deletes the ".ret" side file of a program and, once it is gone, the ".LAD" image file beside it.
+void releaseSideFiles(const QString& programPath);
 // The program path with its final ".s53", ".g53" or ".h53" (exact case) replaced by ".ret"; nothing for a
 // path with another extension.
 std::optional<QString> retSideFilePath(const QString& programPath);

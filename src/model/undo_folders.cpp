@@ -80,6 +80,8 @@ QString canonicalFolder(const QString& path) {
     return QFileInfo(path).canonicalFilePath();
 }
 
+} // namespace
+
 // One of the history's own folders: an absolute path straight inside the Undo root, or inside the Redo root
 // beside it, and a real folder rather than a link to somewhere else.
 bool isHistoryFolder(const QString& folder) {
@@ -96,8 +98,6 @@ bool isHistoryFolder(const QString& folder) {
     const QString redoRoot = QFileInfo(undoRoot).path() + QStringLiteral("/Redo");
     return parent == canonicalFolder(undoRoot) || parent == canonicalFolder(redoRoot);
 }
-
-} // namespace
 
 UndoState& undoState() {
     static UndoState state;
@@ -150,6 +150,7 @@ bool rebuildUndoFolders() {
     const QString title = program().ProgramFileName;
     model::FindFreeUndoFolder(title);
     s.ProgramFileBaseName = baseOfTitle(title).value_or(QString());
+    s.HistoryOff = false;
     claimUndoFolder(s);
     const bool undoCreated = model::CreateFolderPath(s.UndoFolderPath);
     const bool redoCreated = model::CreateFolderPath(s.RedoFolderPath);

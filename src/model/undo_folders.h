@@ -18,6 +18,9 @@ struct UndoState {
     // The enabled states last given to Edit > Undo and Edit > Redo; the toolbar buttons follow them.
     bool mnuEditUndoEnabled = false;
     bool mnuEditRedoEnabled = false;
+    // Set when a folder of the document's history turned out unusable: the document is edited on without
+    // undo until it is replaced, and the user was told once.
+    bool HistoryOff = false;
 };
 
 UndoState& undoState();
@@ -32,6 +35,10 @@ QString snapshotFilePath(const QString& folder, int slot);
 // Whether the folder holds at least one snapshot file. A folder that does not exist holds none; any other
 // failure to list it leaves its description in `error`.
 bool hasSnapshotFiles(const QString& folder, QString* error = nullptr);
+
+// One of the history's own folders: an absolute path straight inside the Undo root, or inside the Redo root
+// beside it, and a real folder rather than a link to somewhere else.
+bool isHistoryFolder(const QString& folder);
 
 // Deletes the snapshot files of one of the history's own folders; true when at least one was deleted and
 // none failed. A folder that is empty, relative, outside the Undo and Redo roots or a link is refused.

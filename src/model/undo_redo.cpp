@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace model {
 namespace {
@@ -24,12 +25,52 @@ int16_t previousSlot(int16_t newest) {
     return newest == 0 ? kUndoSlots - 1 : int16_t(newest - 1);
 }
 
-// A snapshot goes only into an absolute folder, so that a history whose folders were never built writes
-// nothing into the root or the current folder.
-bool writeSnapshot(const QString& folder, int slot) {
-    if (folder.isEmpty() || QDir::isRelativePath(folder))
+const QString kHistoryOffMessage = QStringLiteral("Error while checking Undo and Redo folders.");
+
+void turnHistoryOff() {
+    UndoState& s = undoState();
+    if (s.HistoryOff)
+        return;
+    s.HistoryOff = true;
+    platform::MsgBox(kHistoryOffMessage, platform::vbExclamation, model::AppTitle);
+}
+
+// A history whose folders were never built (an empty or relative path) quietly has nothing; a folder that
+// is there but is not one of the history's own, a link among them, turns the history off.
+bool historyFolderUsable(const QString& folder) {
+    if (undoState().HistoryOff || folder.isEmpty() || QDir::isRelativePath(folder))
         return false;
-    return model::SaveProgramFile(snapshotFilePath(folder, slot));
+    if (isHistoryFolder(folder))
+        return true;
+    turnHistoryOff();
+    return false;
+}
+
+// A name that is there must be a plain file: writing through a planted link would replace its target.
+bool mayReplaceSnapshot(const QString& path) {
+    const QFileInfo info(path);
+    return !info.isSymLink() && (!info.exists() || info.isFile());
+}
+
+// A snapshot goes only into one of the history's own folders, and onto no name but a plain file. A folder
+// that has gone is left to the writer, whose one box says why; either failure ends the document's history,
+// so that the edits go on without a box at each of them.
+bool writeSnapshot(const QString& folder, int slot) {
+    UndoState& s = undoState();
+    if (s.HistoryOff || folder.isEmpty() || QDir::isRelativePath(folder))
+        return false;
+    const QFileInfo folderInfo(folder);
+    const QString path = snapshotFilePath(folder, slot);
+    if ((folderInfo.exists() || folderInfo.isSymLink()) &&
+        (!isHistoryFolder(folder) || !mayReplaceSnapshot(path))) {
+        turnHistoryOff();
+        return false;
+    }
+    if (!model::SaveProgramFile(path)) {
+        s.HistoryOff = true;
+        return false;
+    }
+    return true;
 }
 
 // Reads a snapshot into a copy of the program, so that a file that cannot be read leaves the program as it
@@ -97,7 +138,7 @@ bool ClassUndoRedo::PerformUndoAction(int16_t& CharPointer, int16_t& bLine) {
     const SlotEntry recorded = undoSlots_[UndoAction];
     const QString& folder = undoState().UndoFolderPath;
     ProgramData restored;
-    if (!readSnapshot(folder, UndoAction, restored))
+    if (!historyFolderUsable(folder) || !readSnapshot(folder, UndoAction, restored))
         return false;
     AddRedoAction(recorded.CharPointer, recorded.bLine);
     CharPointer = recorded.CharPointer;
@@ -114,7 +155,7 @@ bool ClassUndoRedo::PerformRedoAction(int16_t& CharPointer, int16_t& bLine) {
     const SlotEntry recorded = redoSlots_[RedoAction];
     const QString& folder = undoState().RedoFolderPath;
     ProgramData restored;
-    if (!readSnapshot(folder, RedoAction, restored))
+    if (!historyFolderUsable(folder) || !readSnapshot(folder, RedoAction, restored))
         return false;
     inRedo_ = true;
     AddUndoAction(recorded.CharPointer, recorded.bLine);
@@ -128,11 +169,11 @@ bool ClassUndoRedo::PerformRedoAction(int16_t& CharPointer, int16_t& bLine) {
 }
 
 bool ClassUndoRedo::CanUndoMore() {
-    return hasSnapshotsOrReport(undoState().UndoFolderPath);
+    return !undoState().HistoryOff && hasSnapshotsOrReport(undoState().UndoFolderPath);
 }
 
 bool ClassUndoRedo::CanRedoMore() {
-    return hasSnapshotsOrReport(undoState().RedoFolderPath);
+    return !undoState().HistoryOff && hasSnapshotsOrReport(undoState().RedoFolderPath);
 }
 
 ClassUndoRedo& UndoRedoHistory() {

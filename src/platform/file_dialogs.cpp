@@ -1,5 +1,7 @@
 #include "platform/file_dialogs.h"
 
+#include "platform/forms.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -29,14 +31,32 @@ FileDialogAnswer showRealDialog(const FileDialogRequest& request) {
     return FileDialogAnswer::chosen(dialog.selectedFiles().constFirst());
 }
 
+// The folder a chosen name would go into is there (a name typed into the dialog may lead anywhere).
+bool folderExists(const QString& path) {
+    return QFileInfo(QFileInfo(path).absolutePath()).isDir();
+}
+
+// With "path must exist" a name in a folder that is not there is refused as the dialog itself refuses it:
+// it says so and stays open, with the refused name, for another choice.
 bool show(CommonDialog& dialog, FileDialogKind kind) {
-    const FileDialogAnswer answer =
-        showFileDialog({kind, dialog.FileName, dialog.Filter, dialog.DefaultExt, dialog.Flags});
-    if (answer.cancelled)
-        return false;
-    dialog.FileName = answer.fileName;
-    dialog.FileTitle = answer.fileTitle;
-    return true;
+    QString startName = dialog.FileName;
+    for (;;) {
+        const FileDialogAnswer answer =
+            showFileDialog({kind, startName, dialog.Filter, dialog.DefaultExt, dialog.Flags});
+        if (answer.cancelled)
+            return false;
+        if ((dialog.Flags & cdlOFNPathMustExist) && !folderExists(answer.fileName)) {
+            MsgBox(answer.fileName +
+                       QStringLiteral("\r\nPath does not exist.\r\nCheck the path and try again."),
+                   vbExclamation,
+                   kind == FileDialogKind::Save ? QStringLiteral("Save As") : QStringLiteral("Open"));
+            startName = answer.fileName;
+            continue;
+        }
+        dialog.FileName = answer.fileName;
+        dialog.FileTitle = answer.fileTitle;
+        return true;
+    }
 }
 
 } // namespace

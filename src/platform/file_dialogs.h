@@ -55,7 +55,8 @@ struct CommonDialog {
     QString DefaultExt;
     int Flags = 0;
 
-    // Show the dialog; false when it was cancelled, which leaves FileName and FileTitle as they were.
+    // Show the dialog; false when it was cancelled, which leaves FileName and FileTitle as they were. With
+    // cdlOFNPathMustExist a name whose folder is missing is refused with a box and the dialog shows again.
     bool ShowOpen();
     bool ShowSave();
 };

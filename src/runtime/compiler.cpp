@@ -41,7 +41,7 @@ constexpr int kContact1 = 0, kContact2 = 3, kContact3 = 6;
 constexpr int kConnection1 = 2, kConnection2 = 5, kConnection3 = 8;
 
 // A connection cell holds 128 plus its direction bits (1 left, 2 up, 4 right, 8 down).
-constexpr int16_t kUp = 2, kRight = 4, kDown = 8;
+constexpr int16_t kUp = 2, kRight = 4;
 constexpr int16_t kFirstConnection = 128;
 
 const std::array<int16_t, model::kLadderCells>& ladder() {
@@ -429,11 +429,14 @@ bool CheckOpenLinks() {
     return true;
 }
 
-// The network is built block by block; a program without a block has nothing to compile.
+// The network is built block by block; a program without a block has nothing to compile. The start of a
+// block is stored as soon as it opens, so one still open after the last line leaves its start behind the
+// counted blocks.
 bool SplitIntoBlocks(CompiledProgram& c) {
     const model::LineBlocks blocks = model::splitIntoLineBlocks(ladder());
     c.ModelBlockCount = blocks.count;
-    std::copy_n(blocks.startLine.begin(), blocks.count, c.ModelBlockStartLine.begin());
+    std::copy_n(blocks.startLine.begin(), blocks.count + (blocks.lastBlockOpen ? 1 : 0),
+                c.ModelBlockStartLine.begin());
     std::copy_n(blocks.endLine.begin(), blocks.count, c.ModelBlockEndLine.begin());
     return c.ModelBlockCount > 0 || fail(50, text(4263));
 }

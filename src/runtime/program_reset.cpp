@@ -134,6 +134,8 @@ void ClearProgram() {
         model::uiHooks().clearPaletteComments();
     if (model::uiHooks().resetLadderScroll)
         model::uiHooks().resetLadderScroll();
+    if (model::uiHooks().forgetDrawingFaults)
+        model::uiHooks().forgetDrawingFaults();
 }
 
 void ClearUnusedBlocks() {

@@ -13,6 +13,7 @@ constexpr int kAuxRelayStateFirst = 312;
 constexpr int kAuxRelayInvertedFirst = 376;
 // Slot of timer n's output.
 constexpr int kTimerStateFirst = 72;
+// Compiled signals, one per ladder line at most.
 constexpr int kSignals = 250;
 
 struct RunState {

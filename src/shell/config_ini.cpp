@@ -8,13 +8,18 @@
 #include "platform/codec1252.h"
 #include "platform/folders.h"
 #include "platform/forms.h"
+#include "platform/regular_file.h"
+#include "model/app_identity.h"
+#include "model/app_state.h"
 
+#include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 namespace shell {
 namespace {
@@ -140,9 +145,25 @@ const std::array<KeyRule, 14>& keysInReadOrder() {
     return rules;
 }
 
-void readSettings(QFile& file) {
-    if (!file.open(QIODevice::ReadOnly))
-        throw RunTimeError(openFailureOf(file.fileName(), false));
+// Far above any hand-edited settings file; a larger one is not Config.ini.
+constexpr qint64 kLargestConfigFile = 1024 * 1024;
+
+// The file's bytes. A FIFO or a device is refused as a file that cannot be used, a file beyond any
+// settings file as unreadable.
+QByteArray configFileContent(const QString& path) {
+    platform::ReadRefusal why{};
+    std::optional<QByteArray> bytes = platform::readRegularFile(path, kLargestConfigFile, &why);
+    if (bytes)
+        return *std::move(bytes);
+    if (why == platform::ReadRefusal::CannotOpen || why == platform::ReadRefusal::NotRegular)
+        throw RunTimeError(openFailureOf(path, false));
+    throw RunTimeError(ErrorKind::DeviceIoError);
+}
+
+void readSettings(const QString& path) {
+    QByteArray content = configFileContent(path);
+    QBuffer file(&content);
+    file.open(QIODevice::ReadOnly);
     QString key = kSectionLine;
     QString value;
     if (!FindConfigKey(file, key, value))
@@ -192,13 +213,16 @@ QByteArray configFileBytes() {
     return platform::toCp1252(text);
 }
 
-void writeSettings(QFile& file) {
+// The new text goes to a file beside the old one and takes its name only once it is whole, so a crash or
+// a kill during the write leaves the old settings as they were.
+void writeSettings(const QString& path) {
     // No installer creates the user's folder of Config.ini, so the first write makes it.
-    platform::ensureFolder(QFileInfo(file.fileName()).absolutePath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw RunTimeError(openFailureOf(file.fileName(), true));
+    platform::ensureFolder(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw RunTimeError(openFailureOf(path, true));
     const QByteArray bytes = configFileBytes();
-    if (file.write(bytes) != bytes.size() || !file.flush())
+    if (file.write(bytes) != bytes.size() || !file.commit())
         throw RunTimeError(ErrorKind::DeviceIoError);
 }
 
@@ -206,23 +230,20 @@ void writeSettings(QFile& file) {
 
 void ReadConfigFile() {
     setDefaultsBeforeReading();
-    QFile file(model::ConfigFilePath());
     try {
-        readSettings(file);
+        readSettings(model::ConfigFilePath());
     } catch (const RunTimeError& error) {
         showError(error);
     }
 }
 
 void WriteConfigFile() {
-    QFile file(model::ConfigFilePath());
     try {
-        writeSettings(file);
+        writeSettings(model::ConfigFilePath());
     } catch (const RunTimeError& error) {
         showError(error);
         return;
     }
-    file.close();
     if (!comm::commSettings().EthernetMode)
         comm::ApplySerialSettings();
 }

@@ -3,6 +3,7 @@
 
 #include "comm/comm_settings.h"
 #include "comm/crc_tables.h"
+#include "comm/link.h"
 #include "comm/link_state.h"
 #include "device/device_settings.h"
 #include "editor/editor_state.h"
@@ -16,6 +17,7 @@
 #include "model/form_translation.h"
 #include "model/host_helpers.h"
 #include "model/lang_string.h"
+#include "model/model_ui.h"
 #include "model/open_file_state.h"
 #include "model/palette_state.h"
 #include "model/program_file.h"
@@ -142,8 +144,9 @@ QAction* frmMain::addItem(QMenu* parent, const QString& name, const QString& tex
     return action;
 }
 
+// A separator carries no text: the menu style would draw it at the line's left edge.
 QAction* frmMain::addSeparator(QMenu* parent, const QString& name) {
-    QAction* bar = addItem(parent, name, QStringLiteral("-"));
+    QAction* bar = addItem(parent, name, QString());
     bar->setSeparator(true);
     return bar;
 }
@@ -434,6 +437,7 @@ void frmMain::buildTimers() {
     tmrTimeOut->setInterval(5000);
     connect(tmrPrint, &QTimer::timeout, this, &frmMain::tmrPrint_Timer);
     connect(tmrTimeOut, &QTimer::timeout, this, &frmMain::tmrTimeOut_Timer);
+    comm::useReplyTimer(tmrTimeOut);
 }
 
 void frmMain::tmrPrint_Timer() {
@@ -493,7 +497,7 @@ void frmMain::connectCommands() {
                 [this, i] { mnuViewEditModeMode_Click(i); });
     for (const auto& [name, offset] : kLanguageItems)
         connect(item(QString::fromLatin1(name)), &QAction::triggered, this,
-                [this, offset] { mnuLanguage_Click(offset); });
+                [this, offset = offset] { mnuLanguage_Click(offset); });
     for (QAction* button : toolbarMain->actions()) {
         const QString key = button->property(kKeyProperty).toString();
         if (!key.isEmpty())
@@ -722,6 +726,8 @@ void frmMain::mnuFileNew_Click() {
     p.ExpansionPresent.fill(0);
     model::paletteState().PaletteModule = 0;
     runtime::ClearProgram();
+    // The new program keeps the controller model; the windows show it again after the palette's reset.
+    model::ApplyModelToUI();
     model::callIfConnected(windows.RefreshLadderPage, true);
     model::callIfConnected(windows.SetVScroll1, 0);
     runtime::CheckProgram();

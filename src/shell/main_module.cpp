@@ -1,5 +1,6 @@
 #include "shell/main_module.h"
 
+#include "blocks/block_dialogs.h"
 #include "editor/cell_picture.h"
 #include "editor/editor_state.h"
 #include "editor/ladder_window.h"
@@ -88,6 +89,7 @@ bool Main(const QString& commandLine) {
         shell::ReadConfigFile();
         recordStartValues();
         model::MainWindow() = new frmMain;
+        blocks::ConnectBlockDialogLinks(shell::mainFrame());
         editor::OpenCommandLineFile(commandLine);
         model::MainWindowReady() = true;
         shell::mainFrame()->Form_Load();

@@ -3,6 +3,7 @@
 #include "ladder_window_fixture.h"
 
 #include "editor/coil_glyphs.h"
+#include "runtime/program_reset.h"
 #include "model/run_time_error.h"
 #include "runtime/error_list.h"
 
@@ -253,6 +254,30 @@ TEST_F(CellDrawing, ACoilFunctionWithoutGlyphIsReportedAndLeavesTheLaterCoilsUnd
     EXPECT_EQ(boxes.shown()[0].title, "Quorvel Software");
     EXPECT_FALSE(window->lblOPElement[5]->isHidden()) << "line 5's coil was not drawn again";
     EXPECT_EQ(window->Lab_contact[21]->text(), "start") << "the names step still ran";
+}
+
+// The page is drawn again at every refresh, scroll and edit: a coil that cannot be drawn is told at the
+// first of them, and again only in the next program.
+TEST_F(CellDrawing, ACoilFunctionWithoutGlyphIsToldOncePerProgram) {
+    const auto plantCoilWithoutGlyph = [this] {
+        setCell(3, 9, 200);
+        setCell(3, 10, 81);
+        setCell(3, 11, 211);
+    };
+    plantCoilWithoutGlyph();
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbOK);
+    refresh();
+    refresh();
+    window->VScroll1->setValue(1);
+    window->VScroll1->setValue(0);
+    EXPECT_EQ(boxes.prompts(), std::vector<QString>{"Element not found"});
+
+    runtime::ClearProgram();
+    plantCoilWithoutGlyph();
+    boxes.answer(platform::vbOK);
+    refresh();
+    EXPECT_EQ(boxes.prompts().size(), 2u) << "a new program tells it again";
 }
 
 // Element comments: n = operand - 210 (or - 49 in the older numbering); a number outside its family ends

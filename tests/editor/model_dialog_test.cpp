@@ -17,11 +17,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <vector>
@@ -456,6 +458,42 @@ TEST_F(ModelDialog, ApplyModelToUIWithoutWindowsStillTellsItsObserver) {
     model::ApplyModelToUI();
     EXPECT_EQ(told, 1);
     model::uiHooks() = model::ModelUiHooks{};
+}
+
+} // namespace
+
+namespace {
+
+// At its own size the dialog shows every model row and the whole of every text, as a user sees it without
+// scrolling, in each language; a header too long for its column wraps onto its second line.
+// QUORVEL_SCREENSHOT=<file> keeps the English picture.
+TEST_F(ModelDialog, EveryRowAndWholeTextsShowAtTheDialogsSize) {
+    constexpr int kTextMargin = 3; // the grid's own padding on each side of a cell's text
+    for (int16_t offset : {0, 900, 1800, 2700}) {
+        model::appState().LanguageOffset = offset;
+        openDialog([offset](QDialog& dialog) {
+            auto& f = form(dialog);
+            QTest::qWait(10);
+            if (const char* keep = std::getenv("QUORVEL_SCREENSHOT"); keep && offset == 0)
+                f.grab().save(QString::fromLocal8Bit(keep));
+            QTableWidget& grid = *f.gd1;
+            EXPECT_FALSE(grid.verticalScrollBar()->isVisible()) << offset;
+            const QRect shown = grid.viewport()->rect();
+            for (int row = 0; row < grid.rowCount(); ++row)
+                for (int column = 0; column < grid.columnCount(); ++column) {
+                    const QTableWidgetItem* item = grid.item(row, column);
+                    const QRect cell = grid.visualItemRect(item);
+                    EXPECT_TRUE(shown.contains(cell)) << offset << ": row " << row << " column " << column;
+                    const QRect room = cell.adjusted(kTextMargin, 0, -kTextMargin, 0);
+                    const QFont font = item->data(Qt::FontRole).isValid() ? item->font() : grid.font();
+                    const QRect needed = QFontMetrics(font).boundingRect(
+                        room, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, item->text());
+                    EXPECT_LE(needed.width(), room.width()) << offset << ": " << item->text().toStdString();
+                    EXPECT_LE(needed.height(), room.height()) << offset << ": " << item->text().toStdString();
+                }
+            return int(QDialog::Rejected);
+        });
+    }
 }
 
 } // namespace

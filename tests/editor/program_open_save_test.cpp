@@ -13,9 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -414,6 +417,51 @@ TEST_F(OpenSave, AnUnreadableFileLeavesAnUntitledProgramAndGivesUpItsLock) {
     EXPECT_EQ(loadedMarker(), 3);
 }
 
+// What is not a program file is refused at once with the reader's message, on every way a file is opened:
+// a FIFO without a writer (which would block before the window shows), a link to an endless device, and a
+// file larger than any program.
+TEST_F(OpenSave, OnlyARegularFileOfAProgramsSizeIsReadOnEveryWayOfOpening) {
+    enum class Way { CommandLine, OpenDialog, Dropped };
+    struct Kind {
+        const char* name;
+        std::function<void(const QString&)> make;
+    };
+    const Kind kinds[] = {
+        {"FIFO", [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0); }},
+        {"link to /dev/zero",
+         [](const QString& p) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), p)); }},
+        {"file beyond any program",
+         [](const QString& p) { writeBytes(p, QByteArray(5 * 1024 * 1024, ' ')); }},
+    };
+    for (const Kind& kind : kinds)
+        for (Way way : {Way::CommandLine, Way::OpenDialog, Way::Dropped}) {
+            SetUp();
+            const std::string row = std::string(kind.name) + " way " + std::to_string(int(way));
+            const QString path = pathIn(QStringLiteral("hostile.h53"));
+            kind.make(path);
+            ScriptedBoxes boxes;
+            boxes.answer(vbOK);
+            ScriptedFileDialogs dialogs;
+            const auto started = std::chrono::steady_clock::now();
+            if (way == Way::CommandLine) {
+                editor::OpenCommandLineFile(path);
+                editor::LoadCommandLineProgram();
+            } else {
+                if (way == Way::OpenDialog)
+                    dialogs.choose(path);
+                openFileState().FileToOpen = path;
+                openFileState().OpenFileRequested = way == Way::Dropped;
+                editor::OpenProgram();
+            }
+            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << row;
+            EXPECT_EQ(boxes.prompts(), std::vector<QString>{QStringLiteral("Unable to open file.") + path})
+                << row;
+            EXPECT_TRUE(program().ProgramFilePath.isEmpty()) << row;
+            EXPECT_FALSE(QFileInfo::exists(model::lockFilePath(path))) << row << ": the lock is given up";
+            TearDown();
+        }
+}
+
 TEST_F(OpenSave, OpeningTheOpenFileAgainIsRefusedByItsOwnLock) {
     const QString path = writeProgram(pathIn(QStringLiteral("twice.h53")), 5);
     ScriptedFileDialogs dialogs;
@@ -561,6 +609,28 @@ TEST_F(OpenSave, SaveAsWritesTheProgramAndTakesTheHistoryAlong) {
     EXPECT_FALSE(QFileInfo::exists(untitledUndo));
 }
 
+// Save As into a folder that is not there: the dialog refuses the name before anything is locked or
+// written, and the program is saved under the next name chosen.
+TEST_F(OpenSave, SaveAsIntoAMissingFolderIsRefusedByTheDialog) {
+    const QString missing = pathIn(QStringLiteral("gone/p.h53"));
+    const QString good = pathIn(QStringLiteral("p.h53"));
+    ScriptedFileDialogs dialogs;
+    dialogs.choose(missing).choose(good);
+    ScriptedBoxes boxes;
+    boxes.answer(vbOK);
+    setMarker(6);
+    ProgramModified() = true;
+
+    EXPECT_EQ(editor::SaveProgram(true), kSaveDone);
+
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].prompt.contains(QStringLiteral("Path does not exist.")))
+        << boxes.shown()[0].prompt.toStdString();
+    EXPECT_EQ(markerOfFile(good), 6);
+    EXPECT_FALSE(QFileInfo::exists(pathIn(QStringLiteral("gone"))));
+    EXPECT_EQ(program().ProgramFilePath, good);
+}
+
 TEST_F(OpenSave, WhichSavesAskForAName) {
     struct Row {
         const char* name;
@@ -616,6 +686,60 @@ TEST_F(OpenSave, SavingToItsOwnPathRelocksTheFile) {
     EXPECT_FALSE(openFileState().LockFileNumbers[1].held());
     EXPECT_TRUE(refusedInThisProcess(path));
     EXPECT_TRUE(refusedInChildProcess(path));
+}
+
+// The lock file keeps its identity through a save of the program's own file, under its own name or another
+// name of it: had the lock been let go and taken again, its file would have been deleted and made anew, and
+// another instance could have taken the file in between.
+TEST_F(OpenSave, ASaveOfItsOwnFileKeepsTheLockHeldThroughout) {
+    const QString path = writeProgram(pathIn(QStringLiteral("kept.h53")), 1);
+    const QString link = pathIn(QStringLiteral("kept-link.h53"));
+    ASSERT_TRUE(QFile::link(path, link));
+    adopt(path);
+    const QString lockFile = path + QStringLiteral(".temp");
+    QFile lockBefore(lockFile);
+    ASSERT_TRUE(lockBefore.open(QIODevice::ReadOnly)); // keeps its inode from being reused
+    struct stat before {};
+    ASSERT_EQ(::fstat(lockBefore.handle(), &before), 0);
+    auto lockFileIsTheSame = [&] {
+        struct stat now {};
+        return ::stat(QFile::encodeName(lockFile).constData(), &now) == 0 && now.st_ino == before.st_ino &&
+               now.st_dev == before.st_dev;
+    };
+
+    setMarker(2);
+    ProgramModified() = true;
+    EXPECT_EQ(editor::SaveProgram(false), kSaveDone);
+    EXPECT_EQ(markerOfFile(path), 2);
+    EXPECT_TRUE(lockFileIsTheSame()) << "File > Save";
+
+    setMarker(3);
+    ScriptedFileDialogs dialogs;
+    dialogs.choose(link);
+    EXPECT_EQ(editor::SaveProgram(true), kSaveDone) << "Save As under another name of the same file";
+    EXPECT_EQ(markerOfFile(path), 3);
+    EXPECT_TRUE(lockFileIsTheSame()) << "Save As";
+    EXPECT_EQ(program().ProgramFilePath, link);
+    EXPECT_TRUE(refusedInChildProcess(path));
+}
+
+// File > Open of a file that is open under another name is refused by its lock.
+TEST_F(OpenSave, OpeningTheOpenFileUnderAnotherNameIsRefused) {
+    const QString path = writeProgram(pathIn(QStringLiteral("named.h53")), 4);
+    const QString link = pathIn(QStringLiteral("other-name.h53"));
+    ASSERT_TRUE(QFile::link(path, link));
+    ScriptedFileDialogs dialogs;
+    dialogs.choose(path);
+    editor::OpenProgram();
+    ASSERT_EQ(program().ProgramFilePath, path);
+    ScriptedBoxes boxes;
+    boxes.answer(vbOK);
+
+    dialogs.choose(link);
+    editor::OpenProgram();
+
+    EXPECT_EQ(boxes.prompts(), std::vector<QString>{QStringLiteral("File already Opened!")});
+    EXPECT_EQ(program().ProgramFilePath, path);
 }
 
 TEST_F(OpenSave, AnOldFormatProgramIsSavedBesideItselfInTheCurrentFormat) {

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -396,6 +398,22 @@ TEST_F(UndoRedo, AnUnreadableSnapshotChangesNothing) {
     }
 }
 
+// A snapshot that became a FIFO would block the undo for ever; it is refused at once as unreadable.
+TEST_F(UndoRedo, ASnapshotThatIsNoRegularFileIsRefusedAtOnce) {
+    edit(1);
+    edit(2);
+    const QString newest = model::snapshotFilePath(undoFolder(), UndoRedoHistory().UndoAction);
+    ASSERT_TRUE(QFile::remove(newest));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(newest).constData(), 0600), 0);
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbOK);
+
+    editor::Undo();
+
+    EXPECT_EQ(boxes.prompts(), std::vector<QString>{QStringLiteral("Unable to open file.") + newest});
+    EXPECT_EQ(marker(), 2);
+}
+
 TEST_F(UndoRedo, ASnapshotThatCannotBeWrittenLeavesThePointerAndTheRedoSide) {
     edit(1);
     editor::Undo();
@@ -410,6 +428,77 @@ TEST_F(UndoRedo, ASnapshotThatCannotBeWrittenLeavesThePointerAndTheRedoSide) {
     EXPECT_EQ(snapshotFiles(redoFolder()).size(), 1);
     EXPECT_TRUE(model::ProgramModified());
     EXPECT_FALSE(undoState().mnuEditUndoEnabled);
+}
+
+// Each edit after the first failed write goes on without a snapshot and without a box.
+TEST_F(UndoRedo, AnUndoFolderThatCannotBeWrittenIsReportedOnceThenEditsGoOnWithoutUndo) {
+    ASSERT_TRUE(QDir(undoFolder()).removeRecursively());
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbOK);
+
+    for (int16_t n = 1; n <= 4; ++n)
+        edit(n);
+
+    EXPECT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(marker(), 4);
+    EXPECT_TRUE(model::ProgramModified());
+    EXPECT_FALSE(undoState().mnuEditUndoEnabled);
+    EXPECT_FALSE(undoState().mnuEditRedoEnabled);
+
+    ASSERT_TRUE(model::rebuildUndoFolders()) << "the next document";
+    edit(5);
+    EXPECT_EQ(snapshotFiles(undoFolder()).size(), 1) << "a new document has its history again";
+}
+
+// Links planted where the history writes its snapshots: whatever they point to is left as it was, the user
+// is told once, and the document is edited on without undo.
+TEST_F(UndoRedo, APlantedLinkInTheRedoFolderTouchesNothingOutside) {
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    struct Row {
+        const char* name;
+        std::function<void()> plant;
+    };
+    const std::vector<Row> rows = {
+        {"the redo folder is a link to another folder",
+         [&] {
+             ASSERT_TRUE(QDir(redoFolder()).removeRecursively());
+             ASSERT_TRUE(QFile::link(outside.path(), redoFolder()));
+         }},
+        {"every snapshot name of the redo folder is a link to an outside file",
+         [&] {
+             for (int slot = 0; slot < model::kUndoSlots; ++slot)
+                 ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("_%1_.undoredo").arg(slot)),
+                                         model::snapshotFilePath(redoFolder(), slot)));
+         }},
+    };
+    for (const Row& row : rows) {
+        SetUp();
+        for (int slot = 0; slot < model::kUndoSlots; ++slot)
+            writeBytes(outside.filePath(QStringLiteral("_%1_.undoredo").arg(slot)), "keep");
+        const QStringList outsideBefore = QDir(outside.path()).entryList(QDir::Files);
+        edit(1);
+        edit(2);
+        row.plant();
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbOK);
+
+        editor::Undo();
+        editor::Redo();
+        edit(3);
+        editor::Undo();
+
+        EXPECT_EQ(QDir(outside.path()).entryList(QDir::Files), outsideBefore) << row.name;
+        for (int slot = 0; slot < model::kUndoSlots; ++slot)
+            EXPECT_EQ(readBytes(outside.filePath(QStringLiteral("_%1_.undoredo").arg(slot))), "keep")
+                << row.name << " slot " << slot;
+        ASSERT_EQ(boxes.prompts(), std::vector<QString>{"Error while checking Undo and Redo folders."})
+            << row.name;
+        EXPECT_EQ(marker(), 3) << row.name << ": the last edit stands once the history is off";
+        EXPECT_FALSE(undoState().mnuEditUndoEnabled) << row.name;
+        EXPECT_FALSE(undoState().mnuEditRedoEnabled) << row.name;
+        QFile::remove(redoFolder());
+    }
 }
 
 TEST_F(UndoRedo, EachDocumentAndInstanceGetsItsOwnFolderPair) {

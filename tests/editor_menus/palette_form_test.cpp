@@ -32,6 +32,8 @@ class PaletteTest : public testing::Test {
   protected:
     void SetUp() override {
         laddertest::resetEditorWorld();
+        // A DC model with a display offers every family of the palette.
+        model::program().ControllerModel = 1;
         editor_menus::PaletteKey().clear();
         palette = std::make_unique<Form2>();
         palette->Form_Load();

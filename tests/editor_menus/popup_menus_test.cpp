@@ -176,8 +176,12 @@ TEST_F(PopupMenus, ContactCaptionsInEveryLanguage) {
         SCOPED_TRACE(c.offset);
         model::appState().LanguageOffset = c.offset;
         showContact(kSecondColumn, 84);
-        for (int i = 0; i < 10; ++i)
-            EXPECT_EQ(cellItem(i)->text(), QString::fromUtf8(c.element[std::size_t(i)])) << "item " << i;
+        for (int i = 0; i < 10; ++i) {
+            const QString caption = QString::fromUtf8(c.element[std::size_t(i)]);
+            const bool separator = caption == QLatin1String("-");
+            EXPECT_EQ(cellItem(i)->isSeparator(), separator) << "item " << i;
+            EXPECT_EQ(cellItem(i)->text(), separator ? QString() : caption) << "item " << i;
+        }
         showContact(kSecondColumn, 128);
         EXPECT_EQ(cellItem(3)->text(), QString::fromUtf8(c.deleteEmpty));
         showContact(kSecondColumn, 133);
@@ -387,8 +391,10 @@ TEST_F(PopupMenus, CoilLayoutCaptionsAndStatesOfEveryFamily) {
                 for (const CoilItemRow& row : family.items) {
                     QAction* item = cellItem(row.index);
                     const QString text = QString::fromUtf8(row.captions[std::size_t(language.column)]);
-                    EXPECT_EQ(item->text(), text) << "item " << row.index;
-                    EXPECT_EQ(item->isSeparator(), text == QLatin1String("-")) << "item " << row.index;
+                    const bool separator = text == QLatin1String("-");
+                    EXPECT_EQ(item->isSeparator(), separator) << "item " << row.index;
+                    EXPECT_EQ(item->text(), separator ? QString() : text)
+                        << "item " << row.index << ": a separator shows no text";
                     if (row.enabled != Run::separator) {
                         const bool enabled =
                             row.enabled == Run::always || (row.enabled == Run::notRunning && !running);

@@ -62,6 +62,46 @@ TEST_F(ProgramLock, ALockHeldByAnotherProcessRefusesOursAndSurvivesOurRelease) {
     EXPECT_TRUE(LockProgramFile(program)) << "a lock file left on disk must not block the program";
 }
 
+// Two instances under two names of one file: a link, and a spelling of the path through "..". Each must be
+// refused while the other holds the file.
+TEST_F(ProgramLock, EveryNameOfOneFileSharesItsLock) {
+    const QString program = writeProgram(pathIn(QStringLiteral("real.h53")), 1);
+    const QString link = pathIn(QStringLiteral("alias.h53"));
+    ASSERT_TRUE(QFile::link(program, link));
+    ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("sub")));
+    const QString dotted = pathIn(QStringLiteral("sub/../real.h53"));
+
+    lockAsOpenProgram(link);
+    EXPECT_FALSE(LockProgramFile(program)) << "a second opener under the file's own name";
+    EXPECT_FALSE(LockProgramFile(dotted)) << "another spelling of the path";
+    const int otherProcess =
+        QProcess::execute(QStringLiteral("flock"),
+                          {QStringLiteral("-n"), program + QStringLiteral(".temp"), QStringLiteral("true")});
+    EXPECT_EQ(otherProcess, 1) << "another process locking the file under its own name";
+    EXPECT_FALSE(QFileInfo::exists(link + QStringLiteral(".temp")));
+
+    ReleaseProgramFiles(link);
+    EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral(".temp")));
+    EXPECT_TRUE(LockProgramFile(dotted)) << "free again for every name after the release";
+}
+
+// A holder in another process under the file's name refuses this one under a link, also at start-up.
+TEST_F(ProgramLock, AnotherProcessHoldingTheFileRefusesEveryOtherName) {
+    const QString program = writeProgram(pathIn(QStringLiteral("held.h53")), 1);
+    const QString link = pathIn(QStringLiteral("held-link.h53"));
+    ASSERT_TRUE(QFile::link(program, link));
+    QProcess holder;
+    holder.start(QStringLiteral("flock"), {QStringLiteral("-n"), program + QStringLiteral(".temp"),
+                                           QStringLiteral("-c"), QStringLiteral("echo held; read line")});
+    ASSERT_TRUE(holder.waitForReadyRead(10000)) << "flock did not take the lock";
+
+    EXPECT_FALSE(LockProgramFile(link));
+    EXPECT_FALSE(model::LockStartupFile(link));
+
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(10000));
+}
+
 TEST_F(ProgramLock, EmptyPathsTakeAndReleaseNothing) {
     const QString program = writeProgram(pathIn(QStringLiteral("c.h53")), 1);
     lockAsOpenProgram(program);

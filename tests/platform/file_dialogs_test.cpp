@@ -25,24 +25,51 @@ TEST(FileDialogs, RuntimeFiltersBecomeQtFilters) {
 
 // The control keeps its FileName between showings: a cancel leaves the last one, a choice replaces it.
 TEST(FileDialogs, TheCommonDialogKeepsItsFileNameAcrossShowings) {
+    const QString first = testsupport::homeFolder() + QStringLiteral("/first.h53");
     testsupport::ScriptedFileDialogs dialogs;
-    dialogs.choose(QStringLiteral("/p/first.h53")).cancel();
+    dialogs.choose(first).cancel();
     platform::CommonDialog dialog;
     dialog.Filter = QStringLiteral("h53|*.h53");
     dialog.DefaultExt = QStringLiteral("h53");
     dialog.Flags = platform::cdlOFNPathMustExist;
 
     ASSERT_TRUE(dialog.ShowSave());
-    EXPECT_EQ(dialog.FileName.toStdString(), "/p/first.h53");
+    EXPECT_EQ(dialog.FileName, first);
     EXPECT_EQ(dialog.FileTitle.toStdString(), "first.h53");
     EXPECT_FALSE(dialog.ShowOpen());
-    EXPECT_EQ(dialog.FileName.toStdString(), "/p/first.h53");
+    EXPECT_EQ(dialog.FileName, first);
 
     ASSERT_EQ(dialogs.shown().size(), 2u);
     EXPECT_EQ(dialogs.shown()[0].kind, platform::FileDialogKind::Save);
     EXPECT_EQ(dialogs.shown()[1].kind, platform::FileDialogKind::Open);
-    EXPECT_EQ(dialogs.shown()[1].fileName.toStdString(), "/p/first.h53");
+    EXPECT_EQ(dialogs.shown()[1].fileName, first);
     EXPECT_EQ(dialogs.shown()[1].flags, platform::cdlOFNPathMustExist);
+}
+
+// "Path must exist": a name in a missing folder is refused with a box, and the dialog comes back with
+// that name for another choice; without the flag the name is taken as it is.
+TEST(FileDialogs, APathThatMustExistRefusesANameInAMissingFolder) {
+    const QString missing = testsupport::homeFolder() + QStringLiteral("/no-such-folder/p.h53");
+    const QString good = testsupport::homeFolder() + QStringLiteral("/p.h53");
+    testsupport::ScriptedFileDialogs dialogs;
+    dialogs.choose(missing).choose(good).choose(missing);
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbOK);
+    platform::CommonDialog dialog;
+    dialog.Flags = platform::cdlOFNPathMustExist;
+
+    ASSERT_TRUE(dialog.ShowSave());
+    EXPECT_EQ(dialog.FileName, good);
+    EXPECT_EQ(boxes.prompts(),
+              std::vector<QString>{
+                  missing + QStringLiteral("\r\nPath does not exist.\r\nCheck the path and try again.")});
+    ASSERT_EQ(dialogs.shown().size(), 2u);
+    EXPECT_EQ(dialogs.shown()[1].fileName, missing) << "the dialog comes back with the refused name";
+
+    dialog.Flags = 0;
+    ASSERT_TRUE(dialog.ShowSave());
+    EXPECT_EQ(dialog.FileName, missing);
+    EXPECT_EQ(boxes.shown().size(), 1u);
 }
 
 } // namespace

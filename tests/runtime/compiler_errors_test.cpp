@@ -234,6 +234,27 @@ TEST_F(CompilerErrors, AFailedCompileLeavesTheLaterTablesOfTheCompileBefore) {
     EXPECT_EQ(c.CoilSourceQD[1], 1);
 }
 
+// The start of a block is stored when the block opens: one still open after the last line leaves its
+// start behind the counted blocks, and with every block closed that entry keeps the last compile's value.
+TEST_F(CompilerErrors, ABlockStillOpenAfterTheLastLineLeavesItsStart) {
+    struct Case {
+        const char* name;
+        bool lastBlockOpen;
+        int16_t expectedEntry;
+    };
+    for (const Case& c : {Case{"open", true, 7}, Case{"closed", false, 99}}) {
+        SetUp();
+        draw(0, rung(Q1));
+        if (c.lastBlockOpen)
+            draw(7, {I(2), ld, empty, no, empty, no, Q2}); // links down into nothing
+        compiledProgram().ModelBlockStartLine[1] = 99;
+        EXPECT_TRUE(runtime::CompileProgram()) << c.name;
+        EXPECT_EQ(compiledProgram().ModelBlockCount, 1) << c.name;
+        EXPECT_EQ(compiledProgram().ModelBlockStartLine[0], 0) << c.name;
+        EXPECT_EQ(compiledProgram().ModelBlockStartLine[1], c.expectedEntry) << c.name;
+    }
+}
+
 // Ladders of random cells, garbage included, compile or fail without reading or writing outside any
 // table (the sanitizers watch), and a successful compile leaves tables whose entries name real groups,
 // terms and slots.

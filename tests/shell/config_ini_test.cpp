@@ -11,8 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -283,6 +288,66 @@ TEST_F(ConfigIni, WriteCreatesTheMissingFolderAndReportsAFileItCannotReplace) {
     EXPECT_EQ(boxes.shown()[0].icon(), platform::vbCritical);
     EXPECT_EQ(comm::commSettings().SerialPortSettings, QStringLiteral(",,8,"))
         << "the failed write must not apply the serial settings again";
+}
+
+// Writes Config.ini in a process whose files may not grow past `bytes`; a write that reaches the limit is
+// killed by SIGXFSZ.
+void writeUnderFileSizeLimit(rlim_t bytes) {
+    const rlimit limit{bytes, bytes};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    shell::WriteConfigFile();
+    std::_Exit(0);
+}
+
+// A write that dies halfway, here at a file size limit that kills the writer with SIGXFSZ, must leave the
+// settings of the last complete write.
+TEST_F(ConfigIni, AWriteKilledHalfwayLeavesTheOldFile) {
+    applySettings(usbCableOnCom5());
+    shell::WriteConfigFile();
+    const QByteArray before = fileBytes();
+    ASSERT_EQ(before, QByteArray(kWrittenFile));
+    comm::commSettings().CommPortNumber = 7;
+    comm::commSettings().IpAddressText = QStringLiteral("10.0.0.9");
+
+    EXPECT_EXIT(writeUnderFileSizeLimit(64), testing::KilledBySignal(SIGXFSZ), "");
+
+    EXPECT_EQ(fileBytes(), before);
+}
+
+// A FIFO or a device in place of Config.ini would block the start before the window, or never end; a file
+// beyond any settings file is no Config.ini. Each is refused with one box and the defaults stand.
+TEST_F(ConfigIni, OnlyARegularFileOfASettingsFilesSizeIsRead) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+        const char* box;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0); },
+         "Permission denied"},
+        {"link to /dev/zero", [](const QString& p) { ASSERT_TRUE(QFile::link("/dev/zero", p)); },
+         "Permission denied"},
+        {"file beyond any settings file",
+         [](const QString& p) {
+             QFile file(p);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("[APPLICATION SETTINGS]\r\nPort:= 5\r\n" + QByteArray(2 * 1024 * 1024, ' '));
+         },
+         "Device I/O error"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        const QString path = model::ConfigFilePath();
+        ASSERT_TRUE(platform::ensureFolder(QFileInfo(path).absolutePath()));
+        QFile::remove(path);
+        c.make(path);
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbOK);
+        shell::ReadConfigFile();
+        EXPECT_EQ(boxes.prompts(), std::vector<QString>{c.box}) << c.name;
+        EXPECT_EQ(currentSettings(), readDefaults()) << c.name;
+        QFile::remove(path);
+    }
 }
 
 struct ReadCase {

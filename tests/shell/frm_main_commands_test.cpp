@@ -1,4 +1,5 @@
 #include "comm/comm_settings.h"
+#include "comm/link.h"
 #include "comm/link_state.h"
 #include "device/device_settings.h"
 #include "editor/editor_state.h"
@@ -241,6 +242,19 @@ TEST_F(FrameCommands, StopAndTheTimersSetTheSharedFlags) {
     frame->tmrTimeOut->start(5);
     QTest::qWait(50);
     EXPECT_TRUE(comm::linkState().CommTimeOutFlag);
+    EXPECT_FALSE(frame->tmrTimeOut->isActive());
+}
+
+TEST_F(FrameCommands, TheLinkArmsTheFramesReplyTimer) {
+    EXPECT_EQ(&comm::tmrTimeOut(), frame->tmrTimeOut);
+    comm::StartResponseTimer(20);
+    EXPECT_TRUE(frame->tmrTimeOut->isActive());
+    EXPECT_EQ(frame->tmrTimeOut->interval(), 20);
+    QTest::qWait(80);
+    EXPECT_TRUE(comm::linkState().CommTimeOutFlag);
+    comm::StartResponseTimer(5000);
+    EXPECT_FALSE(comm::linkState().CommTimeOutFlag) << "arming the timer clears the flag";
+    comm::StopResponseTimer();
     EXPECT_FALSE(frame->tmrTimeOut->isActive());
 }
 

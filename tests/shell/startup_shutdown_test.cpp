@@ -3,6 +3,11 @@
 #include "editor/undo_commands.h"
 #include "model/app_identity.h"
 #include "model/app_state.h"
+#include "editor/cell_drawing.h"
+#include "editor/editor_state.h"
+#include "editor/ladder_window.h"
+#include "editor_menus/palette_form.h"
+#include "model/model_ui.h"
 #include "model/open_file_state.h"
 #include "model/program_file.h"
 #include "model/program_lock.h"
@@ -27,6 +32,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +150,134 @@ TEST_F(StartupShutdown, TheCommandLineProgramIsLockedAndLoaded) {
     EXPECT_TRUE(model::undoState().UndoFolderPath.endsWith("/Undo/motor-0"));
 }
 
+// The messages' used flags come from the program check of the first page drawing; emptying the unused
+// ones before it would empty them all.
+TEST_F(StartupShutdown, TheCommandLineProgramKeepsItsUsedTextMessagesUpToTheExitFile) {
+    model::ProgramData p = testsupport::clearedProgram();
+    p.LadderGrid[0] = model::kInputI;
+    p.LadderGrid[1] = model::kOperandBase;
+    for (int cell = 2; cell < 9; ++cell)
+        p.LadderGrid[cell] = model::kJoiningLink;
+    p.LadderGrid[9] = model::kCoilStateChange;
+    p.LadderGrid[model::kCoilCodeCell] = model::kTextMessageX;
+    p.LadderGrid[model::kCoilOperandCell] = model::kOperandBase; // X1
+    p.TextMessageData[0].fill(65);
+    p.TextMessageData[1].fill(66); // X2: no coil triggers it
+    const QString path = programPath("messages.h53");
+    ASSERT_TRUE(model::saveProgramFile(p, path));
+
+    ASSERT_TRUE(startWith(path));
+    EXPECT_EQ(model::program().TextMessageData[0], p.TextMessageData[0]);
+    EXPECT_EQ(model::program().TextMessageFlags[0], 1);
+    shell::mainFrame()->show();
+    shell::mainFrame()->close();
+
+    model::ProgramData onExit;
+    ASSERT_TRUE(model::loadProgramFile(onExit, model::DefaultProgramFilePath()));
+    EXPECT_EQ(onExit.TextMessageData[0], p.TextMessageData[0]) << "a used message survives";
+    EXPECT_EQ(onExit.TextMessageData[1], (std::array<uint8_t, model::kTextMessageCells>{}))
+        << "an unused one is emptied";
+}
+
+// A contact cell of -32768 has no character to draw. Neither open ends the program, and the value is told
+// once per program however often the page is drawn again, so the user can go on and mend it.
+TEST_F(StartupShutdown, AValueThatCannotBeDrawnIsToldOncePerProgramAndNothingEnds) {
+    model::ProgramData p = testsupport::clearedProgram();
+    p.LadderGrid[0] = -32768;
+    p.LadderGrid[1] = model::kOperandBase;
+    const QString first = programPath("crash.h53");
+    const QString second = programPath("crash-too.h53");
+    ASSERT_TRUE(model::saveProgramFile(p, first));
+    ASSERT_TRUE(model::saveProgramFile(p, second));
+    const std::vector<QString> toldOnce{"Invalid procedure call or argument"};
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbOK);
+
+    ASSERT_TRUE(startWith(first)) << "the command-line open";
+    EXPECT_EQ(boxes.prompts(), toldOnce);
+    ASSERT_NE(editor::LadderWindow(), nullptr);
+    Form1& ladder = *editor::LadderWindow();
+    EXPECT_EQ(model::program().LadderGrid[0], -32768);
+    ladder.VScroll1->setValue(3);
+    ladder.VScroll1->setValue(0);
+    ladder.Pict_contact_Click(0);
+    ladder.Pict_contact_Click(1);
+    editor::RefreshLadderPage(-1);
+    EXPECT_EQ(boxes.prompts(), toldOnce) << "scrolls, selections and refreshes tell nothing new";
+
+    boxes.clear();
+    boxes.answer(platform::vbOK);
+    testsupport::ScriptedFileDialogs dialogs;
+    dialogs.choose(second);
+    shell::mainFrame()->item("mnuFileOpen")->trigger();
+    EXPECT_EQ(boxes.prompts(), toldOnce) << "File > Open of another such program tells it again";
+    EXPECT_EQ(model::program().ProgramFilePath, second);
+
+    editor::RecordUndo();
+    model::program().LadderGrid[0] = model::kInputI;
+    editor::RefreshLadderPage(-1);
+    editor::Undo();
+    EXPECT_EQ(model::program().LadderGrid[0], -32768) << "the undo brings the value back";
+    EXPECT_EQ(boxes.prompts(), toldOnce) << "and tells nothing new";
+    EXPECT_TRUE(shell::mainFrame()->isVisible()) << "the program keeps running";
+}
+
+// Model 0 (AC, no analog inputs) and model 1 (DC with analog inputs): the palette's analog button follows
+// the program's model on every way the model is set.
+TEST_F(StartupShutdown, ThePalettesAnalogButtonFollowsTheModelOnEveryPath) {
+    const auto analogButtonEnabled = [] {
+        Form2* palette = editor_menus::PaletteWindow();
+        EXPECT_NE(palette, nullptr);
+        QAction* button = palette ? palette->buttonByKey(QStringLiteral("Analog Functions")) : nullptr;
+        EXPECT_NE(button, nullptr);
+        return button && button->isEnabled();
+    };
+    const auto programOfModel = [this](const char* name, int16_t model) {
+        model::ProgramData p = testsupport::clearedProgram();
+        p.ControllerModel = model;
+        const QString path = programPath(name);
+        EXPECT_TRUE(model::saveProgramFile(p, path));
+        return path;
+    };
+    const QString dc = programOfModel("dc.h53", 1);
+    const QString ac = programOfModel("ac.h53", 0);
+
+    ASSERT_TRUE(startWith(QString()));
+    EXPECT_FALSE(analogButtonEnabled()) << "start-up with a new program of model 0";
+    model::MainWindow()->item("mnuFileNew")->trigger();
+    EXPECT_FALSE(analogButtonEnabled()) << "File > New keeps model 0";
+
+    testsupport::ScriptedFileDialogs dialogs;
+    dialogs.choose(dc);
+    model::MainWindow()->item("mnuFileOpen")->trigger();
+    EXPECT_TRUE(analogButtonEnabled()) << "open of a model 1 program";
+    model::MainWindow()->item("mnuFileNew")->trigger();
+    EXPECT_TRUE(analogButtonEnabled()) << "File > New keeps model 1";
+
+    dialogs.choose(ac);
+    model::MainWindow()->item("mnuFileOpen")->trigger();
+    EXPECT_FALSE(analogButtonEnabled()) << "open of a model 0 program";
+    editor::RecordUndo();
+    model::program().ControllerModel = 1;
+    model::ApplyModelToUI();
+    ASSERT_TRUE(analogButtonEnabled());
+    editor::Undo();
+    EXPECT_EQ(model::program().ControllerModel, 0);
+    EXPECT_FALSE(analogButtonEnabled()) << "undo back to model 0";
+    model::ProgramModified() = false;
+}
+
+// Started with a model 1 program, the palette shows its analog button from the first.
+TEST_F(StartupShutdown, ThePaletteShowsTheModelOfTheCommandLineProgram) {
+    model::ProgramData p = testsupport::clearedProgram();
+    p.ControllerModel = 1;
+    const QString path = programPath("start-dc.h53");
+    ASSERT_TRUE(model::saveProgramFile(p, path));
+    ASSERT_TRUE(startWith(path));
+    ASSERT_NE(editor_menus::PaletteWindow(), nullptr);
+    EXPECT_TRUE(editor_menus::PaletteWindow()->buttonByKey(QStringLiteral("Analog Functions"))->isEnabled());
+}
+
 TEST_F(StartupShutdown, TheLockGoesWithFileNewAndWithTheClose) {
     const QString first = programPath("first.h53");
     ASSERT_TRUE(model::saveProgramFile(testsupport::clearedProgram(), first));
@@ -213,8 +347,9 @@ TEST_P(ClosingQuestions, TheAnswersDecideWhetherTheFrameClosesAndWhatIsWritten) 
     QString path;
     if (c.hasPath) {
         path = c.unwritableTarget ? programPath("missing-folder/p.h53") : programPath("p.h53");
-        if (!c.unwritableTarget)
+        if (!c.unwritableTarget) {
             ASSERT_TRUE(model::saveProgramFile(testsupport::clearedProgram(), path));
+        }
     }
     ASSERT_TRUE(startWith(c.hasPath && !c.unwritableTarget ? path : QString()));
     if (c.unwritableTarget) {
@@ -242,15 +377,17 @@ TEST_P(ClosingQuestions, TheAnswersDecideWhetherTheFrameClosesAndWhatIsWritten) 
     EXPECT_EQ(QFileInfo::exists(model::DefaultProgramFilePath()), c.defWritten);
     // A save, even a refused one, renames the history after the new title; closing removes it.
     EXPECT_EQ(QFileInfo(model::undoState().UndoFolderPath).exists(), !c.closes);
-    if (c.closes)
+    if (c.closes) {
         EXPECT_FALSE(QFileInfo(undoFolder).exists());
+    }
     if (c.saved) {
         model::ProgramData onDisk;
         ASSERT_TRUE(model::loadProgramFile(onDisk, path));
         EXPECT_EQ(onDisk.LadderGrid[5], 133);
     }
-    if (!c.closes)
+    if (!c.closes) {
         EXPECT_EQ(model::ProgramModified(), c.modified) << "edits that were not saved stay marked";
+    }
     EXPECT_EQ(platform::keyboardCues(), !c.closes) << "a cancelled close leaves the cues on";
 }
 

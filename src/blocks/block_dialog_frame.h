@@ -1,0 +1,116 @@
+#pragma once
+// The frame that every block parameter dialog shares: it opens on the block that the opener named, shows
+// the block list, Locked, "Used In Program", the comment and OK/Cancel (Update/Close beside a run), asks
+// before a switch of blocks drops an edit, and stores only after an edit. A dialog built on it supplies
+// its own controls, its load and store of one block, and what a run changes.
+#include "editor/current_blocks.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
+
+namespace blocks {
+
+class CommentBox;
+
+// The values in which the dialogs' frames differ.
+struct FrameValues {
+    QString formName;
+    int titleId = 0;
+    QString blockListName;
+    QStringList blockNames;
+    int16_t editor::CurrentBlocks::*current = nullptr;
+    bool editor::CurrentBlocks::*openFlag = nullptr;
+    int helpContext = 0;
+    int savePromptId = 0;
+    QString okName;
+    QString cancelName;
+    QString commentBoxName;
+    QString lockedOptionName;
+    QString usedCheckName;
+};
+
+class BlockDialogFrame : public QDialog {
+    Q_OBJECT
+  public:
+    BlockDialogFrame(FrameValues values, QWidget* parent);
+    ~BlockDialogFrame() override;
+
+    // The events of the window's life. Load runs once, before the window shows; the first activation shows
+    // the current block; unloading clears the open flag and stores nothing.
+    void Form_Load();
+    void Form_Activate();
+    void Form_Unload();
+    // OK, Cancel, the close box, a reopening during a run and the end of a run: the window goes, once.
+    void Unload();
+    bool unloaded() const { return unloaded_; }
+    // Set by the opener: a modal window ends its modal loop when it unloads, a modeless one is deleted.
+    void setShownModal(bool modal) { shownModal_ = modal; }
+
+    int16_t currentBlock() const;
+    void setCurrentBlock(int16_t block);
+
+    uint8_t DataChanged = 0;
+    bool Activated = false;
+
+    QComboBox* blockList = nullptr;
+    QGroupBox* lockedFrame = nullptr;
+    std::array<QRadioButton*, 2> lockedOptions{}; // 0 "Yes", 1 "No"
+    QCheckBox* usedCheck = nullptr;
+    QGroupBox* commentFrame = nullptr;
+    CommentBox* commentBox = nullptr;
+    QGroupBox* currentStatus = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
+
+  protected:
+    // What the dialog fills at load, after the open flag is set.
+    virtual void fillAtLoad() {}
+    virtual void loadBlockIntoControls() = 0;
+    // The dialog's public store routine.
+    virtual void storeBlock() = 0;
+    // Enables and captions the dialog's controls for a run or for editing.
+    virtual void applyRunState(bool running) = 0;
+    // Around a switch of blocks through the list.
+    virtual void beforeBlockSwitch() {}
+    virtual void afterBlockSwitch() {}
+    // What OK does after the store, and what Update does to bring a run up to date.
+    virtual void afterOkStore() {}
+    virtual void updateRun() {}
+
+    // The block list's Click: the save prompt after an edit, then the chosen block.
+    void blockListClicked();
+    // The frame's part of every dialog's activation; the dialog's own part follows in applyRunState.
+    void activateOnCurrentBlock();
+    bool lockedChosen() const;
+    void showLocked(bool locked);
+    void markChanged() { DataChanged = 1; }
+
+    void okClicked();
+    void cancelClicked();
+
+    // F1 opens the dialog's help page.
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+    FrameValues values_;
+
+  private:
+    bool askToSaveBlock(int16_t leaving);
+
+    bool unloaded_ = false;
+    bool loaded_ = false;
+    bool shownModal_ = true;
+};
+
+} // namespace blocks

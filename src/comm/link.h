@@ -1,0 +1,98 @@
+#pragma once
+// The controller link: one request frame out with its CRC, one checked reply back, over the serial port
+// or the TCP socket, tried up to three times. The wait for a reply yields to the event loop, so the
+// receive events, the timers and the Stop buttons run inside it and talk to it only through the flags of
+// LinkState.
+#include "comm/link_state.h"
+
+#include <cstdint>
+#include <functional>
+
+class QTimer;
+
+namespace platform {
+class SerialPort;
+class TcpSocket;
+} // namespace platform
+
+namespace comm {
+
+// Result codes of one attempt.
+enum AttemptResult : uint8_t {
+    kReplyAccepted = 0,
+    kStepError = 1,
+    kStopped = 2,
+    kWrongSlave = 4,
+    kExceptionReply = 5,
+    kCrcError = 6,
+    kReplyTooShort = 7,
+    kEmptyReply = 8,
+    kTimedOut = 9,
+};
+
+// The frame gaps of the requests at 9600 baud and above.
+constexpr int16_t kFrameGap = 80;
+constexpr int16_t kCompatibilityFrameGap = 50;
+// The longest reply the link takes; a receive buffer beyond it is an error, never growth.
+constexpr int kMaxReplyLength = 256;
+
+// Durations of the link; tests shorten them.
+struct LinkTiming {
+    int ReplyTimeoutMs = 3000;
+    int FastProbeTimeoutMs = 250;
+    int AttemptPauseMs = 50;
+    int ConnectTimeoutMs = 5000;
+    // A TCP reply whose length its first bytes do not tell, or that stays short, is taken as it is once
+    // nothing more has arrived for this long.
+    int TcpSegmentGapMs = 400;
+};
+LinkTiming& linkTiming();
+
+// What the link asks of the windows that sit on top of it; empty until those windows fill them in.
+struct LinkWindowLinks {
+    // The communication error dialog of the detection, shown modally when a probe gives up.
+    std::function<void()> ShowCommunicationErrorDialog;
+    // Closes that dialog when it is loaded.
+    std::function<void()> CloseCommunicationErrorDialog;
+};
+LinkWindowLinks& linkWindowLinks();
+
+// The link's controls, created at first use: the serial port, the socket, the frame-gap timer and the
+// reply timer. The main frame lends its own reply timer; without a frame the link uses one of its own.
+platform::SerialPort& Comm1();
+platform::TcpSocket& Winsock1();
+QTimer& MBTimer();
+QTimer& tmrTimeOut();
+void useReplyTimer(QTimer* timer);
+// The silence after which a gathered TCP reply is handed over as it is.
+QTimer& tcpSegmentTimer();
+// Destroys the controls (closing the port and the socket) and clears the link's state, the transfer
+// progress and every link that windows fill in; the durations stay as they were set.
+void resetLink();
+
+bool OpenCommPort();
+void CloseCommPort();
+
+// One transaction: true when a reply was accepted, which is then in `reply`. Only the area writes pass a
+// piece flag of true, which turns a retried middle piece into a repeated one. A reply shorter than
+// `replyNeeds` bytes before its CRC, or shorter than its own byte count says, fails its attempt as too
+// short, so no caller ever reads past the end of a reply.
+bool ExecuteQuery(Bytes& request, Bytes& reply, int16_t gap, bool& pieceFlag, size_t replyNeeds = 0);
+// One transaction without a piece flag.
+bool ExecuteRequest(Bytes& request, Bytes& reply, size_t replyNeeds, int16_t gap = kFrameGap);
+
+void SetFrameGap(int gap);
+void StartResponseTimer(int milliseconds);
+void StopResponseTimer();
+
+// Writes the CRC-16 of the frame's other bytes into its last two bytes, low-order byte first.
+void AppendCrc(Bytes& frame);
+// The CRC of `length` bytes of a frame, low-order byte in the low half.
+uint16_t ModbusCrc(const uint8_t* data, size_t length);
+// 7 for fewer than 4 bytes; else 0 when the last two bytes hold the CRC of the others, 6 when not. The
+// reply's last two bytes hold the computed CRC afterwards.
+uint8_t CheckCrc(Bytes& reply);
+// The check of a reply that the wait took, with the compatibility query's exception patch of `request`.
+uint8_t CheckReply(Bytes& reply, Bytes& request, size_t replyNeeds = 0);
+
+} // namespace comm

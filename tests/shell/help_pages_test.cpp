@@ -1,0 +1,140 @@
+// Every help context id that a window of the program can ask for has its page among the shipped help
+// pages, and the contents page leads to each of them. The ids are gathered from the running windows, so a
+// window that gains an id without a page fails here.
+#include "editor/editor_state.h"
+#include "editor/ladder_window.h"
+#include "editor_menus/palette_form.h"
+#include "editor/model_dialog.h"
+#include "model/program_model.h"
+#include "platform/help.h"
+#include "model/app_identity.h"
+#include "shell/frm_main.h"
+#include "shell/main_module.h"
+#include "shell/opening_form.h"
+#include "support/test_env.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+namespace {
+
+const QString kHelpFolder = QStringLiteral(QUORVEL_HELP_DIR);
+
+QString pageText(const QString& name) {
+    QFile file(kHelpFolder + u'/' + name);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void addContextOf(const QObject& object, std::set<int>& ids) {
+    const int id = object.property("HelpContextID").toInt();
+    if (id > 0)
+        ids.insert(id);
+}
+
+class HelpPages : public testing::Test {
+  protected:
+    void SetUp() override {
+        QDir().mkpath(QFileInfo(model::ConfigFilePath()).path());
+        QFile config(model::ConfigFilePath());
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write("[APPLICATION SETTINGS]\r\nLanguageDlg:= 1\r\nLanguage:= 0\r\n");
+        config.close();
+        testsupport::ScriptedModals modals;
+        modals.then([](QDialog& dialog) {
+            auto& splash = dynamic_cast<opening_form&>(dialog);
+            splash.SplashTimer_Timer();
+            return splash.result();
+        });
+        ASSERT_TRUE(shell::Main(QString()));
+    }
+    void TearDown() override { delete shell::mainFrame(); }
+
+    // The ids of the frame, its menus and child windows, of every cell content of the ladder window, of
+    // the palette and each of its families, and of the model dialog.
+    static std::set<int> contextIdsInUse() {
+        std::set<int> ids;
+        frmMain& frame = *shell::mainFrame();
+        addContextOf(frame, ids);
+        for (const QObject* child : frame.findChildren<QObject*>())
+            addContextOf(*child, ids);
+
+        Form1& ladder = *editor::LadderWindow();
+        std::vector<int16_t> codes = {model::kEmptyCell, model::kJoiningLink, model::kTimeSwitch,
+                                      model::kTimeSwitchClosed};
+        for (int16_t family : {model::kAnalogA, model::kCounterC, model::kHourMeterH, model::kInputI,
+                               model::kInputJ, model::kInputK, model::kInputL, model::kAuxRelayM,
+                               model::kCompareP, model::kOutputQ, model::kOutputU, model::kOutputV,
+                               model::kOutputW, model::kTimerT, model::kTextMessageX, model::kZKey}) {
+            codes.push_back(family);
+            codes.push_back(int16_t(family + model::kClosedOffset));
+        }
+        for (int16_t code : codes) {
+            model::program().LadderGrid[0] = code;
+            model::program().LadderGrid[1] = model::kOperandBase;
+            ladder.SelectCell(0, 0);
+            addContextOf(ladder, ids);
+        }
+        model::program().LadderGrid.fill(model::kEmptyCell);
+
+        Form2& palette = *editor_menus::PaletteWindow();
+        ids.insert(palette.HelpContextID);
+        for (QAction* button : palette.Buttons) {
+            if (!button || button->isSeparator() || button->data().toString() == "Hide" ||
+                button->data().toString() == "Show")
+                continue;
+            button->setEnabled(true);
+            button->trigger();
+            ids.insert(palette.HelpContextID);
+        }
+
+        testsupport::ScriptedModals modals;
+        modals.then([&ids](QDialog& dialog) {
+            addContextOf(dialog, ids);
+            return int(QDialog::Rejected);
+        });
+        frame.item(QStringLiteral("mnuConfigModel"))->trigger();
+        return ids;
+    }
+};
+
+TEST_F(HelpPages, EveryContextIdInUseHasItsPageAndTheContentsLeadToIt) {
+    const std::set<int> ids = contextIdsInUse();
+    ASSERT_GT(ids.size(), 15u) << "the windows' ids were not gathered";
+    const QString contents = pageText(QStringLiteral("index.html"));
+    ASSERT_FALSE(contents.isEmpty()) << "no contents page in " << kHelpFolder.toStdString();
+    for (int id : ids) {
+        const QString name = QString::number(id) + QStringLiteral(".html");
+        EXPECT_TRUE(platform::helpPagePath(id).endsWith(QStringLiteral("/help/") + name));
+        const QString page = pageText(name);
+        EXPECT_FALSE(page.isEmpty()) << "context id " << id << " has no page";
+        EXPECT_TRUE(page.contains(QRegularExpression(QStringLiteral("<title>[^<]+</title>"))))
+            << name.toStdString();
+        EXPECT_TRUE(page.contains(QRegularExpression(QStringLiteral("<h1>[^<]+</h1>"))))
+            << name.toStdString();
+        EXPECT_TRUE(contents.contains(QStringLiteral("href=\"") + name + u'"'))
+            << "the contents do not lead to " << name.toStdString();
+    }
+}
+
+// Every page the contents lead to is there: no link of the contents is broken.
+TEST_F(HelpPages, NoLinkOfAPageIsBroken) {
+    const QRegularExpression link(QStringLiteral("href=\"([^\"#]+)\""));
+    for (const QString& name : QDir(kHelpFolder).entryList({QStringLiteral("*.html")}, QDir::Files)) {
+        const QString page = pageText(name);
+        for (auto match = link.globalMatch(page); match.hasNext();) {
+            const QString target = match.next().captured(1);
+            EXPECT_TRUE(QFileInfo::exists(kHelpFolder + u'/' + target))
+                << name.toStdString() << " links to missing " << target.toStdString();
+        }
+    }
+}
+
+} // namespace
