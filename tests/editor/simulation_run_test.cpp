@@ -4,12 +4,20 @@
 // QUORVEL_SCREENSHOT=<file> keeps a picture of the running frame with the I/O window under it.
 #include "ladder_window_fixture.h"
 
+#include "blocks/block_dialogs.h"
+#include "blocks/timer_dialog.h"
+#include "editor/current_blocks.h"
 #include "editor/run_display.h"
 #include "model/program_file.h"
+#include "platform/clock.h"
+#include "platform/string_table.h"
 #include "runtime/io_form.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QTimer>
 
@@ -135,6 +143,60 @@ TEST_F(LadderInFrameTest, WithPcRunsUntilStopWithTheIoWindowDrivingTheLadder) {
     EXPECT_EQ(w.Pict_contact[1]->BackColor(), 0xFFFFFFu) << "the page is back in the editor's colours";
     EXPECT_EQ(w.Pict_coil[0]->BackColor(), 0xFFFFC0u);
     EXPECT_EQ(runtime::runState().SimAnalogValues, (std::array<int16_t, 8>{}));
+}
+
+// I1 -- T1 trigger, T1 -- (Q1); T1 an on-delay of 1.0 s.
+model::ProgramData timerProgram() {
+    model::ProgramData p = testsupport::clearedProgram();
+    auto line = [&p](int l, int16_t code, int16_t operand, int16_t function, int16_t element) {
+        const int16_t cells[12] = {code, operand, 133, 133, 133, 133, 133, 133, 133, function, element, 210};
+        std::copy(std::begin(cells), std::end(cells), p.LadderGrid.begin() + l * 12);
+    };
+    line(0, 73, 210, 84, 84);
+    line(1, 84, 210, 148, 81);
+    p.TimerParams[0] = {model::kBlockUsedBit, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0};
+    return p;
+}
+
+TEST_F(LadderInFrameTest, AnOpenTimerDialogFollowsTheRunAndGoesWithItsEnd) {
+    const QString path = programPath("timer.h53");
+    ASSERT_TRUE(model::saveProgramFile(timerProgram(), path));
+    ASSERT_TRUE(startWith(path));
+    frame().show();
+    platform::setFakeClock(QDateTime(QDate(2027, 1, 4), QTime(9, 0)));
+    QString outputBefore, outputAfter;
+    bool dialogDuringRun = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { runtime::runState().SimulationRunning = false; });
+    watchdog.start(10000);
+    scheduleSteps({
+        [&] {
+            editor::currentBlocks().CurrentTimer = 0;
+            model::windowLinks().ShowBlockDialog(model::BlockDialog::timer_form, false);
+            runtime::SimulatedIOWindow()->Check1[0]->click();
+        },
+        [&] {
+            blocks::timer_form* dialog = blocks::OpenTimerDialog();
+            dialogDuringRun = dialog != nullptr;
+            if (dialog)
+                outputBefore = dialog->Label6[2]->text();
+            platform::advanceFakeClock(1500);
+        },
+        [&] {
+            if (blocks::timer_form* dialog = blocks::OpenTimerDialog())
+                outputAfter = dialog->Label6[2]->text();
+            frame().item("mnuSimulationEnd")->trigger();
+        },
+    });
+    frame().item("mnuSimulateWithPC")->trigger();
+    platform::useRealClock();
+    EXPECT_TRUE(watchdog.isActive());
+    ASSERT_TRUE(dialogDuringRun);
+    EXPECT_EQ(outputBefore, platform::lookupString(4169).value_or(QString()));
+    EXPECT_EQ(outputAfter, platform::lookupString(4168).value_or(QString()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(blocks::OpenTimerDialog(), nullptr) << "the end of the run unloads the dialog";
 }
 
 TEST_F(LadderInFrameTest, WithPcOnAProgramThatDoesNotCompileRefusesAndLeavesTheEditor) {
