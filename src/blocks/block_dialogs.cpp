@@ -2,11 +2,12 @@
 
 #include "blocks/timer_dialog.h"
 #include "editor/current_blocks.h"
+#include "model/app_identity.h"
 #include "model/block_fields.h"
 #include "model/program_model.h"
 #include "model/run_time_error.h"
 #include "platform/forms.h"
-#include "model/app_identity.h"
+#include "textmsg/text_message_window.h"
 
 #include <QPointer>
 
@@ -51,9 +52,15 @@ void showTimerDialog(bool modal, QWidget* owner) {
 void ShowBlockDialog(model::BlockDialog kind, bool modal, QWidget* owner) {
     if (kind == model::BlockDialog::timer_form)
         showTimerDialog(modal, owner);
+    else if (kind == model::BlockDialog::run_text_form)
+        textmsg::ShowTextMessageWindow(modal, owner);
 }
 
 void UnloadBlockDialog(model::BlockDialog kind) {
+    if (kind == model::BlockDialog::run_text_form) {
+        textmsg::UnloadTextMessageWindow();
+        return;
+    }
     if (kind != model::BlockDialog::timer_form)
         return;
     if (timer_form* dialog = openDialogs().timer)

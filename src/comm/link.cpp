@@ -22,27 +22,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("Quorvel Software");
 
-// The table pair of the table-driven CRC-16: entry i is the register after eight shifts of i with the
-// reflected polynomial 0xA001, its low byte in the Hi table and its high byte in the Lo table.
-struct CrcTablePair {
-    std::array<uint8_t, 256> hi{};
-    std::array<uint8_t, 256> lo{};
-};
-
-constexpr CrcTablePair buildCrcTables() {
-    CrcTablePair t;
-    for (int i = 0; i < 256; ++i) {
-        uint16_t value = uint16_t(i);
-        for (int bit = 0; bit < 8; ++bit)
-            value = (value & 1) ? uint16_t((value >> 1) ^ 0xA001) : uint16_t(value >> 1);
-        t.hi[size_t(i)] = uint8_t(value & 0xFF);
-        t.lo[size_t(i)] = uint8_t(value >> 8);
-    }
-    return t;
-}
-
-constexpr CrcTablePair kCrcTables = buildCrcTables();
-
 const QString kSerialGiveUp =
     QStringLiteral("The communication with the device was unsuccessful because \r\n"
                    "1. The communication cable may be faulty or not connected OR \r\n"
@@ -311,17 +290,6 @@ void StartResponseTimer(int milliseconds) {
 
 void StopResponseTimer() {
     tmrTimeOut().stop();
-}
-
-uint16_t ModbusCrc(const uint8_t* data, size_t length) {
-    uint8_t low = 0xFF;
-    uint8_t high = 0xFF;
-    for (size_t i = 0; i < length; ++i) {
-        const uint8_t index = low ^ data[i];
-        low = high ^ kCrcTables.hi[index];
-        high = kCrcTables.lo[index];
-    }
-    return uint16_t(low | (high << 8));
 }
 
 void AppendCrc(Bytes& frame) {

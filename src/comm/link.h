@@ -3,6 +3,7 @@
 // or the TCP socket, tried up to three times. The wait for a reply yields to the event loop, so the
 // receive events, the timers and the Stop buttons run inside it and talk to it only through the flags of
 // LinkState.
+#include "comm/crc_tables.h"
 #include "comm/link_state.h"
 
 #include <cstdint>
@@ -87,8 +88,6 @@ void StopResponseTimer();
 
 // Writes the CRC-16 of the frame's other bytes into its last two bytes, low-order byte first.
 void AppendCrc(Bytes& frame);
-// The CRC of `length` bytes of a frame, low-order byte in the low half.
-uint16_t ModbusCrc(const uint8_t* data, size_t length);
 // 7 for fewer than 4 bytes; else 0 when the last two bytes hold the CRC of the others, 6 when not. The
 // reply's last two bytes hold the computed CRC afterwards.
 uint8_t CheckCrc(Bytes& reply);

@@ -8,6 +8,15 @@
 namespace runtime {
 
 constexpr int kElementStates = 501;
+// A text block's trigger or reset source when that coil is not in the program.
+constexpr uint8_t kNoTextCoil = 255;
+
+constexpr std::array<uint8_t, 16> noTextCoils() {
+    std::array<uint8_t, 16> sources{};
+    sources.fill(kNoTextCoil);
+    return sources;
+}
+
 // Slots of the 64 auxiliary relays and of their inverted states.
 constexpr int kAuxRelayStateFirst = 312;
 constexpr int kAuxRelayInvertedFirst = 376;
@@ -60,6 +69,10 @@ struct RunState {
     std::array<int16_t, 16> TimerWaitEdge{};
     std::array<int16_t, 16> TimerTriggerReleased{};
 
+    // For each text block the group that drives its trigger coil and its reset coil (kNoTextCoil when the
+    // coil is absent).
+    std::array<uint8_t, 16> TextTriggerSource = noTextCoils();
+    std::array<uint8_t, 16> TextResetSource = noTextCoils();
     // The simulated analog inputs V1 to V8 in hundredths of a volt (0 to 1000), as the I/O window's
     // sliders last set them; they outlive the window.
     std::array<int16_t, 8> SimAnalogValues{};

@@ -31,6 +31,16 @@ void focusLadderWindow() {
             window->setFocus();
 }
 
+// The text display reads its own copy of the text blocks' coil sources.
+void copyTextCoilSources() {
+    RunState& run = runState();
+    const CompiledProgram& compiled = compiledProgram();
+    for (std::size_t i = 0; i < run.TextTriggerSource.size(); ++i) {
+        run.TextTriggerSource[i] = uint8_t(compiled.TextTriggerSource[i]);
+        run.TextResetSource[i] = uint8_t(compiled.TextResetSource[i]);
+    }
+}
+
 bool callDisplay(const std::function<bool()>& display) {
     return !display || display();
 }
@@ -51,7 +61,10 @@ bool EnterRunView() {
     LoadTimerPresets();
     LoadCounterPresets();
     LoadHourMeterPresets();
-    return CompileProgram();
+    if (!CompileProgram())
+        return false;
+    copyTextCoilSources();
+    return true;
 }
 
 bool RefreshRunDialogs() {

@@ -47,6 +47,8 @@
 #include "shell/frm_whats_new.h"
 #include "shell/language.h"
 #include "shell/opening_form.h"
+#include "textmsg/text_message_window.h"
+#include "textmsg/text_state.h"
 
 #include <QAction>
 #include <QApplication>
@@ -474,8 +476,10 @@ void frmMain::connectCommands() {
     on("mnuOptionUSBDrv", &frmMain::mnuOptionUSBDrv_Click);
     on("mnuOptionUSBDrvVideo", &frmMain::mnuOptionUSBDrvVideo_Click);
     // These items keep their check marks by their own rules: undo the toggle of the click first.
-    for (const auto& [name, handler] : {std::pair{"mnuViewFuncSelector", &frmMain::mnuViewFuncSelector_Click},
-                                        std::pair{"mnuViewErrors", &frmMain::mnuViewErrors_Click}}) {
+    for (const auto& [name, handler] :
+         {std::pair{"mnuViewFuncSelector", &frmMain::mnuViewFuncSelector_Click},
+          std::pair{"mnuViewErrors", &frmMain::mnuViewErrors_Click},
+          std::pair{"mnuViewTextDisplay", &frmMain::mnuViewTextDisplay_Click}}) {
         QAction* a = item(QString::fromLatin1(name));
         connect(a, &QAction::triggered, this, [this, a, handler = handler] {
             a->setChecked(!a->isChecked());
@@ -843,6 +847,20 @@ void frmMain::mnuViewFuncSelector_Click() {
     const bool show = !toolbox->isChecked();
     toolbox->setChecked(show);
     model::callIfConnected(model::windowLinks().ShowPalette, show);
+}
+
+// The device screen hides and shows beside a run; outside a run the item does nothing.
+void frmMain::mnuViewTextDisplay_Click() {
+    QAction* screen = item("mnuViewTextDisplay");
+    if (screen->isChecked()) {
+        if (QWidget* window = textmsg::loadedTextWindow())
+            window->hide();
+        screen->setChecked(false);
+    } else if (runtime::runState().SimulationRunning) {
+        textmsg::ShowTextMessageWindow(false, this);
+        screen->setChecked(true);
+    }
+    textmsg::textState().DeviceScreenChecked = screen->isChecked();
 }
 
 void frmMain::showViewMode() {

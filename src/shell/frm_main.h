@@ -73,6 +73,7 @@ class frmMain : public QMainWindow, public model::MainFrameItems {
     void mnuViewToolbar_Click();
     void mnuViewErrors_Click();
     void mnuViewFuncSelector_Click();
+    void mnuViewTextDisplay_Click();
     void mnuHelpContents_Click();
     void mnuHelpAbout_Click();
     void mnuWhatNew_Click();

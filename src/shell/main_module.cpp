@@ -1,6 +1,7 @@
 #include "shell/main_module.h"
 
 #include "blocks/block_dialogs.h"
+#include "comm/device_protocol.h"
 #include "editor/cell_picture.h"
 #include "editor/editor_state.h"
 #include "editor/ladder_window.h"
@@ -48,7 +49,7 @@ void recordStartValues() {
 void fillDeviceCompatTable() {
     auto& table = shell::startupState().DeviceCompatTable;
     for (int code = 0; code < 16; ++code)
-        table[code] = code < 8 ? 1 : 2;
+        table[size_t(code)] = comm::kDeviceCompatTable[size_t(code)];
 }
 
 // The splash was loaded, and its four seconds started, by the frame's load.

@@ -1,0 +1,69 @@
+// The text-message windows as a user sees them: the editor with a counter field and the on-screen
+// keyboard shown, and the device screen in a run. QUORVEL_SCREENSHOT_DIR=<folder> keeps the pictures
+// (text_editor.png, device_screen.png) for a person to look at.
+#include "editor_fixture.h"
+
+#include <QFontMetrics>
+#include <QImage>
+
+#include <cstdlib>
+
+using namespace textmsgtest;
+
+namespace {
+
+void keep(const QImage& shot, const char* name) {
+    if (const char* folder = std::getenv("QUORVEL_SCREENSHOT_DIR"))
+        shot.save(QString::fromLocal8Bit(folder) + u'/' + QLatin1String(name));
+}
+
+QColor colourAtCentreOf(const QWidget& window, const QWidget& control, const QImage& shot) {
+    const QPoint centre = control.mapTo(&window, control.rect().center());
+    return shot.pixelColor(centre);
+}
+
+class ScreenshotTest : public EditorTest {};
+
+TEST_F(ScreenshotTest, TheEditorWithAFieldAndTheKeyboard) {
+    useInLadder(0, model::kCounterC, 5);
+    write(0, 0, {'T', 'A', 'N', 'K', ' ', 96, 2, 5, 1, 32, 32, 32});
+    write(0, 12, {'L', 'E', 'V', 'E', 'L', ' ', 'O', 'K'});
+    open(0);
+    window->chkVirtualKeyboard->click();
+    const QImage shot = window->grab().toImage();
+    keep(shot, "text_editor.png");
+
+    EXPECT_TRUE(QFontMetrics(window->Label1[0]->font()).inFont(u'T')) << "the cells' font has the letters";
+    EXPECT_EQ(colourAtCentreOf(*window, *window->Label1[13], shot), QColor(192, 255, 192));
+    EXPECT_EQ(colourAtCentreOf(*window, *window->Label2[0], shot).rgb() & 0xFFFFFF, 0xFFFFFFu)
+        << "the field's white overlay covers its red cells";
+    ASSERT_NE(window->KeyboardControl1, nullptr);
+    EXPECT_TRUE(window->rect().contains(window->KeyboardControl1->geometry().bottomRight()))
+        << "the keyboard lies inside the enlarged window";
+}
+
+TEST_F(ScreenshotTest, TheDeviceScreenInARun) {
+    runtime::runState().SimulationRunning = true;
+    textmsg::textState().DeviceScreenChecked = true;
+    runtime::RunState& run = runtime::runState();
+    model::program().CounterParams[4][0] = model::kBlockUsedBit;
+    run.CounterValue[4] = 42;
+    write(0, 0, {'T', 'A', 'N', 'K', ' ', 96, 2, 5, 1, 32, 32, 32});
+    write(0, 12, {'L', 'E', 'V', 'E', 'L', ' ', 'O', 'K'});
+    run.TextTriggerSource[0] = 0;
+    run.Or3Result[0] = 1;
+    open(0);
+    ASSERT_TRUE(window->ShowTextMessages());
+    const QImage shot = window->grab().toImage();
+    keep(shot, "device_screen.png");
+    window->ZKeyButton_MouseDown(5);
+    window->ZKeyButton_MouseDown(0);
+    keep(window->grab().toImage(), "device_screen_zkeys.png");
+
+    EXPECT_EQ(window->lblMessageNum->text(), QStringLiteral("Priority Message 1 of 1"));
+    EXPECT_EQ(shownRow(0), QStringLiteral("TANK 00042 ")) << "the value's sixth cell is empty";
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Device Screen"));
+    EXPECT_FALSE(window->frameZKeysPics->isHidden());
+}
+
+} // namespace
