@@ -157,8 +157,14 @@ struct WindowLinks {
     // The main frame's View > Program Errors and View > Function Toolbox, checked and shown (true) or
     // unchecked and hidden (false).
     std::function<void(bool visible)> ShowEditorPanels;
-    // The simulated LCD's refresh at the end of every scan: false when an error interrupted it.
+    // The simulated LCD (the text-message window as the device screen): loaded hidden at a run's start
+    // on the models that have a screen, with View > Device Screen checked (and shown only on them), shown
+    // once the run goes on, refreshed at the end of every scan (false when an error interrupted it), and
+    // unloaded with the item unchecked at the end.
+    std::function<void()> LoadDeviceScreen;
+    std::function<void()> ShowDeviceScreen;
     std::function<bool()> ShowTextMessages;
+    std::function<void()> UnloadDeviceScreen;
     // The run-time parameter monitor's refresh of its selected tab: false when it failed.
     std::function<bool()> ShowRunParameters;
 };

@@ -56,6 +56,7 @@ bool EnterRunView() {
     model::callIfConnected(windows.ShowSimulatedIOWindow);
     ResetSimulationState();
     clearTimerChangeFlags();
+    model::callIfConnected(windows.LoadDeviceScreen);
     model::callIfConnected(windows.RepaintSelectedCell);
     model::MarkUsedBlocks();
     LoadTimerPresets();
@@ -94,6 +95,7 @@ void SimulateWithPC() {
         }
         run.SimulatingWithDevice = false;
         run.DeviceSessionActive = false;
+        model::callIfConnected(windows.ShowDeviceScreen);
         model::callIfConnected(windows.ShowElementPopupMenu);
         focusLadderWindow();
         while (run.SimulationRunning) {
@@ -121,6 +123,7 @@ void EndSimulation() {
     run.SimulationRunning = false;
     run.DeviceSessionActive = false;
     model::callIfConnected(windows.UnloadSimulatedIOWindow);
+    model::callIfConnected(windows.UnloadDeviceScreen);
     model::callIfConnected(windows.UnloadAllBlockDialogs);
     model::callIfConnected(windows.ShowEditorPanels, true);
 }

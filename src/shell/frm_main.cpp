@@ -121,6 +121,32 @@ void frmMain::connectModelHooks() {
     links.ShowEditorPanels = [this](bool visible) { showEditorPanels(visible); };
     links.ShowSimulatedIOWindow = [this] { runtime::ShowSimulatedIOWindow(this); };
     links.UnloadSimulatedIOWindow = [] { runtime::UnloadSimulatedIOWindow(); };
+    links.LoadDeviceScreen = [this] { loadDeviceScreen(); };
+    links.ShowDeviceScreen = [] {
+        if (QWidget* screen = textmsg::loadedTextWindow())
+            screen->show();
+    };
+    links.ShowTextMessages = [] { return textmsg::EvaluateSoftTextBlocks::ShowTextMessages(); };
+    links.UnloadDeviceScreen = [this] {
+        textmsg::UnloadTextMessageWindow();
+        item("mnuViewTextDisplay")->setChecked(false);
+        textmsg::textState().DeviceScreenChecked = false;
+    };
+}
+
+// The device screen of a run: loaded hidden and its View item checked on the models with a screen; the
+// item and the separator under it are visible only on those.
+void frmMain::loadDeviceScreen() {
+    const bool hasScreen = model::hasDeviceScreen(model::program().ControllerModel);
+    if (hasScreen) {
+        textmsg::ShowTextMessageWindow(false, this);
+        if (QWidget* screen = textmsg::loadedTextWindow())
+            screen->hide();
+        item("mnuViewTextDisplay")->setChecked(true);
+        textmsg::textState().DeviceScreenChecked = true;
+    }
+    item("mnuViewTextDisplay")->setVisible(hasScreen);
+    item("mnuViewBar3")->setVisible(hasScreen);
 }
 
 frmMain::~frmMain() {
@@ -132,6 +158,10 @@ frmMain::~frmMain() {
     links.ShowEditorPanels = nullptr;
     links.ShowSimulatedIOWindow = nullptr;
     links.UnloadSimulatedIOWindow = nullptr;
+    links.LoadDeviceScreen = nullptr;
+    links.ShowDeviceScreen = nullptr;
+    links.ShowTextMessages = nullptr;
+    links.UnloadDeviceScreen = nullptr;
     editor_menus::disconnectEditMenuLinks();
     if (model::MainWindow() == this)
         model::MainWindow() = nullptr;

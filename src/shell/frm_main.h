@@ -105,6 +105,7 @@ class frmMain : public QMainWindow, public model::MainFrameItems {
     void refreshClock();
     void showHelp(int contextId);
     void showEditorPanels(bool visible);
+    void loadDeviceScreen();
 
     QAction* addItem(QMenu* parent, const QString& name, const QString& caption,
                      const QString& shortcut = {});

@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/string_table.h"
 #include "runtime/io_form.h"
+#include "textmsg/text_message_window.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -81,7 +82,7 @@ TEST_F(LadderInFrameTest, WithPcRunsUntilStopWithTheIoWindowDrivingTheLadder) {
     Form1& w = ladder();
 
     struct Seen {
-        bool ioShown = false, panelsHidden = false, stopEnabled = false;
+        bool ioShown = false, panelsHidden = false, stopEnabled = false, deviceScreenShown = false;
         uint32_t q1LampStarted = 0, q1LampHeld = 0, q1LampStopped = 0;
         uint32_t startContact = 0, stopContact = 0, motorCoil = 0, stopContactPressed = 0;
     } seen;
@@ -97,6 +98,9 @@ TEST_F(LadderInFrameTest, WithPcRunsUntilStopWithTheIoWindowDrivingTheLadder) {
             seen.panelsHidden = !frame().item("mnuViewErrors")->isChecked() &&
                                 !frame().item("mnuViewFuncSelector")->isChecked();
             seen.stopEnabled = frame().item("mnuSimulationEnd")->isEnabled();
+            seen.deviceScreenShown =
+                textmsg::loadedTextWindow() && textmsg::loadedTextWindow()->isVisible() &&
+                textmsg::loadedTextWindow()->runMode() && frame().item("mnuViewTextDisplay")->isChecked();
             if (io)
                 io->Check1[0]->click(); // Start pressed
         },
@@ -126,6 +130,7 @@ TEST_F(LadderInFrameTest, WithPcRunsUntilStopWithTheIoWindowDrivingTheLadder) {
     EXPECT_TRUE(seen.ioShown);
     EXPECT_TRUE(seen.panelsHidden);
     EXPECT_TRUE(seen.stopEnabled);
+    EXPECT_TRUE(seen.deviceScreenShown) << "model 0 has a screen: the device screen runs beside";
     EXPECT_EQ(seen.q1LampStarted, runtime::LampOnColour);
     EXPECT_EQ(seen.startContact, editor::RunCursorOnColour) << "the cursor cell, lit";
     EXPECT_EQ(seen.stopContact, editor::RunOnColour) << "a closed contact of an input that is off conducts";
@@ -135,6 +140,8 @@ TEST_F(LadderInFrameTest, WithPcRunsUntilStopWithTheIoWindowDrivingTheLadder) {
     EXPECT_EQ(seen.stopContactPressed, editor::RunContactOffColour);
 
     EXPECT_EQ(runtime::SimulatedIOWindow(), nullptr);
+    EXPECT_EQ(textmsg::loadedTextWindow(), nullptr);
+    EXPECT_FALSE(frame().item("mnuViewTextDisplay")->isChecked());
     EXPECT_FALSE(runtime::runState().SimulationRunning);
     EXPECT_TRUE(frame().item("mnuViewErrors")->isChecked());
     EXPECT_TRUE(frame().item("mnuViewFuncSelector")->isChecked());
@@ -197,6 +204,24 @@ TEST_F(LadderInFrameTest, AnOpenTimerDialogFollowsTheRunAndGoesWithItsEnd) {
     EXPECT_EQ(outputAfter, platform::lookupString(4168).value_or(QString()));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(blocks::OpenTimerDialog(), nullptr) << "the end of the run unloads the dialog";
+}
+
+TEST_F(LadderInFrameTest, OnAModelWithoutScreenNoDeviceScreenRunsAndItsItemIsHidden) {
+    model::ProgramData program = motorProgram();
+    program.ControllerModel = 2;
+    const QString path = programPath("led.h53");
+    ASSERT_TRUE(model::saveProgramFile(program, path));
+    ASSERT_TRUE(startWith(path));
+    frame().show();
+    bool screenLoaded = true, itemVisible = true;
+    scheduleSteps({[&] {
+        screenLoaded = textmsg::loadedTextWindow() != nullptr;
+        itemVisible = frame().item("mnuViewTextDisplay")->isVisible();
+        frame().item("mnuSimulationEnd")->trigger();
+    }});
+    frame().item("mnuSimulateWithPC")->trigger();
+    EXPECT_FALSE(screenLoaded);
+    EXPECT_FALSE(itemVisible);
 }
 
 TEST_F(LadderInFrameTest, WithPcOnAProgramThatDoesNotCompileRefusesAndLeavesTheEditor) {
