@@ -1,7 +1,7 @@
 // The exports of the engine library, its start-up, its 50 ms time base and its clock reader. Every export
 // first lets the platform fire a due tick, so that time is counted in real milliseconds whether the host
 // runs a timer of its own or not.
-#include "engine/engine_state.h"
+#include "engine/ui_state.h"
 
 #include <string.h>
 #include <time.h>
@@ -164,11 +164,17 @@ void InitialiseEngine() {
     memset(Run.state, kOff, sizeof Run.state);
     memset(Run.coil, kNoCoil, sizeof Run.coil);
 
+    InitialiseUserInterface();
     LoadStartupImage();
     if (Memory.config[5] & 1) {
         ReloadProgram();
-        Run.runStartPending = true;
+        if (Host.variant < 2)
+            MakeCurrent(kResetNode);
+        else
+            Run.runStartPending = true;
     }
+    if (Host.variant < 2)
+        ShowCurrentNodeText();
 
     ComputeCounterFactors(0, kCounters);
     LoadRetentiveCounters();
@@ -193,7 +199,10 @@ void SIMBRIX_NAME(InitialiseDLL)(const char* imagePath, uint16_t variant) {
     Host.retentiveFilePath = RetentivePathFor(Host.imageFilePath);
     Host.variant = variant;
     InitialiseEngine();
-    Host.variant = variant;
+    if (IsLcdVariant()) {
+        Ui.lcdOriginX = 15;
+        Ui.lcdOriginY = 120;
+    }
     for (int c = 0; c < kChannels; ++c)
         Run.analog[c].integer = Run.scaling[c].offset;
     memset(Run.moduleInput, 0, sizeof Run.moduleInput);
@@ -218,6 +227,7 @@ uint8_t SIMBRIX_NAME(RunInfiniteLoopFunction)(void* deviceContext) {
     PlatformPumpTimers();
     Host.hostDC = deviceContext;
     FirmwareMainLoop();
+    LcdRefreshStep();
     return Run.loopResult;
 }
 

@@ -2,7 +2,7 @@
 // program: the clock, the key hand-over, the Start-key commands of the LED-only models, and one scan per
 // pass while the program runs. The menus and screens of the LCD models step in through the same
 // StartRun, PauseRun, StopRun and ResetAndRun.
-#include "engine/engine_state.h"
+#include "engine/ui_state.h"
 
 #include <string.h>
 
@@ -16,13 +16,6 @@ bool IsRunning() {
 }
 bool IsPaused() {
     return (Run.pauseFlags & kPauseBit) != 0;
-}
-
-void TakeKey() {
-    if (Run.keyState != 1)
-        return;
-    Run.keyState = 2;
-    Run.lastKey = Run.keyCode;
 }
 
 // Start-key commands: 1 a short press, 2 a press of 2 to 5 s, 3 a press of 5 s or more; 0 is none.
@@ -59,19 +52,27 @@ void RunStartKeyCommand() {
 } // namespace
 
 void FirmwareMainLoop() {
+    if (HoldingTimedMessage())
+        return;
     ReadClock();
-    if (IsLedVariant())
+    if (IsLedVariant()) {
         RunStartKeyCommand();
-    else
-        TakeKey();
+    } else {
+        if (!Run.zKeyMode)
+            BlinkCursor();
+        RunMenus();
+    }
     if (IsRunning() || IsPaused())
         RunScan();
-    // A controller set to start in RUN resets and runs on its first pass, keeping its retentive values.
+    // An LED model set to start in RUN resets and runs on its first pass, keeping its retentive values;
+    // an LCD model does the same through the RESET node it starts on.
     if (Run.runStartPending) {
         Run.runStartPending = false;
         ResetAndRun();
         StartRun();
     }
+    if (!IsLedVariant())
+        RunCurrentAction();
     Run.powerUpPass = false;
 }
 
@@ -89,6 +90,8 @@ void StartRun() {
         return;
     ComputeAnalogScaling(0, kChannels);
     ComputeCounterFactors(0, kCounters);
+    CountExpansionModules();
+    StartTextMessages();
     if (Run.resetPending) {
         ClearDrivenOutputs();
         Run.resetPending = false;
@@ -99,14 +102,22 @@ void StartRun() {
 void PauseRun() {
     Run.runFlags &= uint8_t(~(kRunBit | kRunBit2));
     Run.pauseFlags = uint8_t(Run.runFlags | kPauseBit);
+    if (IsLedVariant())
+        return;
+    MakeCurrent(kStartMenu);
+    Ui.cursorRow = Ui.cursorColumn = 0;
+    ShowCurrentNodeText();
 }
 
 void StopRun() {
     Run.runFlags &= uint8_t(~(kRunBit | kRunBit2));
     if (IsLedVariant())
         Run.ledRunning = 0;
+    StartTextMessages();
     Run.pauseFlags = Run.runFlags;
     ReloadProgram();
+    if (!IsLedVariant())
+        ReturnToRootMenu(0);
 }
 
 void ResetAndRun() {
@@ -120,10 +131,20 @@ void ResetAndRun() {
 }
 
 void ReloadProgram() {
+    ResetLadderView();
     ClearRunState();
     ClearNonRetentiveCounters();
     Run.errorsChecked = false;
     ReadImageRegion(kRegionProgram);
+    if (IsLedVariant())
+        return;
+    // The run display is the pending screen: RUN starts when it is first painted.
+    Ui.screenType = kScreenRunDisplay;
+    Ui.screenReturnNode = kRunningMenu;
+    Ui.screenFlags = 0;
+    Ui.fieldEditing = false;
+    Ui.cursorRow = Ui.cursorColumn = 0;
+    MakeCurrent(kScreenNode);
 }
 
 // Everything but the retentive relays and the latched outputs starts from OFF; the timers start afresh.
@@ -149,13 +170,19 @@ void CheckProgramErrors() {
     if (Run.errorsChecked)
         return;
     Run.errorsChecked = true;
+    if (!IsLedVariant())
+        LcdClear();
     if (CheckLadder() != 0) {
         Run.runFlags &= uint8_t(~(kRunBit | kRunBit2));
         if (IsLedVariant())
             Run.loopResult = 1;
+        else
+            ShowErrorList();
         return;
     }
     Run.errorsChecked = false;
     if (IsLedVariant())
         Run.loopResult = 0;
+    else
+        ReportNoErrors();
 }

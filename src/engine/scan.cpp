@@ -1,7 +1,7 @@
 // The running program: one state byte and one coil byte per element, the element type table that maps an
 // element code to its family and its place in those tables, the ladder check that guards RUN, and one
 // scan: inputs in, function blocks, six top-to-bottom passes over the rungs, coils out.
-#include "engine/engine_state.h"
+#include "engine/ui_state.h"
 
 #include <string.h>
 
@@ -471,6 +471,7 @@ void RunScan() {
     RunCompareBlocks();
     RunRelayCoils();
     RunHourMeters();
+    ScheduleTextMessages();
     EvaluateRungs();
     RunOutputCoils();
     ReadOutputsIntoStates();

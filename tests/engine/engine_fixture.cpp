@@ -26,7 +26,15 @@ void FakeKillTimer(void* context, uint32_t) {
 }
 void FakePump(void*) {}
 void FakeSetPixel(void* context, void* dc, int32_t x, int32_t y, uint32_t rgb) {
-    static_cast<FakePlatform*>(context)->pixels.push_back({dc, x, y, rgb});
+    auto* fake = static_cast<FakePlatform*>(context);
+    if (fake->recordPixels)
+        fake->pixels.push_back({dc, x, y, rgb});
+    int gx = x - FakePlatform::kGlassX, gy = y - FakePlatform::kGlassY;
+    if (gx < 0 || gy < 0 || gx >= FakePlatform::kGlassWidth || gy >= FakePlatform::kGlassHeight) {
+        ++fake->writesOutsideGlass;
+        return;
+    }
+    fake->glass[size_t(gy)][size_t(gx)] = rgb | 0xFF000000u;
 }
 
 void Put16(uint8_t* p, uint16_t v) {
@@ -194,10 +202,14 @@ void EngineTest::start(uint16_t variant) {
     StartDLLTimer();
 }
 
+// The controller boots into RUN: the RESET node on the first pass, then the run display, whose first
+// paint starts the program; an LED model starts on its first pass.
 void EngineTest::load(const Program& program, uint16_t variant) {
     writeImage(program);
     start(variant);
     pass();
+    for (int n = 0; n < 4 && !(::Run.runFlags & kRunBit); ++n)
+        pass();
 }
 
 uint8_t EngineTest::pass() {

@@ -26,7 +26,13 @@ struct FakePlatform {
     SimbrixLocalTime now{2026, 12, 23, 12, 0, 0, 3};
     SimbrixTimerCallback callback = nullptr;
     uint32_t interval = 0;
+    // Every pixel write while `recordPixels` is set; the LCD glass (device-context x 15..143, y 120..191,
+    // page 8 included) is kept as a picture whatever the setting, so long runs keep no log.
+    bool recordPixels = false;
     std::vector<PixelWrite> pixels;
+    static constexpr int kGlassX = 15, kGlassY = 120, kGlassWidth = 129, kGlassHeight = 72;
+    std::array<std::array<uint32_t, kGlassWidth>, kGlassHeight> glass{};
+    uint32_t writesOutsideGlass = 0;
 
     SimbrixPlatform table();
     // Runs the timer's callback as the host's timer would; false when no timer runs.

@@ -114,6 +114,7 @@ TEST_F(InterfaceTest, PixelsGoToTheDeviceContextOfTheLastMainLoopCall) {
     start();
     int surface = 0;
     RunInfiniteLoopFunction(&surface);
+    Fake().recordPixels = true;
     PlatformSetPixel(15, 120, 0xE9E9E9);
     ASSERT_EQ(Fake().pixels.size(), 1u);
     EXPECT_EQ(Fake().pixels[0].dc, &surface);

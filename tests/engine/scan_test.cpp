@@ -237,7 +237,11 @@ TEST_F(ScanTest, InZKeyModeAHeldArrowKeyIsItsZKeyUntilReleased) {
     Program program;
     program.rung(0, {kCodeZKey, 1}, 0, Q(1)).rung(1, {kCodeZKey, 4}, 0, Q(4));
     load(program, 1);
-    ::Run.zKeyMode = true;
+    SetNewKeyCode(4);
+    pass();
+    ResetNewKeyCode(4);
+    pass();
+    ASSERT_TRUE(::Run.zKeyMode) << "Insert on the run display hands the arrows to Z1..Z4";
     struct Row {
         void (*key)(uint8_t);
         uint8_t code;
