@@ -206,7 +206,7 @@ TEST_F(LadderInFrameTest, AnOpenTimerDialogFollowsTheRunAndGoesWithItsEnd) {
     EXPECT_EQ(blocks::OpenTimerDialog(), nullptr) << "the end of the run unloads the dialog";
 }
 
-TEST_F(LadderInFrameTest, OnAModelWithoutScreenNoDeviceScreenRunsAndItsItemIsHidden) {
+TEST_F(LadderInFrameTest, FromTheToolbarOnAModelWithoutScreenNoDeviceScreenRunsAndItsItemIsHidden) {
     model::ProgramData program = motorProgram();
     program.ControllerModel = 2;
     const QString path = programPath("led.h53");
@@ -217,9 +217,10 @@ TEST_F(LadderInFrameTest, OnAModelWithoutScreenNoDeviceScreenRunsAndItsItemIsHid
     scheduleSteps({[&] {
         screenLoaded = textmsg::loadedTextWindow() != nullptr;
         itemVisible = frame().item("mnuViewTextDisplay")->isVisible();
-        frame().item("mnuSimulationEnd")->trigger();
+        frame().toolbarButton("SimulationEnd")->trigger();
     }});
-    frame().item("mnuSimulateWithPC")->trigger();
+    frame().toolbarButton("SimulationWithPC")->trigger();
+    EXPECT_FALSE(runtime::runState().SimulationRunning) << "the toolbar's Stop ended the run";
     EXPECT_FALSE(screenLoaded);
     EXPECT_FALSE(itemVisible);
 }
