@@ -10,7 +10,7 @@
 #include "model/text_helpers.h"
 #include "platform/host.h"
 #include "runtime/compiler.h"
-#include "runtime/counter_presets.h"
+#include "runtime/run_presets.h"
 #include "runtime/run_state.h"
 
 #include <QCheckBox>

@@ -9,6 +9,7 @@
 #include "editor/element_codes.h"
 #include "editor/mouse_pointers.h"
 #include "editor/program_open_save.h"
+#include "editor/run_display.h"
 #include "model/app_identity.h"
 #include "model/form_translation.h"
 #include "model/main_frame.h"
@@ -526,6 +527,9 @@ void Form1::connectLinks() {
     links.FindHighlightedCell = [] { editor::FindHighlightedCell(); };
     links.ReselectHighlightedCell = [] { editor::ReselectHighlightedCell(); };
     links.SelectCellByIndex = [](int16_t cell) { editor::SelectCellByIndex(cell); };
+    links.PaintRunStates = [] { return editor::PaintRunStates(); };
+    links.SelectRung = [this](int16_t line) { SelectRung(line); };
+    links.RepaintSelectedCell = [] { editor::RepaintSelectedCell(); };
     model::uiHooks().resetLadderScroll = [this] { VScroll1->setValue(0); };
     model::uiHooks().forgetDrawingFaults = [] { editor::forgetDrawingFaults(); };
 }
@@ -564,6 +568,9 @@ void Form1::disconnectLinks() {
     links.mnuEditProperties_Click = nullptr;
     links.EnablePicture4 = nullptr;
     links.LadderWindow = nullptr;
+    links.PaintRunStates = nullptr;
+    links.SelectRung = nullptr;
+    links.RepaintSelectedCell = nullptr;
     links.CellPictureBackColour = nullptr;
     links.FocusCellPicture = nullptr;
     links.ShowContactCell = nullptr;

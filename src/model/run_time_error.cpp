@@ -24,6 +24,8 @@ QString errorDescription(ErrorKind kind) {
         return QStringLiteral("Subscript out of range");
     case ErrorKind::ElementNotFound:
         return QStringLiteral("Element not found");
+    case ErrorKind::DivisionByZero:
+        return QStringLiteral("Division by zero");
     }
     return QStringLiteral("Application-defined or object-defined error");
 }

@@ -19,6 +19,7 @@ enum class ErrorKind {
     ResourceNotFound,
     SubscriptOutOfRange, // an index outside its table or control array
     ElementNotFound,     // a key that its picture list does not hold
+    DivisionByZero,
 };
 
 QString errorDescription(ErrorKind kind);

@@ -139,6 +139,34 @@ struct WindowLinks {
     // refresh failed, so that the run ends); at the end of a run every open block dialog goes unstored.
     std::function<bool()> RefreshBlockDialogs;
     std::function<void()> UnloadAllBlockDialogs;
+
+    // What a simulation run needs of the windows that show it.
+    // The simulated-I/O window (I_O_form): its 32 input check boxes as bits (box m * 8 + n - 1 is bit
+    // m * 8 + n - 1); its lamps coloured from ElementState; placing and showing it at a run's start, and
+    // unloading it at the end.
+    std::function<uint32_t()> SimulatedInputBoxes;
+    std::function<void()> ShowOutputLamps;
+    std::function<void()> ShowSimulatedIOWindow;
+    std::function<void()> UnloadSimulatedIOWindow;
+    // The ladder window's run colours of the visible page (false after an error it has shown).
+    std::function<bool()> PaintRunStates;
+    // Form1.SelectRung(line); -1 clears the rung highlight.
+    std::function<void(int16_t line)> SelectRung;
+    // editor::RepaintSelectedCell.
+    std::function<void()> RepaintSelectedCell;
+    // The main frame's View > Program Errors and View > Function Toolbox, checked and shown (true) or
+    // unchecked and hidden (false).
+    std::function<void(bool visible)> ShowEditorPanels;
+    // The simulated LCD (the text-message window as the device screen): loaded hidden at a run's start
+    // on the models that have a screen, with View > Device Screen checked (and shown only on them), shown
+    // once the run goes on, refreshed at the end of every scan (false when an error interrupted it), and
+    // unloaded with the item unchecked at the end.
+    std::function<void()> LoadDeviceScreen;
+    std::function<void()> ShowDeviceScreen;
+    std::function<bool()> ShowTextMessages;
+    std::function<void()> UnloadDeviceScreen;
+    // The run-time parameter monitor's refresh of its selected tab: false when it failed.
+    std::function<bool()> ShowRunParameters;
 };
 
 WindowLinks& windowLinks();

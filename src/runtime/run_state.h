@@ -1,6 +1,7 @@
 #pragma once
-// The run-time values of a simulation: written by the run (scan, timer evaluation, preset loading) and
-// read by the windows that show them live, such as the open block dialogs.
+// The run-time values of a simulation: written by the run (scan, timer and counter evaluation, preset
+// loading) and read by the windows that show them live, such as the open block dialogs. They live beside
+// the program, are never saved, and keep their last values after a run ends.
 #include <array>
 #include <cstdint>
 
@@ -27,6 +28,8 @@ constexpr int kSignals = 250;
 struct RunState {
     bool SimulationRunning = false;
     bool SimulatingWithDevice = false;
+    // A run with a controller whose start the controller accepted: ending it stops the controller.
+    bool DeviceSessionActive = false;
     std::array<int16_t, kElementStates> ElementState{};
     std::array<float, 16> CounterValue{};
     std::array<float, 16> CounterPulses{};
@@ -52,8 +55,22 @@ struct RunState {
     // evaluation adapts a running timer and clears them.
     std::array<int16_t, 16> TimerUnitChanged{};
     std::array<int16_t, 16> TimerPresetChanged{};
-    // A run with a connected controller is open: its keys drive the device screen's Z keys.
-    bool DeviceSessionActive = false;
+
+    // The network's other per-scan results, and Or3Result as the previous scan left it: a rising edge of
+    // a signal is Or3Result 1 with Or3ResultPrev 0.
+    std::array<int16_t, kSignals> Or1Result{};
+    std::array<int16_t, kSignals> And1Result{};
+    std::array<int16_t, kSignals> Or2Result{};
+    std::array<int16_t, kSignals> And2Result{};
+    std::array<int16_t, kSignals> Or3ResultPrev{};
+
+    // The timers' mode machines. A start time is a run-clock reading in hundredths of a second, kept
+    // whole so that it stays exact however long the program has been open.
+    std::array<int16_t, 16> TimerRunState{};
+    std::array<int64_t, 16> TimerStartTime{};
+    std::array<int16_t, 16> TimerWaitEdge{};
+    std::array<int16_t, 16> TimerTriggerReleased{};
+
     // For each text block the group that drives its trigger coil and its reset coil (kNoTextCoil when the
     // coil is absent).
     std::array<uint8_t, 16> TextTriggerSource = noTextCoils();

@@ -38,9 +38,11 @@
 #include "platform/settings_store.h"
 #include "platform/string_table.h"
 #include "print/print_state.h"
+#include "runtime/io_form.h"
 #include "runtime/program_check.h"
 #include "runtime/program_reset.h"
 #include "runtime/run_state.h"
+#include "runtime/simulation_runs.h"
 #include "shell/about_form.h"
 #include "shell/config_ini.h"
 #include "shell/frm_whats_new.h"
@@ -119,6 +121,35 @@ void frmMain::connectModelHooks() {
         toolbarButton("Redo")->setEnabled(redoEnabled);
     };
     links.SetCaption = [this](const QString& text) { setWindowTitle(text); };
+    links.ShowEditorPanels = [this](bool visible) { showEditorPanels(visible); };
+    links.ShowSimulatedIOWindow = [this] { runtime::ShowSimulatedIOWindow(this); };
+    links.UnloadSimulatedIOWindow = [] { runtime::UnloadSimulatedIOWindow(); };
+    links.LoadDeviceScreen = [this] { loadDeviceScreen(); };
+    links.ShowDeviceScreen = [] {
+        if (QWidget* screen = textmsg::loadedTextWindow())
+            screen->show();
+    };
+    links.ShowTextMessages = [] { return textmsg::EvaluateSoftTextBlocks::ShowTextMessages(); };
+    links.UnloadDeviceScreen = [this] {
+        textmsg::UnloadTextMessageWindow();
+        item("mnuViewTextDisplay")->setChecked(false);
+        textmsg::textState().DeviceScreenChecked = false;
+    };
+}
+
+// The device screen of a run: loaded hidden and its View item checked on the models with a screen; the
+// item and the separator under it are visible only on those.
+void frmMain::loadDeviceScreen() {
+    const bool hasScreen = model::hasDeviceScreen(model::program().ControllerModel);
+    if (hasScreen) {
+        textmsg::ShowTextMessageWindow(false, this);
+        if (QWidget* screen = textmsg::loadedTextWindow())
+            screen->hide();
+        item("mnuViewTextDisplay")->setChecked(true);
+        textmsg::textState().DeviceScreenChecked = true;
+    }
+    item("mnuViewTextDisplay")->setVisible(hasScreen);
+    item("mnuViewBar3")->setVisible(hasScreen);
 }
 
 frmMain::~frmMain() {
@@ -127,6 +158,13 @@ frmMain::~frmMain() {
     links.EnableUndoRedoItems = nullptr;
     links.EnableUndoRedoButtons = nullptr;
     links.SetCaption = nullptr;
+    links.ShowEditorPanels = nullptr;
+    links.ShowSimulatedIOWindow = nullptr;
+    links.UnloadSimulatedIOWindow = nullptr;
+    links.LoadDeviceScreen = nullptr;
+    links.ShowDeviceScreen = nullptr;
+    links.ShowTextMessages = nullptr;
+    links.UnloadDeviceScreen = nullptr;
     editor_menus::disconnectEditMenuLinks();
     if (model::MainWindow() == this)
         model::MainWindow() = nullptr;
@@ -427,6 +465,7 @@ void frmMain::connectCommands() {
         config_form dialog(this);
         platform::showModal(dialog);
     });
+    on("mnuSimulateWithPC", &frmMain::mnuSimulateWithPC_Click);
     on("mnuSimulationEnd", &frmMain::mnuSimulationEnd_Click);
     on("mnuViewToolbar", &frmMain::mnuViewToolbar_Click);
     on("mnuHelpContents", &frmMain::mnuHelpContents_Click);
@@ -708,6 +747,24 @@ void frmMain::mnuEditUndo_Click() {
 }
 void frmMain::mnuEditRedo_Click() {
     editor::Redo();
+}
+
+// The run goes on inside this handler until it ends; the editing commands are off meanwhile.
+void frmMain::mnuSimulateWithPC_Click() {
+    editor::UpdateUndoRedoCommands(false);
+    editor_menus::EnableMainCommands(false);
+    runtime::SimulateWithPC();
+    editor::UpdateUndoRedoCommands(true);
+    editor_menus::EnableMainCommands(true);
+}
+
+// A run hides the errors panel and the palette and shows them again at its end, with their View items
+// checked.
+void frmMain::showEditorPanels(bool visible) {
+    item("mnuViewErrors")->setChecked(!visible);
+    mnuViewErrors_Click();
+    item("mnuViewFuncSelector")->setChecked(!visible);
+    mnuViewFuncSelector_Click();
 }
 
 void frmMain::mnuSimulationEnd_Click() {

@@ -63,6 +63,7 @@ class frmMain : public QMainWindow, public model::MainFrameItems {
     void mnuFileExit_Click();
     void mnuEditUndo_Click();
     void mnuEditRedo_Click();
+    void mnuSimulateWithPC_Click();
     void mnuSimulationEnd_Click();
     void mnuEditProperties_Click(int index);
     void mnuEditLevRetNonRet_Click(int index);
@@ -103,6 +104,8 @@ class frmMain : public QMainWindow, public model::MainFrameItems {
     void writeRetentiveCoilFunction(int16_t code, QAction* clicked);
     void refreshClock();
     void showHelp(int contextId);
+    void showEditorPanels(bool visible);
+    void loadDeviceScreen();
 
     QAction* addItem(QMenu* parent, const QString& name, const QString& caption,
                      const QString& shortcut = {});

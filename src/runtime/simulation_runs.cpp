@@ -1,0 +1,131 @@
+#include "runtime/simulation_runs.h"
+
+#include "model/block_usage.h"
+#include "model/run_time_error.h"
+#include "model/window_links.h"
+#include "platform/forms.h"
+#include "runtime/compile_gate.h"
+#include "runtime/compiler.h"
+#include "runtime/run_presets.h"
+#include "runtime/run_state.h"
+#include "runtime/simulation_scan.h"
+#include "runtime/timer_presets.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+namespace runtime {
+namespace {
+
+void clearTimerChangeFlags() {
+    RunState& run = runState();
+    run.TimerElapsed.fill(0);
+    run.TimerUnitChanged.fill(0);
+    run.TimerPresetChanged.fill(0);
+    run.TimerWaitEdge.fill(0);
+}
+
+void focusLadderWindow() {
+    if (const auto& ladder = model::windowLinks().LadderWindow)
+        if (QWidget* window = ladder())
+            window->setFocus();
+}
+
+// The text display reads its own copy of the text blocks' coil sources.
+void copyTextCoilSources() {
+    RunState& run = runState();
+    const CompiledProgram& compiled = compiledProgram();
+    for (std::size_t i = 0; i < run.TextTriggerSource.size(); ++i) {
+        run.TextTriggerSource[i] = uint8_t(compiled.TextTriggerSource[i]);
+        run.TextResetSource[i] = uint8_t(compiled.TextResetSource[i]);
+    }
+}
+
+bool callDisplay(const std::function<bool()>& display) {
+    return !display || display();
+}
+
+} // namespace
+
+bool EnterRunView() {
+    model::WindowLinks& windows = model::windowLinks();
+    model::callIfConnected(windows.SelectRung, int16_t(-1));
+    if (CheckNoProgramErrors())
+        return false;
+    model::callIfConnected(windows.ShowEditorPanels, false);
+    model::callIfConnected(windows.ShowSimulatedIOWindow);
+    ResetSimulationState();
+    clearTimerChangeFlags();
+    model::callIfConnected(windows.LoadDeviceScreen);
+    model::callIfConnected(windows.RepaintSelectedCell);
+    model::MarkUsedBlocks();
+    LoadTimerPresets();
+    LoadCounterPresets();
+    LoadHourMeterPresets();
+    if (!CompileProgram())
+        return false;
+    copyTextCoilSources();
+    return true;
+}
+
+bool RefreshRunDialogs() {
+    const model::WindowLinks& windows = model::windowLinks();
+    if (!callDisplay(windows.RefreshBlockDialogs))
+        return false;
+    return callDisplay(windows.ShowRunParameters);
+}
+
+bool RunOnePass() {
+    if (SimulationScan(ScanMode::FromInputWindow) != 2)
+        return false;
+    if (!callDisplay(model::windowLinks().PaintRunStates))
+        return false;
+    return RefreshRunDialogs();
+}
+
+void SimulateWithPC() {
+    model::WindowLinks& windows = model::windowLinks();
+    RunState& run = runState();
+    try {
+        model::callIfConnected(windows.FindHighlightedCell);
+        run.SimulationRunning = true;
+        if (!EnterRunView()) {
+            EndSimulation();
+            return;
+        }
+        run.SimulatingWithDevice = false;
+        run.DeviceSessionActive = false;
+        model::callIfConnected(windows.ShowDeviceScreen);
+        model::callIfConnected(windows.ShowElementPopupMenu);
+        focusLadderWindow();
+        while (run.SimulationRunning) {
+            QCoreApplication::processEvents();
+            if (!RunOnePass()) {
+                EndSimulation();
+                return;
+            }
+        }
+        model::callIfConnected(windows.ShowElementPopupMenu);
+        EndSimulation();
+        model::callIfConnected(windows.ReselectHighlightedCell);
+    } catch (const model::RunTimeError& error) {
+        EndSimulation();
+        platform::MsgBox(error.description(), platform::vbCritical);
+    }
+}
+
+// A run with a controller would also close its port and stop the controller here; the PC run never
+// opens such a session.
+void EndSimulation() {
+    RunState& run = runState();
+    model::WindowLinks& windows = model::windowLinks();
+    run.SimulatingWithDevice = false;
+    run.SimulationRunning = false;
+    run.DeviceSessionActive = false;
+    model::callIfConnected(windows.UnloadSimulatedIOWindow);
+    model::callIfConnected(windows.UnloadDeviceScreen);
+    model::callIfConnected(windows.UnloadAllBlockDialogs);
+    model::callIfConnected(windows.ShowEditorPanels, true);
+}
+
+} // namespace runtime

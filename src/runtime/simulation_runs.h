@@ -1,0 +1,25 @@
+#pragma once
+// A simulation run on the PC: the common start (compile gate, windows of the run, start state, presets,
+// compile), the loop of yield, scan and display refresh that goes on inside the handler of the command
+// that started it until Simulation > Stop clears SimulationRunning, and the common end that restores the
+// editor's windows. Every path from the start back to idle passes through EndSimulation.
+namespace runtime {
+
+// The common start; true when the run can begin. A refusal has shown its own message.
+bool EnterRunView();
+
+// Simulation > With PC: the run with the simulated-I/O window's inputs; returns when it has ended.
+void SimulateWithPC();
+
+// One pass of the PC run loop after its yield: scan, paint the page, refresh the open dialogs. False
+// when one of them failed and the run must end.
+bool RunOnePass();
+
+// The displays' part of a pass: the open block dialogs first, the run-time monitor last. False when a
+// refresh failed.
+bool RefreshRunDialogs();
+
+// The common end; safe in any state.
+void EndSimulation();
+
+} // namespace runtime

@@ -1,0 +1,103 @@
+// The run loop's steps without windows: the displays refreshed in their order after a scan, a failing
+// display or scan ending the run through EndSimulation, and the start refusing before anything changed.
+#include "runtime/simulation_runs.h"
+
+#include "support/ladder_drawing.h"
+#include "runtime/run_state.h"
+#include "runtime/scan_runner.h"
+#include "support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace drawing;
+
+class RunLoop : public testing::Test {
+  protected:
+    void SetUp() override {
+        scanning::prepareFreshProgram();
+        draw(0, rung({model::kCoilStateChange, Q(1)}, I(1)));
+        model::WindowLinks& links = model::windowLinks();
+        links.RefreshBlockDialogs = [this] { return log("dialogs", dialogsResult); };
+        links.ShowRunParameters = [this] { return log("monitor", monitorResult); };
+        links.PaintRunStates = [this] { return log("page", true); };
+        links.ShowEditorPanels = [this](bool visible) {
+            log(visible ? "panels shown" : "panels hidden", true);
+        };
+        links.UnloadSimulatedIOWindow = [this] { log("io unloaded", true); };
+        links.UnloadAllBlockDialogs = [this] { log("dialogs unloaded", true); };
+    }
+    void TearDown() override { model::windowLinks() = model::WindowLinks{}; }
+
+    bool log(const char* what, bool result) {
+        calls.emplace_back(what);
+        return result;
+    }
+
+    std::vector<std::string> calls;
+    bool dialogsResult = true;
+    bool monitorResult = true;
+};
+
+TEST_F(RunLoop, APassScansThenPaintsThenRefreshesTheDialogsAndTheMonitorLast) {
+    scanning::ScanRunner runner;
+    ASSERT_TRUE(runner.start());
+    calls.clear();
+    EXPECT_TRUE(runtime::RunOnePass());
+    EXPECT_EQ(calls, (std::vector<std::string>{"page", "dialogs", "monitor"}));
+}
+
+TEST_F(RunLoop, AFailingDialogRefreshSkipsTheMonitorAndEndsThePass) {
+    scanning::ScanRunner runner;
+    ASSERT_TRUE(runner.start());
+    dialogsResult = false;
+    calls.clear();
+    EXPECT_FALSE(runtime::RunOnePass());
+    EXPECT_EQ(calls, (std::vector<std::string>{"page", "dialogs"}));
+}
+
+TEST_F(RunLoop, AMonitorThatFailsEndsThePassWithoutAMessage) {
+    scanning::ScanRunner runner;
+    ASSERT_TRUE(runner.start());
+    monitorResult = false;
+    EXPECT_FALSE(runtime::RunOnePass());
+}
+
+TEST_F(RunLoop, AFailedScanEndsThePassBeforeAnyDisplay) {
+    model::program().CounterParams[0] = {0};
+    draw(1, rung({model::kCoilCount, C(1)}, I(2)));
+    scanning::ScanRunner runner;
+    ASSERT_TRUE(runner.start());
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbOK);
+    calls.clear();
+    EXPECT_FALSE(runtime::RunOnePass());
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(boxes.prompts().size(), 1u);
+}
+
+TEST_F(RunLoop, TheStartHidesThePanelsAndTheEndRestoresEverything) {
+    scanning::ScanRunner runner;
+    ASSERT_TRUE(runner.start());
+    EXPECT_EQ(calls, (std::vector<std::string>{"panels hidden"}));
+    calls.clear();
+    runtime::EndSimulation();
+    EXPECT_EQ(calls, (std::vector<std::string>{"io unloaded", "dialogs unloaded", "panels shown"}));
+    EXPECT_FALSE(runtime::runState().SimulationRunning);
+    EXPECT_FALSE(runtime::runState().SimulatingWithDevice);
+}
+
+TEST_F(RunLoop, AProgramThatDoesNotCompileIsRefusedBeforeTheWindowsChange) {
+    model::program().LadderGrid.fill(model::kEmptyCell);
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbOK).answer(platform::vbOK);
+    runtime::SimulateWithPC();
+    EXPECT_EQ(calls, (std::vector<std::string>{"io unloaded", "dialogs unloaded", "panels shown"}));
+    EXPECT_FALSE(runtime::runState().SimulationRunning);
+}
+
+} // namespace
