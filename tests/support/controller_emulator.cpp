@@ -245,23 +245,29 @@ void ControllerEmulator::onBytes(const Bytes& data) {
 
 void ControllerEmulator::frameRequests() {
     for (;;) {
-        const std::optional<size_t> length = requestLength(rx_);
+        const bool raw = rawActive();
+        const std::optional<size_t> length = raw ? raw_.requestLength(rx_) : requestLength(rx_);
         if (!length || rx_.size() < *length)
             return;
         Bytes request(rx_.begin(), rx_.begin() + long(*length));
         rx_.erase(rx_.begin(), rx_.begin() + long(*length));
         log_.push_back({false, request, nowMs()});
-        answer(request);
+        answer(request, raw);
     }
 }
 
-void ControllerEmulator::answer(const Bytes& request) {
+void ControllerEmulator::answer(const Bytes& request, bool raw) {
     // A new request restarts the controller's side: whatever it still had to send is dropped.
     outgoing_.clear();
     pumpTimer_->stop();
-    if (crc16(request.data(), request.size() - 2) !=
-        uint16_t(request[request.size() - 2] | (request[request.size() - 1] << 8)))
+    if (request.size() < 4 || crc16(request.data(), request.size() - 2) !=
+                                  uint16_t(request[request.size() - 2] | (request[request.size() - 1] << 8)))
         return;
+    if (raw) {
+        if (std::optional<Bytes> reply = raw_.answer(Bytes(request.begin(), request.end() - 2)))
+            sendReply(*reply, request.size());
+        return;
+    }
     const bool forUs = request[0] == controller.address || (controller.answersSlave1 && request[0] == 1);
     if (!forUs)
         return;
