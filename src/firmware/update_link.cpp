@@ -13,6 +13,8 @@
 #include <QCoreApplication>
 #include <QProgressBar>
 
+#include <algorithm>
+
 namespace firmware {
 namespace {
 
@@ -250,7 +252,7 @@ void UpdateLink::ClearUpdateInput() {
 }
 
 void UpdateLink::SetFrameGap(int intervalMs) {
-    MBTimer.setInterval(intervalMs);
+    MBTimer.setInterval(std::max(1, int(intervalMs * updateLinkTiming().FrameGapScale)));
 }
 
 void UpdateLink::StartReplyTimeOut(int intervalMs) {

@@ -26,6 +26,8 @@ struct UpdateLinkTiming {
     int AttemptPauseMs = 50;
     // A TCP reply whose CRC is not right yet is taken as it is once nothing more arrived for this long.
     int TcpSegmentGapMs = 400;
+    // The frame gaps of the requests are multiplied by this.
+    double FrameGapScale = 1.0;
 };
 UpdateLinkTiming& updateLinkTiming();
 

@@ -39,7 +39,7 @@ BootLoaderEmulator::BootLoaderEmulator(ControllerEmulator& emulator) : emulator_
         ++emulator_.controller.bootLoaderSwitches;
         if (boot.keyHeld)
             boot.inBootLoader = true;
-        return Bytes(q.begin(), q.begin() + 6);
+        return Bytes{q[0], q[1], 0, 11, 0, 0};
     });
     ControllerEmulator::RawProtocol protocol;
     protocol.active = [this] { return boot.inBootLoader; };

@@ -63,6 +63,9 @@ std::optional<size_t> requestLength(const Bytes& rx) {
     case 101:
         if (rx.size() < 6)
             return std::nullopt;
+        // The firmware update's area requests carry only the area: four bytes and their CRC.
+        if (ControllerEmulator::crc16(rx.data(), 4) == uint16_t(rx[4] | (rx[5] << 8)))
+            return 6;
         return 6 + size_t(rx[5]) + 2;
     default:
         return std::nullopt;
