@@ -2,6 +2,7 @@
 #include "editor/undo_commands.h"
 
 #include "comm/comm_settings.h"
+#include "comm/crc_tables.h"
 #include "comm/link.h"
 #include "comm/link_state.h"
 #include "device/device_settings.h"
@@ -10,6 +11,7 @@
 #include "editor/program_open_save.h"
 #include "editor_menus/command_states.h"
 #include "editor_menus/popup_menus.h"
+#include "firmware/update_firmware_window.h"
 #include "model/app_identity.h"
 #include "model/app_state.h"
 #include "model/block_usage.h"
@@ -40,7 +42,6 @@
 #include "runtime/run_state.h"
 #include "shell/about_form.h"
 #include "shell/config_ini.h"
-#include "comm/crc_tables.h"
 #include "shell/frm_whats_new.h"
 #include "shell/language.h"
 #include "shell/opening_form.h"
@@ -461,6 +462,7 @@ void frmMain::connectCommands() {
     on("mnuHelpAbout", &frmMain::mnuHelpAbout_Click);
     on("mnuWhatNew", &frmMain::mnuWhatNew_Click);
     on("mnuOptionUSBDrv", &frmMain::mnuOptionUSBDrv_Click);
+    on("mnuFileUpdateFirware", &frmMain::mnuFileUpdateFirware_Click);
     on("mnuOptionUSBDrvVideo", &frmMain::mnuOptionUSBDrvVideo_Click);
     // These items keep their check marks by their own rules: undo the toggle of the click first.
     for (const auto& [name, handler] : {std::pair{"mnuViewFuncSelector", &frmMain::mnuViewFuncSelector_Click},
@@ -857,6 +859,16 @@ void frmMain::mnuHelpAbout_Click() {
 void frmMain::mnuWhatNew_Click() {
     frmWhatsNew whatsNew(this);
     platform::showModal(whatsNew);
+}
+
+// Writing a firmware is asked for once more before its window opens.
+void frmMain::mnuFileUpdateFirware_Click() {
+    const QString question =
+        platform::lookupString(4286 + model::appState().LanguageOffset).value_or(QString());
+    if (platform::MsgBox(question, platform::vbYesNo, model::AppTitle) != platform::vbYes)
+        return;
+    firmware::frmUpdateFirmware window(this);
+    platform::showModal(window);
 }
 
 void frmMain::mnuOptionUSBDrv_Click() {
