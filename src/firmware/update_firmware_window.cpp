@@ -94,10 +94,14 @@ QString settingsMismatchText() {
 QString InstructionsHtml(bool okKey) {
     const QString key = okKey ? QStringLiteral("OK") : QStringLiteral("RUN/STOP");
     const QString indent = QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;");
-    auto item = [&indent](const QStringList& lines) {
-        QString html = lines.front().toHtmlEscaped();
+    // Rich text would fold the double blanks after the item numbers.
+    auto text = [](const QString& line) {
+        return line.toHtmlEscaped().replace(QStringLiteral("  "), QStringLiteral("&nbsp; "));
+    };
+    auto item = [&indent, &text](const QStringList& lines) {
+        QString html = text(lines.front());
         for (qsizetype i = 1; i < lines.size(); ++i)
-            html += QStringLiteral("<br>") + indent + lines[i].toHtmlEscaped();
+            html += QStringLiteral("<br>") + indent + text(lines[i]);
         return QStringLiteral("<p>") + html + QStringLiteral("</p>");
     };
     QString html = QStringLiteral("<div style=\"font-family: Verdana;\">"
@@ -118,8 +122,9 @@ QString InstructionsHtml(bool okKey) {
     html += item({QStringLiteral("5.  Keep the %1 key pressed until connection is complete.").arg(key)});
     html += item({QStringLiteral("6.  After this, confirm downloading by click Yes button, else click"),
                   QStringLiteral("No to abort downloading.")});
-    html += QStringLiteral("<p>7.  If by any chance there is error in communication or power loss<br>") +
-            indent + QStringLiteral("during  downloading and device firmware is erased,then switch<br>") +
+    html += QStringLiteral("<p>7.&nbsp; If by any chance there is error in communication or power loss<br>") +
+            indent +
+            QStringLiteral("during&nbsp; downloading and device firmware is erased,then switch<br>") +
             indent + QStringLiteral("ON the device.LCD backlight starts blinking. Then follow the<br>") +
             indent + QStringLiteral("above procedure for downloading the new version<b>.</b></p></div>");
     return html;
@@ -141,7 +146,8 @@ frmUpdateFirmware::~frmUpdateFirmware() {
 }
 
 void frmUpdateFirmware::createControls() {
-    Label8 = makeLabel(this, "Label8", QStringLiteral("QZV File :"), "4193", 120, 90, 795, 225);
+    // Wider than designed: the translated title is longer than the design-time one.
+    Label8 = makeLabel(this, "Label8", QStringLiteral("QZV File :"), "4193", 120, 90, 2400, 225);
     txtBinFile = new QLineEdit(this);
     txtBinFile->setObjectName(QStringLiteral("txtBinFile"));
     txtBinFile->setReadOnly(true);
