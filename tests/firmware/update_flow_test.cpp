@@ -123,28 +123,51 @@ TEST_P(WindowUpdateTest, NewFormatUpdateFromRunningFirmwareWritesEveryRecordAndR
     expectIdleWindow();
 }
 
-// The payload of this old-format file ends within its fifth block: the update writes it whole and ends
+// The payload is written from its byte 1024 on in 200-byte blocks: a payload that fills the whole range
+// ends with the block at 65424, and one that ends within its fifth block is written whole and ends
 // there, never with frames that carry nothing.
-TEST_P(WindowUpdateTest, OldFormatUpdateWritesAShortPayloadWholeAndEndsWhereItEnds) {
+TEST_P(WindowUpdateTest, OldFormatUpdateWritesThePayloadWholeAndEndsWhereItEnds) {
+    struct Case {
+        const char* name;
+        int payloadSize;
+        long blocks;
+        int lastCount;
+        int lastAddress;
+    };
+    const Case cases[] = {
+        {"payload ends in the fifth block", 1024 + 200 * 4 + 77, 5, 77, 1824},
+        {"payload fills the address range", 65624, 323, 200, 65424},
+    };
     boot->useOldFormat();
-    const int payloadSize = 1024 + 200 * 4 + 77;
-    const QByteArray file = oldFormatImage(payloadSize);
-    pick(writeFile(QStringLiteral("old.qzvx"), file));
-    AnsweringBoxes boxes;
-    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::fill(boot->boot.oldMemory.begin(), boot->boot.oldMemory.end(), uint8_t(0));
+        const QByteArray file = oldFormatImage(c.payloadSize);
+        pick(writeFile(QStringLiteral("old.qzvx"), file));
+        AnsweringBoxes boxes;
+        start();
 
-    ASSERT_FALSE(boxes.shown.empty());
-    EXPECT_EQ(boxes.last(), QStringLiteral("Successful!"));
-    EXPECT_EQ(tokens(), (std::vector<std::string>{"M100/1", "M17", "M101/11", "B14", "B1", "B4", "B7", "B4",
-                                                  "B7", "B4", "B7", "B4", "B7", "B4", "B7", "B13"}));
-    const std::vector<Bytes> frames = emulator->requests();
-    EXPECT_EQ(frames[frames.size() - 3][3], 77) << "the last block carries the end of the payload";
-    const QByteArray payload = oldPayloadOf(file);
-    const Bytes& memory = boot->boot.oldMemory;
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(memory.data()) + 1024, payloadSize - 1024),
-              payload.mid(1024));
-    EXPECT_EQ(memory[size_t(payloadSize)], 0xFF) << "nothing is written past the payload";
-    expectIdleWindow();
+        ASSERT_FALSE(boxes.shown.empty());
+        EXPECT_EQ(boxes.last(), QStringLiteral("Successful!"));
+        const std::vector<std::string> log = tokens();
+        EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 5),
+                  (std::vector<std::string>{"M100/1", "M17", "M101/11", "B14", "B1"}));
+        EXPECT_EQ(countOf(log, "B4"), c.blocks);
+        EXPECT_EQ(countOf(log, "B7"), c.blocks);
+        EXPECT_EQ(log.back(), "B13");
+        const std::vector<Bytes> frames = emulator->requests();
+        const Bytes& lastWrite = frames[frames.size() - 3];
+        EXPECT_EQ(lastWrite[3], c.lastCount);
+        EXPECT_EQ(lastWrite[1] | (lastWrite[2] << 8), c.lastAddress);
+        const QByteArray payload = oldPayloadOf(file);
+        const Bytes& memory = boot->boot.oldMemory;
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(memory.data()) + 1024, c.payloadSize - 1024),
+                  payload.mid(1024));
+        if (size_t(c.payloadSize) < memory.size()) {
+            EXPECT_EQ(memory[size_t(c.payloadSize)], 0xFF) << "nothing is written past the payload";
+        }
+        expectIdleWindow();
+    }
 }
 
 // A controller whose firmware was erased answers only its boot loader: the update goes straight to the
