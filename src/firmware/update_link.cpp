@@ -155,11 +155,12 @@ int UpdateLink::SerialSendQuery(const QByteArray& request) {
 }
 
 // The reply is complete once the frame gap of silence has passed; the time-out and Stop both end the
-// wait through the abort flag.
+// wait through the abort flag. Every one of them arrives as an event, so the wait sleeps until the next
+// event instead of spinning through the minutes of an update.
 int UpdateLink::SerialGetResponse(QByteArray& reply) {
     link().ResponseReady = false;
     while (!link().ResponseReady) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (link().CommAbortFlag)
             return ResultStopped;
     }
