@@ -187,6 +187,26 @@ TEST_P(WindowUpdateTest, ControllerAlreadyInItsBootLoaderIsUpdatedWithoutPrompts
         EXPECT_EQ(written(area), expectedArea(area)) << "area " << area + 1;
 }
 
+// An old boot loader does not answer the new-format probe: the old-format flow runs, and asks before it
+// erases.
+TEST_P(WindowUpdateTest, OldBootLoaderAlreadyRunningGetsTheOldFormatFlow) {
+    boot->useOldFormat();
+    boot->boot.inBootLoader = true;
+    const QByteArray file = oldFormatImage(1024 + 600);
+    pick(writeFile(QStringLiteral("old.qzvx"), file));
+    AnsweringBoxes boxes;
+    start();
+
+    ASSERT_EQ(boxes.shown.size(), 3u) << boxes.last().toStdString();
+    EXPECT_EQ(boxes.shown[0], QStringLiteral("Now Press and Hold the OK key on Device....."));
+    EXPECT_TRUE(boxes.shown[1].startsWith(QStringLiteral("Firmware version - 05.02.001 will overwrite")));
+    EXPECT_EQ(boxes.shown[2], QStringLiteral("Successful!"));
+    EXPECT_EQ(withoutRepeats(tokens()),
+              (std::vector<std::string>{"B14", "B35", "B1", "B4", "B7", "B4", "B7", "B4", "B7", "B13"}));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(boot->boot.oldMemory.data()) + 1024, 600),
+              oldPayloadOf(file).mid(1024));
+}
+
 TEST_P(WindowUpdateTest, LedOnlyModelIsToldOfItsRunStopKeyAndNoToTheOverwriteRebootsIt) {
     emulator->controller.modelCode = 5;
     boot->boot.compatibility = {1, 5, 0, 0};
@@ -250,7 +270,7 @@ TEST_P(WindowUpdateTest, DeviceVersionAtLeastTheFilesAsksBeforeGoingOn) {
 
 struct FaultCase {
     const char* name;
-    std::function<void(BootLoaderEmulator&)> arrange;
+    std::function<void(BootLoaderEmulator&, ControllerEmulator&)> arrange;
     const char* message; // the start of the box that ends the update
     bool erased;
 };
@@ -259,19 +279,32 @@ struct FaultCase {
 // erase, the controller's firmware is untouched.
 TEST_P(WindowUpdateTest, FailureAtEachStepEndsTheUpdateWithItsMessage) {
     const FaultCase cases[] = {
-        {"boot loader refuses the image", [](BootLoaderEmulator& b) { b.boot.compatibility[0] = 2; },
+        {"device type cannot be read",
+         [](BootLoaderEmulator&, ControllerEmulator& e) {
+             e.injectFault(Fault::None, 3);
+             e.injectFault(Fault::Silence, 4);
+         },
+         "The type of the connected device could not be read.", false},
+        {"boot loader refuses the image",
+         [](BootLoaderEmulator& b, ControllerEmulator&) { b.boot.compatibility[0] = 2; },
          "Firmware version is incompatible.", false},
-        {"key not held, no boot loader", [](BootLoaderEmulator& b) { b.boot.keyHeld = false; },
+        {"key not held, no boot loader",
+         [](BootLoaderEmulator& b, ControllerEmulator&) { b.boot.keyHeld = false; },
          "The communication with the device was unsuccessful", false},
-        {"erase not answered", [](BootLoaderEmulator& b) { b.failCommand(24, Fault::Silence, 1, 8); },
+        {"erase not answered",
+         [](BootLoaderEmulator& b, ControllerEmulator&) { b.failCommand(24, Fault::Silence, 1, 8); },
          "Failed to erase program memory.", true},
-        {"write not answered", [](BootLoaderEmulator& b) { b.failCommand(29, Fault::Silence, 3, 40); },
+        {"write not answered",
+         [](BootLoaderEmulator& b, ControllerEmulator&) { b.failCommand(29, Fault::Silence, 3, 40); },
          "Unable to write into program memory.", true},
-        {"read-back longer than the block", [](BootLoaderEmulator& b) { b.boot.readBackLengthDelta = 1; },
+        {"read-back longer than the block",
+         [](BootLoaderEmulator& b, ControllerEmulator&) { b.boot.readBackLengthDelta = 1; },
          "Unable to read the programmed data.", true},
-        {"read-back shorter than the block", [](BootLoaderEmulator& b) { b.boot.readBackLengthDelta = -1; },
+        {"read-back shorter than the block",
+         [](BootLoaderEmulator& b, ControllerEmulator&) { b.boot.readBackLengthDelta = -1; },
          "Unable to read the programmed data.", true},
-        {"read-back differs", [](BootLoaderEmulator& b) { b.boot.corruptReadBack = true; },
+        {"read-back differs",
+         [](BootLoaderEmulator& b, ControllerEmulator&) { b.boot.corruptReadBack = true; },
          "Verification of the programmed data is failed.", true},
     };
     pickNewImage();
@@ -279,7 +312,8 @@ TEST_P(WindowUpdateTest, FailureAtEachStepEndsTheUpdateWithItsMessage) {
         SCOPED_TRACE(c.name);
         boot.reset();
         boot = std::make_unique<BootLoaderEmulator>(*emulator);
-        c.arrange(*boot);
+        emulator->clearFaults();
+        c.arrange(*boot, *emulator);
         AnsweringBoxes boxes;
         start();
         EXPECT_TRUE(boxes.last().startsWith(QString::fromLatin1(c.message))) << boxes.last().toStdString();
