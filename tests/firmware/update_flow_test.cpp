@@ -426,8 +426,6 @@ TEST_P(WindowUpdateTest, ClosingDuringAnUpdateAsksAndOnlyAYesStopsIt) {
 }
 
 TEST_P(WindowUpdateTest, ClosingDuringAnUpdateAnsweredNoLetsItFinish) {
-    if (GetParam() == EmulatorTransport::Tcp)
-        GTEST_SKIP() << "one transport shows it; the close does not touch the link";
     pickNewImage();
     AnsweringBoxes boxes;
     boxes.onBox = [](const QString& prompt, int& result) {
