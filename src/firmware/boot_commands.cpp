@@ -1,7 +1,7 @@
 #include "firmware/boot_commands.h"
 
-#include "platform/codec1252.h"
 #include "comm/crc_tables.h"
+#include "platform/codec1252.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -1,9 +1,9 @@
 #include "firmware/image_file.h"
 
+#include "model/app_identity.h"
 #include "platform/codec1252.h"
 #include "platform/folders.h"
 #include "platform/forms.h"
-#include "model/app_identity.h"
 
 #include <QFile>
 #include <QFileInfo>

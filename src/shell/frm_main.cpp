@@ -12,6 +12,7 @@
 #include "editor/program_open_save.h"
 #include "editor_menus/command_states.h"
 #include "editor_menus/popup_menus.h"
+#include "firmware/update_firmware_window.h"
 #include "model/app_identity.h"
 #include "model/app_state.h"
 #include "model/block_usage.h"
@@ -472,6 +473,7 @@ void frmMain::connectCommands() {
     on("mnuHelpAbout", &frmMain::mnuHelpAbout_Click);
     on("mnuWhatNew", &frmMain::mnuWhatNew_Click);
     on("mnuOptionUSBDrv", &frmMain::mnuOptionUSBDrv_Click);
+    on("mnuFileUpdateFirware", &frmMain::mnuFileUpdateFirware_Click);
     on("mnuOptionUSBDrvVideo", &frmMain::mnuOptionUSBDrvVideo_Click);
     // These items keep their check marks by their own rules: undo the toggle of the click first.
     for (const auto& [name, handler] :
@@ -881,6 +883,16 @@ void frmMain::mnuHelpAbout_Click() {
 void frmMain::mnuWhatNew_Click() {
     frmWhatsNew whatsNew(this);
     platform::showModal(whatsNew);
+}
+
+// Writing a firmware is asked for once more before its window opens.
+void frmMain::mnuFileUpdateFirware_Click() {
+    const QString question =
+        platform::lookupString(4286 + model::appState().LanguageOffset).value_or(QString());
+    if (platform::MsgBox(question, platform::vbYesNo, model::AppTitle) != platform::vbYes)
+        return;
+    firmware::frmUpdateFirmware window(this);
+    platform::showModal(window);
 }
 
 void frmMain::mnuOptionUSBDrv_Click() {

@@ -78,6 +78,7 @@ class frmMain : public QMainWindow, public model::MainFrameItems {
     void mnuHelpAbout_Click();
     void mnuWhatNew_Click();
     void mnuOptionUSBDrv_Click();
+    void mnuFileUpdateFirware_Click();
     void mnuOptionUSBDrvVideo_Click();
     void mnuLanguage_Click(int16_t offset);
     void toolbarMain_ButtonClick(const QString& key);

@@ -2,8 +2,8 @@
 // Stop ends them, and what they make of the replies.
 #include "firmware/boot_loader.h"
 
-#include "comm/link_state.h"
 #include "comm/crc_tables.h"
+#include "comm/link_state.h"
 
 #include <gtest/gtest.h>
 

@@ -63,6 +63,9 @@ std::optional<size_t> requestLength(const Bytes& rx) {
     case 101:
         if (rx.size() < 6)
             return std::nullopt;
+        // The firmware update's area requests carry only the area: four bytes and their CRC.
+        if (ControllerEmulator::crc16(rx.data(), 4) == uint16_t(rx[4] | (rx[5] << 8)))
+            return 6;
         return 6 + size_t(rx[5]) + 2;
     default:
         return std::nullopt;
@@ -258,23 +261,29 @@ std::optional<size_t> ControllerEmulator::framedLength() const {
 
 void ControllerEmulator::frameRequests() {
     for (;;) {
-        const std::optional<size_t> length = framedLength();
-        if (!length)
+        const bool raw = rawActive();
+        const std::optional<size_t> length = raw ? raw_.requestLength(rx_) : framedLength();
+        if (!length || rx_.size() < *length)
             return;
         Bytes request(rx_.begin(), rx_.begin() + long(*length));
         rx_.erase(rx_.begin(), rx_.begin() + long(*length));
         log_.push_back({false, request, nowMs()});
-        answer(request);
+        answer(request, raw);
     }
 }
 
-void ControllerEmulator::answer(const Bytes& request) {
+void ControllerEmulator::answer(const Bytes& request, bool raw) {
     // A new request restarts the controller's side: whatever it still had to send is dropped.
     outgoing_.clear();
     pumpTimer_->stop();
-    if (crc16(request.data(), request.size() - 2) !=
-        uint16_t(request[request.size() - 2] | (request[request.size() - 1] << 8)))
+    if (request.size() < 4 || crc16(request.data(), request.size() - 2) !=
+                                  uint16_t(request[request.size() - 2] | (request[request.size() - 1] << 8)))
         return;
+    if (raw) {
+        if (std::optional<Bytes> reply = raw_.answer(Bytes(request.begin(), request.end() - 2)))
+            sendReply(*reply, request.size());
+        return;
+    }
     const bool forUs = request[0] == controller.address || (controller.answersSlave1 && request[0] == 1);
     if (!forUs)
         return;

@@ -118,6 +118,18 @@ class ControllerEmulator : public QObject {
     // 0 sends at once.
     void setWireBaud(int baud) { wireBaud_ = baud; }
 
+    // A second protocol on the same line, such as a boot loader's: while it is active it frames the bytes
+    // that arrive and answers them instead of the Modbus handlers; its replies get their CRC, the faults and
+    // the wire timing like any other.
+    struct RawProtocol {
+        std::function<bool()> active;
+        // The length of the request at the front of the bytes, once enough of it has arrived to tell.
+        std::function<std::optional<size_t>(const Bytes& rx)> requestLength;
+        // The reply without its CRC to a request whose CRC is right, or nothing for silence.
+        Handler answer;
+    };
+    void setRawProtocol(RawProtocol protocol) { raw_ = std::move(protocol); }
+
     void setHandler(uint8_t function, Handler handler);
     void setAreaReadHandler(uint8_t area, Handler handler);
     void setAreaWriteHandler(uint8_t area, Handler handler);
@@ -136,7 +148,8 @@ class ControllerEmulator : public QObject {
     void onBytes(const Bytes& data);
     std::optional<size_t> framedLength() const;
     void frameRequests();
-    void answer(const Bytes& request);
+    void answer(const Bytes& request, bool raw);
+    bool rawActive() const { return raw_.active && raw_.active(); }
     void sendReply(Bytes reply, size_t requestLength);
     void schedule(double dueMs, Bytes bytes);
     void pump();
@@ -164,6 +177,7 @@ class ControllerEmulator : public QObject {
     std::deque<Fault> faults_;
     std::optional<Fault> alwaysFault_;
     int wireBaud_ = 0;
+    RawProtocol raw_;
     std::map<uint8_t, Handler> handlers_;
     std::map<uint8_t, Handler> areaReadHandlers_;
     std::map<uint8_t, Handler> areaWriteHandlers_;
