@@ -241,6 +241,7 @@ void resetLink() {
     settingsDialogLinks() = SettingsDialogLinks{};
     clockWindowLinks() = ClockWindowLinks{};
     linkCheckLinks() = LinkCheckLinks{};
+    commSettingsLinks() = CommSettingsLinks{};
     transferProgress() = TransferProgress{};
 }
 

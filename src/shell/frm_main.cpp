@@ -2,8 +2,11 @@
 #include "editor/undo_commands.h"
 
 #include "comm/comm_settings.h"
+#include "comm/crc_tables.h"
 #include "comm/link.h"
+#include "comm/link_check.h"
 #include "comm/link_state.h"
+#include "comm/ser_setting_form.h"
 #include "device/device_settings.h"
 #include "editor/editor_state.h"
 #include "editor/model_dialog.h"
@@ -41,7 +44,6 @@
 #include "runtime/run_state.h"
 #include "shell/about_form.h"
 #include "shell/config_ini.h"
-#include "comm/crc_tables.h"
 #include "shell/frm_whats_new.h"
 #include "shell/language.h"
 #include "shell/opening_form.h"
@@ -99,7 +101,15 @@ frmMain::frmMain() {
     buildTimers();
     connectCommands();
     connectModelHooks();
+    connectCommLinks();
     editor_menus::connectEditMenuLinks();
+}
+
+// The link asks for the settings dialog when no link is chosen, and the dialog keeps its choices in
+// Config.ini, which the shell owns.
+void frmMain::connectCommLinks() {
+    comm::linkCheckLinks().ShowCommSettings = [this] { mnuOptionCommPort_Click(); };
+    comm::commSettingsLinks().WriteConfigFile = [] { shell::WriteConfigFile(); };
 }
 
 // The program model and its history reach the frame's caption and its Undo and Redo commands.
@@ -122,6 +132,8 @@ frmMain::~frmMain() {
     links.EnableUndoRedoItems = nullptr;
     links.EnableUndoRedoButtons = nullptr;
     links.SetCaption = nullptr;
+    comm::linkCheckLinks().ShowCommSettings = nullptr;
+    comm::commSettingsLinks().WriteConfigFile = nullptr;
     editor_menus::disconnectEditMenuLinks();
     if (model::MainWindow() == this)
         model::MainWindow() = nullptr;
@@ -463,6 +475,7 @@ void frmMain::connectCommands() {
     on("mnuHelpAbout", &frmMain::mnuHelpAbout_Click);
     on("mnuWhatNew", &frmMain::mnuWhatNew_Click);
     on("mnuOptionUSBDrv", &frmMain::mnuOptionUSBDrv_Click);
+    on("mnuOptionCommPort", &frmMain::mnuOptionCommPort_Click);
     on("mnuOptionUSBDrvVideo", &frmMain::mnuOptionUSBDrvVideo_Click);
     // These items keep their check marks by their own rules: undo the toggle of the click first.
     for (const auto& [name, handler] : {std::pair{"mnuViewFuncSelector", &frmMain::mnuViewFuncSelector_Click},
@@ -861,6 +874,12 @@ void frmMain::mnuHelpAbout_Click() {
 void frmMain::mnuWhatNew_Click() {
     frmWhatsNew whatsNew(this);
     platform::showModal(whatsNew);
+}
+
+// Each opening loads the dialog afresh, so the serial ports are listed again.
+void frmMain::mnuOptionCommPort_Click() {
+    ser_setting_form dialog(this);
+    platform::showModal(dialog);
 }
 
 void frmMain::mnuOptionUSBDrv_Click() {

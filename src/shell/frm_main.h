@@ -76,6 +76,7 @@ class frmMain : public QMainWindow, public model::MainFrameItems {
     void mnuHelpAbout_Click();
     void mnuWhatNew_Click();
     void mnuOptionUSBDrv_Click();
+    void mnuOptionCommPort_Click();
     void mnuOptionUSBDrvVideo_Click();
     void mnuLanguage_Click(int16_t offset);
     void toolbarMain_ButtonClick(const QString& key);
@@ -96,6 +97,7 @@ class frmMain : public QMainWindow, public model::MainFrameItems {
     void buildTimers();
     void connectCommands();
     void connectModelHooks();
+    void connectCommLinks();
     void applyStoredPlacement();
     void storePlacement();
     void SetKeyboardCues(bool on);
