@@ -197,15 +197,15 @@ void ser_setting_form::buildLinkChoice() {
     Label2 = named(new QLabel(Frame1), "Label2", "4289");
     platform::setGeometryTwips(*Label2, 120, 240, 6000, 255);
     optUSB = named(new QRadioButton(Frame1), "optUSB", "4290");
-    platform::setGeometryTwips(*optUSB, 240, 600, 4200, 300);
+    platform::setGeometryTwips(*optUSB, 240, 600, 5000, 300);
     optUART = named(new QRadioButton(Frame1), "optUART", "4292");
-    platform::setGeometryTwips(*optUART, 240, 960, 4200, 300);
+    platform::setGeometryTwips(*optUART, 240, 960, 4900, 300);
     optUART->setChecked(true);
     cmbCommPort = dropDownList(Frame1, "cmbCommPort");
-    platform::setGeometryTwips(*cmbCommPort, 4560, 930, 1200, 330);
+    platform::setGeometryTwips(*cmbCommPort, 5160, 930, 1080, 330);
     optEthernet = named(new QRadioButton(QStringLiteral("Device is connected to Ethernet Port"), Frame1),
                         "optEthernet", "132");
-    platform::setGeometryTwips(*optEthernet, 240, 1320, 4200, 300);
+    platform::setGeometryTwips(*optEthernet, 240, 1320, 5000, 300);
     connect(optUSB, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             optUSB_Click();
@@ -224,25 +224,25 @@ void ser_setting_form::buildEthernetFrame() {
     frameEthernet = named(new QGroupBox(QStringLiteral("Ethernet Settings"), Frame1), "frameEthernet");
     platform::setGeometryTwips(*frameEthernet, 240, 1680, 6000, 1080);
     lblIpAddress = named(new QLabel(QStringLiteral("IP Address"), frameEthernet), "lblIpAddress");
-    platform::setGeometryTwips(*lblIpAddress, 120, 330, 1100, 255);
+    platform::setGeometryTwips(*lblIpAddress, 120, 330, 1260, 255);
     const std::array<const char*, 4> names{"txtIPAddress", "txtIPAddress1", "txtIPAddress2", "txtIPAddress3"};
     std::array<QLineEdit*, 4> boxes{};
     for (size_t i = 0; i < boxes.size(); ++i) {
         boxes[i] = named(new QLineEdit(frameEthernet), names[i]);
         boxes[i]->setMaxLength(3);
         boxes[i]->setAlignment(Qt::AlignCenter);
-        platform::setGeometryTwips(*boxes[i], 1300 + 660 * double(i), 300, 540, 315);
+        platform::setGeometryTwips(*boxes[i], 1420 + 660 * double(i), 300, 540, 315);
     }
     txtIPAddress = boxes[0];
     txtIPAddress1 = boxes[1];
     txtIPAddress2 = boxes[2];
     txtIPAddress3 = boxes[3];
     lblPortNo = named(new QLabel(QStringLiteral("Port Number"), frameEthernet), "lblPortNo");
-    platform::setGeometryTwips(*lblPortNo, 120, 720, 1100, 255);
+    platform::setGeometryTwips(*lblPortNo, 120, 720, 1260, 255);
     txtPortNumber = named(new QLineEdit(frameEthernet), "txtPortNumber");
     txtPortNumber->setMaxLength(5);
     txtPortNumber->setAlignment(Qt::AlignCenter);
-    platform::setGeometryTwips(*txtPortNumber, 1300, 690, 1200, 315);
+    platform::setGeometryTwips(*txtPortNumber, 1420, 690, 1200, 315);
     cmdConnect = named(new QPushButton(QStringLiteral("Connect"), frameEthernet), "cmdConnect");
     cmdConnect->setAutoDefault(false);
     platform::setGeometryTwips(*cmdConnect, 4200, 630, 1560, 375);
