@@ -263,15 +263,30 @@ TEST_F(SettingsDialog, ConnectAndDisconnectAgainstTheEmulator) {
         EXPECT_FALSE(d.txtIPAddress->isEnabled());
     }
 
+    // OK keeps the connection for the device operations; the next opening shows it.
+    d.Command1->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(comm::Winsock1().state(), platform::TcpSocket::sckConnected);
+    EXPECT_EQ(comm::commSettings().CommPortNumber, 1000);
+    ser_setting_form& again = openDialog();
+    EXPECT_TRUE(again.optEthernet->isChecked());
+    EXPECT_EQ(again.cmdConnect->text(), QStringLiteral("Disconnect"));
+    EXPECT_FALSE(again.CancelButton->isEnabled());
+    EXPECT_FALSE(again.txtIPAddress->isEnabled());
+    EXPECT_EQ(
+        (QStringList{again.txtIPAddress->text(), again.txtIPAddress1->text(), again.txtIPAddress2->text(),
+                     again.txtIPAddress3->text(), again.txtPortNumber->text()}),
+        (QStringList{"127", "0", "0", "1", port}));
+
     QFile::remove(model::ConfigFilePath());
-    d.cmdConnect->click();
-    EXPECT_EQ(d.cmdConnect->text(), QStringLiteral("Connect"));
+    again.cmdConnect->click();
+    EXPECT_EQ(again.cmdConnect->text(), QStringLiteral("Connect"));
     EXPECT_NE(comm::Winsock1().state(), platform::TcpSocket::sckConnected);
     EXPECT_FALSE(comm::commSettings().EthernetMode);
     EXPECT_FALSE(comm::linkState().EthernetConnected);
-    EXPECT_TRUE(d.CancelButton->isEnabled());
-    for (QWidget* unlocked :
-         std::initializer_list<QWidget*>{d.txtIPAddress, d.txtPortNumber, d.optUSB, d.optUART})
+    EXPECT_TRUE(again.CancelButton->isEnabled());
+    for (QWidget* unlocked : std::initializer_list<QWidget*>{again.txtIPAddress, again.txtPortNumber,
+                                                             again.optUSB, again.optUART})
         EXPECT_TRUE(unlocked->isEnabled()) << unlocked->objectName().toStdString();
     EXPECT_TRUE(QFile::exists(model::ConfigFilePath())) << "Disconnect rewrites Config.ini too";
 }
