@@ -3,6 +3,7 @@
 #include "comm/comm_settings.h"
 #include "comm/device_protocol.h"
 #include "comm/device_requests.h"
+#include "comm/device_simulation.h"
 #include "comm/link_check.h"
 #include "comm/link_events.h"
 #include "platform/forms.h"
@@ -242,6 +243,7 @@ void resetLink() {
     clockWindowLinks() = ClockWindowLinks{};
     linkCheckLinks() = LinkCheckLinks{};
     commSettingsLinks() = CommSettingsLinks{};
+    deviceSimulationLinks() = DeviceSimulationLinks{};
     transferProgress() = TransferProgress{};
 }
 
