@@ -688,29 +688,26 @@ void ser_setting_form::adoptChosenParameters(uint8_t id) {
     settings.StopBitsText = cmbStop->currentText();
 }
 
+// The password is asked of slave 1 like the parameters; the stored address comes back on every way out of
+// the check, and the Modbus ID box keeps what the user typed.
+bool ser_setting_form::passwordOfSlaveOneGiven() {
+    struct KeptModbusId {
+        uint8_t id = comm::commSettings().ModbusId;
+        ~KeptModbusId() { comm::commSettings().ModbusId = id; }
+    } kept;
+    comm::commSettings().ModbusId = comm::kCommParamSlave;
+    const auto& gate = comm::commSettingsLinks().CheckDevicePassword;
+    return gate && gate();
+}
+
 void ser_setting_form::btnWritePara_Click() {
     BusyState busy(*this);
     comm::CommSettings& settings = comm::commSettings();
     if (!settings.EthernetMode && !comm::CheckCommPort())
         return;
-    {
-        // The password is asked of slave 1 like the parameters; the stored address comes back on every
-        // way out of the check.
-        const uint8_t keptId = settings.ModbusId;
-        settings.ModbusId = comm::kCommParamSlave;
-        settings.SerialPortSettings = kSerialLinkSettings;
-        const auto& gate = comm::commSettingsLinks().CheckDevicePassword;
-        bool passed = false;
-        try {
-            passed = gate && gate();
-        } catch (...) {
-            settings.ModbusId = keptId;
-            throw;
-        }
-        settings.ModbusId = keptId;
-        if (!passed)
-            return;
-    }
+    settings.SerialPortSettings = kSerialLinkSettings;
+    if (!passwordOfSlaveOneGiven())
+        return;
     const long id = numericValue(*txtModbusID);
     if (!comm::isValidModbusId(int(id))) {
         platform::MsgBox(kIdOutOfRange, platform::vbInformation, kTitle);

@@ -92,6 +92,7 @@ class ser_setting_form : public QDialog {
     void selectStoredSerialPort();
     void chooseOption(QRadioButton* option);
     bool takeLinkFromOptions(bool forWrite);
+    bool passwordOfSlaveOneGiven();
     void showReadParameters();
     void adoptChosenParameters(uint8_t id);
     void disableAddressBoxes();

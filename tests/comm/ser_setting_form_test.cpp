@@ -473,32 +473,42 @@ TEST_F(SettingsDialogOnController, AnInvalidReadingChangesNeitherTheDialogNorThe
     EXPECT_EQ(comm::commSettings().ParityIndex, 0);
 }
 
-TEST_F(SettingsDialogOnController, WriteParametersOverTcpAsksThePasswordOfSlaveOneAndAdoptsTheValues) {
-    ControllerEmulator& emulator = attach(EmulatorTransport::Tcp);
-    std::vector<int> idsDuringCheck;
-    comm::commSettingsLinks().CheckDevicePassword = [&] {
-        idsDuringCheck.push_back(comm::commSettings().ModbusId);
-        return true;
-    };
-    ser_setting_form& d = openDialog();
-    ASSERT_TRUE(d.optEthernet->isChecked());
-    d.txtModbusID->setText(QStringLiteral("17"));
-    d.CmbBaud->setCurrentIndex(1);
-    d.cmbStop->setCurrentIndex(1);
-    testsupport::ScriptedBoxes boxes;
-    boxes.answer(platform::vbOK);
-    d.btnWritePara->click();
-    EXPECT_EQ(boxes.prompts(), Prompts{kWriteDone});
-    EXPECT_EQ(idsDuringCheck, std::vector<int>{1});
-    EXPECT_EQ(registers(emulator), (std::array<uint16_t, 4>{17, 1, 0, 1}));
-    const comm::CommSettings& s = comm::commSettings();
-    EXPECT_EQ(s.ModbusId, 17);
-    EXPECT_EQ(s.BaudIndex, 1);
-    EXPECT_EQ(s.BaudRateText, QStringLiteral("4800"));
-    EXPECT_EQ(s.StopBitsText, QStringLiteral("2"));
-    EXPECT_FALSE(d.txtIPAddress->isEnabled());
-    EXPECT_TRUE(d.Frame1->isEnabled());
-    EXPECT_FALSE(d.CancelButton->isEnabled()) << "still connected";
+TEST_F(SettingsDialogOnController, WriteParametersAsksThePasswordOfSlaveOneAndAdoptsTheValues) {
+    for (EmulatorTransport transport : {EmulatorTransport::Pty, EmulatorTransport::Tcp}) {
+        const bool tcp = transport == EmulatorTransport::Tcp;
+        ControllerEmulator& emulator = attach(transport);
+        std::vector<int> idsDuringCheck;
+        comm::commSettingsLinks().CheckDevicePassword = [&] {
+            idsDuringCheck.push_back(comm::commSettings().ModbusId);
+            return true;
+        };
+        ser_setting_form& d = openDialog();
+        ASSERT_EQ(d.optEthernet->isChecked(), tcp);
+        d.txtModbusID->setText(QStringLiteral("17"));
+        d.CmbBaud->setCurrentIndex(1);
+        d.cmbStop->setCurrentIndex(1);
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbOK);
+        d.btnWritePara->click();
+        EXPECT_EQ(boxes.prompts(), Prompts{kWriteDone}) << transportName(transport);
+        EXPECT_EQ(idsDuringCheck, std::vector<int>{1}) << transportName(transport);
+        EXPECT_EQ(registers(emulator), (std::array<uint16_t, 4>{17, 1, 0, 1})) << transportName(transport);
+        const comm::CommSettings& s = comm::commSettings();
+        EXPECT_EQ(s.ModbusId, 17);
+        EXPECT_EQ(s.BaudIndex, 1);
+        EXPECT_EQ(s.BaudRateText, QStringLiteral("4800"));
+        EXPECT_EQ(s.StopBitsText, QStringLiteral("2"));
+        EXPECT_TRUE(d.Frame1->isEnabled());
+        if (tcp) {
+            EXPECT_FALSE(d.txtIPAddress->isEnabled());
+            EXPECT_FALSE(d.CancelButton->isEnabled()) << "still connected";
+        } else {
+            EXPECT_TRUE(d.CancelButton->isEnabled());
+            EXPECT_FALSE(comm::Comm1().portOpen());
+        }
+        dialog.reset();
+        link.reset();
+    }
 }
 
 TEST_F(SettingsDialogOnController, WriteParametersWritesNothingWhenAGateStopsIt) {
