@@ -7,6 +7,11 @@ CommSettings& commSettings() {
     return settings;
 }
 
+CommSettingsLinks& commSettingsLinks() {
+    static CommSettingsLinks links;
+    return links;
+}
+
 void ApplySerialSettings() {
     auto& settings = comm::commSettings();
     // The port takes the parity as a lower-case letter whatever case the dialog or the file used.

@@ -3,6 +3,7 @@
 #include "comm/comm_settings.h"
 #include "comm/device_protocol.h"
 #include "comm/device_requests.h"
+#include "comm/device_simulation.h"
 #include "comm/link_check.h"
 #include "comm/link_events.h"
 #include "platform/forms.h"
@@ -241,6 +242,8 @@ void resetLink() {
     settingsDialogLinks() = SettingsDialogLinks{};
     clockWindowLinks() = ClockWindowLinks{};
     linkCheckLinks() = LinkCheckLinks{};
+    commSettingsLinks() = CommSettingsLinks{};
+    deviceSimulationLinks() = DeviceSimulationLinks{};
     transferProgress() = TransferProgress{};
 }
 

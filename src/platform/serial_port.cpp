@@ -1,7 +1,10 @@
 #include "platform/serial_port.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSerialPort>
+#include <QSerialPortInfo>
+#include <QSet>
 
 namespace platform {
 namespace {
@@ -17,6 +20,24 @@ QString serialDevicePath(int number) {
     if (number >= kFirstUsbBridgePort)
         return QStringLiteral("/dev/ttyUSB%1").arg(number - kFirstUsbBridgePort);
     return QStringLiteral("/dev/ttyS%1").arg(number - 1);
+}
+
+std::vector<int> availableSerialPortNumbers() {
+    QSet<QString> listed;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        listed.insert(QFileInfo(info.systemLocation()).canonicalFilePath());
+    std::vector<int> numbers;
+    for (int number = 1; number <= 255; ++number) {
+        const QString path = serialDevicePath(number);
+        const bool named =
+            !qgetenv(QStringLiteral("QUORVEL_COM%1").arg(number).toLatin1().constData()).isEmpty();
+        const QFileInfo device(path);
+        if (!device.exists())
+            continue;
+        if (named || listed.contains(device.canonicalFilePath()))
+            numbers.push_back(number);
+    }
+    return numbers;
 }
 
 bool parseSerialSettings(const QString& text, SerialSettings& out) {

@@ -31,6 +31,11 @@ struct SerialSettings {
 };
 bool parseSerialSettings(const QString& text, SerialSettings& out);
 
+// The numbers 1..255 whose device the system lists as a serial port, or that QUORVEL_COM<n> points at a
+// device that exists, in ascending order. Nothing is opened: opening a tty raises its modem lines, which
+// resets many boards.
+std::vector<int> availableSerialPortNumbers();
+
 class SerialPort : public QObject {
     Q_OBJECT
 

@@ -4,7 +4,9 @@
 #include "comm/comm_settings.h"
 #include "comm/crc_tables.h"
 #include "comm/link.h"
+#include "comm/link_check.h"
 #include "comm/link_state.h"
+#include "comm/ser_setting_form.h"
 #include "device/device_settings.h"
 #include "editor/after_edit.h"
 #include "editor/editor_state.h"
@@ -107,7 +109,15 @@ frmMain::frmMain() {
     buildTimers();
     connectCommands();
     connectModelHooks();
+    connectCommLinks();
     editor_menus::connectEditMenuLinks();
+}
+
+// The link asks for the settings dialog when no link is chosen, and the dialog keeps its choices in
+// Config.ini, which the shell owns.
+void frmMain::connectCommLinks() {
+    comm::linkCheckLinks().ShowCommSettings = [this] { mnuOptionCommPort_Click(); };
+    comm::commSettingsLinks().WriteConfigFile = [] { shell::WriteConfigFile(); };
 }
 
 // The program model and its history reach the frame's caption and its Undo and Redo commands.
@@ -166,6 +176,8 @@ frmMain::~frmMain() {
     links.ShowDeviceScreen = nullptr;
     links.ShowTextMessages = nullptr;
     links.UnloadDeviceScreen = nullptr;
+    comm::linkCheckLinks().ShowCommSettings = nullptr;
+    comm::commSettingsLinks().WriteConfigFile = nullptr;
     editor_menus::disconnectEditMenuLinks();
     if (model::MainWindow() == this)
         model::MainWindow() = nullptr;
@@ -474,6 +486,7 @@ void frmMain::connectCommands() {
     on("mnuWhatNew", &frmMain::mnuWhatNew_Click);
     on("mnuOptionUSBDrv", &frmMain::mnuOptionUSBDrv_Click);
     on("mnuFileUpdateFirware", &frmMain::mnuFileUpdateFirware_Click);
+    on("mnuOptionCommPort", &frmMain::mnuOptionCommPort_Click);
     on("mnuOptionUSBDrvVideo", &frmMain::mnuOptionUSBDrvVideo_Click);
     // These items keep their check marks by their own rules: undo the toggle of the click first.
     for (const auto& [name, handler] :
@@ -893,6 +906,12 @@ void frmMain::mnuFileUpdateFirware_Click() {
         return;
     firmware::frmUpdateFirmware window(this);
     platform::showModal(window);
+}
+
+// Each opening loads the dialog afresh, so the serial ports are listed again.
+void frmMain::mnuOptionCommPort_Click() {
+    ser_setting_form dialog(this);
+    platform::showModal(dialog);
 }
 
 void frmMain::mnuOptionUSBDrv_Click() {

@@ -79,6 +79,7 @@ class frmMain : public QMainWindow, public model::MainFrameItems {
     void mnuWhatNew_Click();
     void mnuOptionUSBDrv_Click();
     void mnuFileUpdateFirware_Click();
+    void mnuOptionCommPort_Click();
     void mnuOptionUSBDrvVideo_Click();
     void mnuLanguage_Click(int16_t offset);
     void toolbarMain_ButtonClick(const QString& key);
@@ -99,6 +100,7 @@ class frmMain : public QMainWindow, public model::MainFrameItems {
     void buildTimers();
     void connectCommands();
     void connectModelHooks();
+    void connectCommLinks();
     void applyStoredPlacement();
     void storePlacement();
     void SetKeyboardCues(bool on);

@@ -3,6 +3,7 @@
 #include "comm/comm_settings.h"
 #include "comm/device_identification.h"
 #include "comm/device_requests.h"
+#include "comm/device_simulation.h"
 #include "comm/link.h"
 #include "comm/link_check.h"
 #include "comm/link_events.h"
@@ -94,6 +95,8 @@ void resetWindowLinks() {
     comm::settingsDialogLinks() = comm::SettingsDialogLinks{};
     comm::clockWindowLinks() = comm::ClockWindowLinks{};
     comm::compatibilityLinks() = comm::CompatibilityLinks{};
+    comm::commSettingsLinks() = comm::CommSettingsLinks{};
+    comm::deviceSimulationLinks() = comm::DeviceSimulationLinks{};
     model::MainWindow() = nullptr;
     editor::LadderWindow() = nullptr;
     editor_menus::PaletteWindow() = nullptr;
