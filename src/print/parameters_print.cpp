@@ -36,14 +36,16 @@ class Section {
                 line(QString());
     }
 
-    void blockLine(const QString& text) {
+    // The title comes before the block's line is made, so a block that cannot be printed ends the job
+    // after its section's title.
+    template <typename MakeLine> void blockLine(MakeLine makeLine) {
         if (!started_) {
             started_ = true;
             PrintBlockTitle(lineCount_, printer_, pageNumber_, title_);
             for (const QString& h : heading_)
                 line(h);
         }
-        line(text);
+        line(makeLine());
     }
     void line(const QString& text) { PrintTextLine(lineCount_, printer_, pageNumber_, text); }
 
@@ -165,7 +167,7 @@ QString counterLine(int i, const std::array<uint8_t, model::kCounterFields>& b) 
 }
 
 // The reference as a single-precision number is shown: a blank or a minus, no zero before the point and
-// no trailing zeros after it.
+// no trailing zeros after it. Small values keep their decimals rather than turning into an exponent.
 QString referenceText(int i, const std::array<uint8_t, model::kAnalogFields>& b) {
     const int value = b[1] * 256 + b[2];
     const bool negative = b[5] == kMinusSign;
@@ -173,7 +175,13 @@ QString referenceText(int i, const std::array<uint8_t, model::kAnalogFields>& b)
     const QString fixed =
         FormatWithDecimals(places, (negative ? QStringLiteral("-") : QString()) + number(value));
     const float read = fixed.toFloat();
-    QString text = QString::number(double(std::abs(read)), 'g', 7);
+    QString text = QString::number(double(std::abs(read)), 'f', places);
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
     if (text.startsWith(QStringLiteral("0.")))
         text.remove(0, 1);
     return (read < 0 ? QStringLiteral("-") : QStringLiteral(" ")) + text;
@@ -309,7 +317,7 @@ void PrintTimeSwitchParameters(int16_t& lineCount, PrintSurface& printer, int16_
     const auto& table = model::program().TimeSwitchParams;
     for (int i = 0; i < model::kTimeSwitches; ++i)
         if (isUsed(table[i][0]))
-            section.blockLine(timeSwitchLine(i, table[i]));
+            section.blockLine([&] { return timeSwitchLine(i, table[i]); });
     section.finish();
 }
 
@@ -321,7 +329,7 @@ void PrintTimerParameters(int16_t& lineCount, PrintSurface& printer, int16_t& pa
     const auto& table = model::program().TimerParams;
     for (int i = 0; i < model::kTimers; ++i)
         if (isUsed(table[i][0]))
-            section.blockLine(timerLine(i, table[i]));
+            section.blockLine([&] { return timerLine(i, table[i]); });
     section.finish();
 }
 
@@ -330,7 +338,7 @@ void PrintCounterParameters(int16_t& lineCount, PrintSurface& printer, int16_t& 
     const auto& table = model::program().CounterParams;
     for (int i = 0; i < model::kCounters; ++i)
         if (isUsed(table[i][0]))
-            section.blockLine(counterLine(i, table[i]));
+            section.blockLine([&] { return counterLine(i, table[i]); });
     section.finish();
 }
 
@@ -339,7 +347,7 @@ void PrintAnalogParameters(int16_t& lineCount, PrintSurface& printer, int16_t& p
     const auto& table = model::program().AnalogParams;
     for (int i = 0; i < model::kAnalogBlocks; ++i)
         if (isUsed(table[i][0]))
-            section.blockLine(analogLine(i, table[i]));
+            section.blockLine([&] { return analogLine(i, table[i]); });
     section.finish();
 }
 
@@ -348,7 +356,7 @@ void PrintCompareParameters(int16_t& lineCount, PrintSurface& printer, int16_t& 
     const auto& table = model::program().CompareParams;
     for (int i = 0; i < model::kCompareBlocks; ++i)
         if (isUsed(table[i][0]))
-            section.blockLine(compareLine(i, table[i]));
+            section.blockLine([&] { return compareLine(i, table[i]); });
     section.finish();
 }
 
@@ -358,7 +366,8 @@ void PrintTextMessageParameters(int16_t& lineCount, PrintSurface& printer, int16
     for (int i = 0; i < model::kTextMessages; ++i) {
         if (p.TextMessageFlags[i] != 1)
             continue;
-        section.blockLine(tabs(3) + QStringLiteral("X") + number(i + 1) + QStringLiteral(" - "));
+        section.blockLine(
+            [&] { return tabs(3) + QStringLiteral("X") + number(i + 1) + QStringLiteral(" - "); });
         for (int row = 0; row < 3; ++row)
             section.line(messageRowLine(i + 1, p.TextMessageData[i], row));
         section.line(QStringLiteral(" "));
@@ -372,7 +381,7 @@ void PrintHourMeterParameters(int16_t& lineCount, PrintSurface& printer, int16_t
     const auto& table = model::program().HourMeterParams;
     for (int i = 0; i < model::kHourMeters; ++i)
         if (isUsed(table[i][0]))
-            section.blockLine(hourMeterLine(i, table[i]));
+            section.blockLine([&] { return hourMeterLine(i, table[i]); });
     section.finish();
 }
 

@@ -61,7 +61,7 @@ class PrinterSurface : public PrintSurface {
     QPrinter& printer() { return *printer_; }
     // The distance of two text lines and of two tab stops, in twips.
     double lineHeight() const;
-    static constexpr double kTabWidth = 720;
+    static constexpr double kTabWidth = 576;
 
   private:
     QPainter& painterForOutput();

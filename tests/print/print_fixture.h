@@ -11,12 +11,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace printtest {
@@ -139,32 +142,42 @@ inline QString pdfPageSize(const QString& path) {
     return {};
 }
 
-// Page `page` (from 1) rendered at `dpi` into a PNG beside the PDF.
+// Page `page` (from 1) rendered at `dpi` into a PNG beside the PDF. QUORVEL_PRINT_PAGES=<folder> keeps a
+// copy of every rendered page there for a person to look at.
 inline QImage renderPdfPage(const QString& path, int page, int dpi, const QString& pngBase) {
     runTool(QStringLiteral("pdftoppm"),
             {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
              QString::number(page), QStringLiteral("-l"), QString::number(page),
              QStringLiteral("-singlefile"), path, pngBase});
-    return QImage(pngBase + QStringLiteral(".png"));
+    const QString png = pngBase + QStringLiteral(".png");
+    if (const char* keep = std::getenv("QUORVEL_PRINT_PAGES")) {
+        const QString copy = QString::fromLocal8Bit(keep) + u'/' + QFileInfo(png).fileName();
+        QFile::remove(copy);
+        QFile::copy(png, copy);
+    }
+    return QImage(png);
 }
 
 inline int darkPixels(const QImage& image) {
     int n = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            n += qGray(image.pixel(x, y)) < 128;
+            n += qGray(image.pixel(x, y)) < 160;
     return n;
 }
 
-// Index of each expected line in order, or a failure naming the first one missing.
+// Whether the lines hold each expected text in order, blanks aside (a PDF's text keeps no tab stops).
 inline ::testing::AssertionResult containsInOrder(const QStringList& lines, const QStringList& expected) {
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
     qsizetype at = 0;
-    for (const QString& want : expected) {
-        while (at < lines.size() && !lines[at].contains(want))
+    for (const QString& expectedLine : expected) {
+        const QString want = QString(expectedLine).remove(blanks);
+        while (at < lines.size() && !QString(lines[at]).remove(blanks).contains(want))
             ++at;
         if (at == lines.size())
-            return ::testing::AssertionFailure() << "missing in order: \"" << want.toStdString() << "\" in\n"
-                                                 << lines.join(u'\n').toStdString();
+            return ::testing::AssertionFailure()
+                   << "missing in order: \"" << expectedLine.toStdString() << "\" in\n"
+                   << lines.join(u'\n').toStdString();
         ++at;
     }
     return ::testing::AssertionSuccess();
