@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -48,6 +49,7 @@ struct SavedPrintLayout {
     platform::TwipsRect footer;
     platform::TwipsRect window;
     int16_t topLine = 0;
+    QPalette gridPalette;
 };
 
 SavedPrintLayout& savedLayout() {
@@ -206,6 +208,17 @@ void showFooterPanel(Form1& window, bool show) {
     footerPanel(window).raise();
 }
 
+// The grid takes no input while the pages are printed, but its pages must not look disabled on paper.
+void disableGridKeepingItsLook(Form1& window) {
+    QWidget& grid = *window.Picture4;
+    QPalette p = grid.palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
+                                     QPalette::Button, QPalette::Base, QPalette::Window})
+        p.setColor(QPalette::Disabled, role, p.color(QPalette::Active, role));
+    grid.setPalette(p);
+    grid.setEnabled(false);
+}
+
 void enterPrintLayout() {
     Form1& window = ladderWindow();
     SavedPrintLayout& saved = savedLayout();
@@ -227,13 +240,15 @@ void enterPrintLayout() {
     showFooterPanel(window, true);
     saved.topLine = editor::editorState().TopLine;
     setPageBackColours(window, kPaperColour);
-    window.Picture4->setEnabled(false);
+    saved.gridPalette = window.Picture4->palette();
+    disableGridKeepingItsLook(window);
 }
 
 void leavePrintLayout() {
     Form1& window = ladderWindow();
     const SavedPrintLayout& saved = savedLayout();
     maximiseFrame();
+    window.Picture4->setPalette(saved.gridPalette);
     window.Picture4->setEnabled(true);
     editor::ladderColours() = editor::LadderColours{};
     titleLine(window).hide();
