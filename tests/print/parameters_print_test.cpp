@@ -278,3 +278,16 @@ TEST_F(ParametersPrint, ABadValueEndsTheJobWithAPlainMessage) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ParametersPrint, AProgramWithoutBlocksPrintsOnePageWithOnlyItsFooter) {
+    useContact(0, model::kInputI, 1);
+    print::PrintParameters();
+    EXPECT_EQ(printtest::pdfPageCount(pdfPath), 1);
+    const QStringList lines = printtest::pdfLines(pdfPath);
+    EXPECT_TRUE(containsInOrder(lines, {"Page : 1", "Project :", "File Name :"}));
+    EXPECT_FALSE(lines.join(u'\n').contains("Parameters"));
+}
+
+} // namespace
