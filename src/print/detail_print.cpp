@@ -313,11 +313,17 @@ QWidget& footerPanel(Form1& window) {
 QLineEdit& footerBox(Form1& window, int index) {
     const QString name = index == kDateBoxIndex ? QStringLiteral("DTPPrintDate")
                                                 : platform::controlName(QStringLiteral("Text2"), index);
-    return *footerPanel(window).findChild<QLineEdit*>(name);
+    auto* box = footerPanel(window).findChild<QLineEdit*>(name);
+    if (!box)
+        throw std::runtime_error("The footer panel has no box " + name.toStdString() + ".");
+    return *box;
 }
 
 QLabel& footerFileLine(Form1& window) {
-    return *footerPanel(window).findChild<QLabel*>(QStringLiteral("Label1"));
+    auto* line = footerPanel(window).findChild<QLabel*>(QStringLiteral("Label1"));
+    if (!line)
+        throw std::runtime_error("The footer panel has no file line Label1.");
+    return *line;
 }
 
 QLabel& titleLine(Form1& window) {

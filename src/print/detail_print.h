@@ -19,8 +19,10 @@ void PrintDetail();
 bool SetPrintLayout(int16_t bPrint);
 void PrintSelectedPages();
 
-// The footer panel of the page: the project information under the grid. It shows the footer fields and
-// the page text; what it shows is never written back into the program.
+// The footer panel of the page: the project information under the grid, the ladder window's own panel
+// when it has one (found by its control names), else one made for the printout. It shows the footer
+// fields and the page text; what it shows is never written back into the program. A panel without one of
+// the boxes raises an error for the printout to show.
 QWidget& footerPanel(Form1& window);
 QLineEdit& footerBox(Form1& window, int index);
 QLabel& footerFileLine(Form1& window);
