@@ -40,7 +40,11 @@
 #include "platform/process.h"
 #include "platform/settings_store.h"
 #include "platform/string_table.h"
+#include "print/comments_print.h"
+#include "print/detail_print.h"
+#include "print/parameters_print.h"
 #include "print/print_state.h"
+#include "print/short_print.h"
 #include "runtime/io_form.h"
 #include "runtime/program_check.h"
 #include "runtime/program_reset.h"
@@ -480,6 +484,10 @@ void frmMain::connectCommands() {
     });
     on("mnuSimulateWithPC", &frmMain::mnuSimulateWithPC_Click);
     on("mnuSimulationEnd", &frmMain::mnuSimulationEnd_Click);
+    on("mnuFilePrintShort", &frmMain::mnuFilePrintShort_Click);
+    on("mnuFilePrintDetail", &frmMain::mnuFilePrintDetail_Click);
+    on("mnuPrintParameters", &frmMain::mnuPrintParameters_Click);
+    on("mnuPrintComments", &frmMain::mnuPrintComments_Click);
     on("mnuViewToolbar", &frmMain::mnuViewToolbar_Click);
     on("mnuHelpContents", &frmMain::mnuHelpContents_Click);
     on("mnuHelpAbout", &frmMain::mnuHelpAbout_Click);
@@ -520,6 +528,10 @@ void frmMain::connectCommands() {
         if (!key.isEmpty())
             connect(button, &QAction::triggered, this, [this, key] { toolbarMain_ButtonClick(key); });
     }
+    for (QAction* entry : toolbarButton("Print")->menu()->actions()) {
+        const QString key = entry->property(kKeyProperty).toString();
+        connect(entry, &QAction::triggered, this, [this, key] { toolbarMain_ButtonMenuClick(key); });
+    }
 }
 
 // A toolbar button runs exactly what its menu item runs; buttons whose command has no handler yet do
@@ -542,6 +554,34 @@ void frmMain::toolbarMain_ButtonClick(const QString& key) {
     case editor_menus::ButtonClick::Nothing:
         break;
     }
+}
+
+// The Print button's drop-down: the keys are the same in every language.
+void frmMain::toolbarMain_ButtonMenuClick(const QString& key) {
+    static const std::pair<const char*, void (*)()> printouts[] = {
+        {"Program In Short", print::PrintShort},
+        {"Program In Detail", print::PrintDetail},
+        {"Parameters", print::PrintParameters},
+        {"Comments", print::PrintAllComments},
+    };
+    for (const auto& [k, printout] : printouts)
+        if (key == QLatin1String(k)) {
+            printout();
+            return;
+        }
+}
+
+void frmMain::mnuFilePrintShort_Click() {
+    print::PrintShort();
+}
+void frmMain::mnuFilePrintDetail_Click() {
+    print::PrintDetail();
+}
+void frmMain::mnuPrintParameters_Click() {
+    print::PrintParameters();
+}
+void frmMain::mnuPrintComments_Click() {
+    print::PrintAllComments();
 }
 
 // F1 opens the help page of what it is pressed on: the item under the pointer of an open menu (or that

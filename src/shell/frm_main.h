@@ -83,6 +83,11 @@ class frmMain : public QMainWindow, public model::MainFrameItems {
     void mnuOptionUSBDrvVideo_Click();
     void mnuLanguage_Click(int16_t offset);
     void toolbarMain_ButtonClick(const QString& key);
+    void toolbarMain_ButtonMenuClick(const QString& key);
+    void mnuFilePrintShort_Click();
+    void mnuFilePrintDetail_Click();
+    void mnuPrintParameters_Click();
+    void mnuPrintComments_Click();
     void tmrPrint_Timer();
     void tmrTimeOut_Timer();
 

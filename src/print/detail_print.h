@@ -1,0 +1,32 @@
+#pragma once
+// The detail printout: the ladder window as the user sees it, one printed picture per ten-line page, with
+// a title line above the grid and the print footer below it. The window goes into a print layout (paper
+// colours, no cursor, no scroll bar, the footer panel shown), the chosen pages are scrolled into view and
+// captured one by one, and the screen layout is restored on every way out.
+#include <QString>
+
+#include <cstdint>
+
+class Form1;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace print {
+
+void PrintDetail();
+// bPrint -1 enters the print layout, 0 leaves it; false when an error was shown.
+bool SetPrintLayout(int16_t bPrint);
+void PrintSelectedPages();
+
+// The footer panel of the page: the project information under the grid, the ladder window's own panel
+// when it has one (found by its control names), else one made for the printout. It shows the footer
+// fields and the page text; what it shows is never written back into the program. A panel without one of
+// the boxes raises an error for the printout to show.
+QWidget& footerPanel(Form1& window);
+QLineEdit& footerBox(Form1& window, int index);
+QLabel& footerFileLine(Form1& window);
+// The title line above the grid: the controller model and the date.
+QLabel& titleLine(Form1& window);
+
+} // namespace print

@@ -1,0 +1,132 @@
+#include "print/print_surface.h"
+
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace print {
+
+namespace {
+
+// Small enough that 66 lines and the footer block fit on A4 and Letter alike.
+constexpr double kTextPoints = 8;
+constexpr int kPrinterDpi = 600;
+
+QFont printFont() {
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(kTextPoints);
+    return font;
+}
+
+} // namespace
+
+std::unique_ptr<QPrinter> makePrinter() {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setResolution(kPrinterDpi);
+    printer->setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    return printer;
+}
+
+PrinterSurface::PrinterSurface(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {}
+
+PrinterSurface::~PrinterSurface() {
+    EndDoc();
+}
+
+double PrinterSurface::twipsPerPixel() const {
+    return 1440.0 / printer_->resolution();
+}
+
+double PrinterSurface::lineHeight() const {
+    return QFontMetricsF(printFont(), printer_.get()).lineSpacing() * twipsPerPixel();
+}
+
+// The painter starts with the first output, so an orientation chosen before it still applies to page one,
+// and a page ended by NewPage is only followed by another when something is drawn on it.
+QPainter& PrinterSurface::painterForOutput() {
+    if (!painter_) {
+        painter_ = std::make_unique<QPainter>();
+        if (!painter_->begin(printer_.get()))
+            throw std::runtime_error("The printer could not start the document.");
+    } else if (newPagePending_) {
+        printer_->newPage();
+    }
+    newPagePending_ = false;
+    ended_ = false;
+    painter_->resetTransform();
+    painter_->scale(1 / twipsPerPixel(), 1 / twipsPerPixel());
+    painter_->setFont(printFont());
+    painter_->setPen(Qt::black);
+    return *painter_;
+}
+
+void PrinterSurface::Print(const QString& text) {
+    if (CurrentY + lineHeight() > ScaleHeight())
+        NewPage();
+    QPainter& painter = painterForOutput();
+    const QFontMetricsF metrics(painter.font(), printer_.get());
+    const double ascent = metrics.ascent() * twipsPerPixel();
+    double x = CurrentX;
+    const QStringList parts = text.split(u'\t');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            x = (std::floor(x / kTabWidth) + 1) * kTabWidth;
+        if (parts[i].isEmpty())
+            continue;
+        painter.drawText(QPointF(x, CurrentY + ascent), parts[i]);
+        x += metrics.horizontalAdvance(parts[i]) * twipsPerPixel();
+    }
+    CurrentX = 0;
+    CurrentY += lineHeight();
+}
+
+void PrinterSurface::PSet(double x, double y) {
+    QPainter& painter = painterForOutput();
+    const double size = DrawWidth * twipsPerPixel();
+    painter.fillRect(QRectF(x - size / 2, y - size / 2, size, size), Qt::black);
+    CurrentX = x;
+    CurrentY = y;
+}
+
+void PrinterSurface::PaintPicture(const QImage& picture, double x, double y, double width, double height) {
+    QPainter& painter = painterForOutput();
+    painter.drawImage(QRectF(x, y, width, height), picture);
+}
+
+void PrinterSurface::NewPage() {
+    if (!painter_)
+        painterForOutput();
+    newPagePending_ = true;
+    CurrentX = 0;
+    CurrentY = 0;
+}
+
+void PrinterSurface::EndDoc() {
+    if (painter_ && !ended_)
+        painter_->end();
+    painter_.reset();
+    ended_ = true;
+    newPagePending_ = false;
+}
+
+int16_t PrinterSurface::Orientation() const {
+    return printer_->pageLayout().orientation() == QPageLayout::Landscape ? kLandscape : kPortrait;
+}
+
+void PrinterSurface::setOrientation(int16_t orientation) {
+    printer_->setPageOrientation(orientation == kLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+double PrinterSurface::ScaleWidth() const {
+    return printer_->pageLayout().paintRectPixels(printer_->resolution()).width() * twipsPerPixel();
+}
+
+double PrinterSurface::ScaleHeight() const {
+    return printer_->pageLayout().paintRectPixels(printer_->resolution()).height() * twipsPerPixel();
+}
+
+} // namespace print

@@ -1,0 +1,146 @@
+// Where a printout goes (the print dialog, a PDF file when no printer is installed) and the frame's print
+// commands: the four items of File > Print and the four entries of the Print button's drop-down.
+#include "editor/ladder_window_fixture.h"
+#include "print/comments_print.h"
+#include "print/parameters_print.h"
+#include "print/printer_setup.h"
+#include "print_fixture.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTimer>
+
+namespace {
+
+class PrinterChoice : public printtest::PrintTest {
+  protected:
+    void SetUp() override {
+        PrintTest::SetUp();
+        platform::setPrintToPdfPath(QString());
+        useContact(0, model::kInputI, 1);
+        model::program().LineComments[0] = "Start";
+    }
+};
+
+TEST_F(PrinterChoice, WithoutAPrinterTheMessageSaysSoAndThePdfFileIsWritten) {
+    platform::setPrinterListSource([] { return QStringList(); });
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbOK);
+    testsupport::ScriptedFileDialogs files;
+    files.choose(pdfPath);
+    print::PrintAllComments();
+    ASSERT_EQ(boxes.prompts().size(), 1u);
+    EXPECT_EQ(boxes.prompts()[0], "No printer is installed. The printout will be saved as a PDF file.");
+    EXPECT_EQ(boxes.shown()[0].icon(), platform::vbExclamation);
+    ASSERT_EQ(files.shown().size(), 1u);
+    EXPECT_EQ(files.shown()[0].kind, platform::FileDialogKind::Save);
+    EXPECT_EQ(files.shown()[0].defaultExt, "pdf");
+    ASSERT_TRUE(QFile::exists(pdfPath));
+    EXPECT_TRUE(
+        printtest::containsInOrder(printtest::pdfLines(pdfPath), {"Inputs", "I1", "Line - 1 : Start"}));
+}
+
+TEST_F(PrinterChoice, CancellingTheFileOrThePrintDialogPrintsNothingAndSaysNothing) {
+    platform::setPrinterListSource([] { return QStringList(); });
+    {
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbOK);
+        testsupport::ScriptedFileDialogs files;
+        files.cancel();
+        print::PrintAllComments();
+        EXPECT_EQ(boxes.prompts().size(), 1u) << "only the missing printer is told";
+    }
+    platform::setPrinterListSource([] { return QStringList{"Office"}; });
+    testsupport::ScriptedBoxes none;
+    testsupport::ScriptedModals modals;
+    modals.then([](QDialog& dialog) {
+        EXPECT_NE(qobject_cast<QPrintDialog*>(&dialog), nullptr);
+        return int(QDialog::Rejected);
+    });
+    print::PrintAllComments();
+    EXPECT_TRUE(none.shown().empty());
+    EXPECT_FALSE(QFile::exists(pdfPath));
+}
+
+TEST_F(PrinterChoice, ThePrintDialogsChoiceReceivesTheDocumentInTheJobsOrientation) {
+    platform::setPrinterListSource([] { return QStringList{"Office"}; });
+    testsupport::ScriptedModals modals;
+    modals.then([&](QDialog& dialog) {
+        auto& printDialog = dynamic_cast<QPrintDialog&>(dialog);
+        EXPECT_EQ(printDialog.printer()->pageLayout().orientation(), QPageLayout::Portrait);
+        printDialog.printer()->setPageOrientation(QPageLayout::Landscape);
+        printDialog.printer()->setOutputFileName(pdfPath);
+        return int(QDialog::Accepted);
+    });
+    print::PrintParameters();
+    ASSERT_TRUE(QFile::exists(pdfPath));
+    const QImage page = printtest::renderPdfPage(pdfPath, 1, 30, testsupport::homeFolder() + "/dialog");
+    EXPECT_LT(page.width(), page.height()) << "the text jobs print portrait";
+}
+
+class PrintCommands : public laddertest::LadderInFrameTest {
+  protected:
+    void SetUp() override {
+        LadderInFrameTest::SetUp();
+        pdfPath = testsupport::homeFolder() + "/command.pdf";
+        platform::setPrintToPdfPath(pdfPath);
+    }
+    void TearDown() override {
+        platform::setPrintToPdfPath(QString());
+        LadderInFrameTest::TearDown();
+    }
+    QString pdfPath;
+};
+
+TEST_F(PrintCommands, EachItemAndDropDownEntryStartsItsPrintout) {
+    ASSERT_TRUE(startWith(QString()));
+    struct Case {
+        const char* item;
+        const char* dropDown;
+        bool printsAnEmptyProgram; // the short print has no empty check
+    };
+    const Case cases[] = {
+        {"mnuFilePrintShort", "Program In Short", true},
+        {"mnuFilePrintDetail", "Program In Detail", false},
+        {"mnuPrintParameters", "Parameters", false},
+        {"mnuPrintComments", "Comments", false},
+    };
+    QMenu* dropDown = frame().toolbarButton("Print")->menu();
+    for (const Case& c : cases) {
+        for (QAction* command :
+             {frame().item(c.item), dropDown->findChild<QAction*>(QStringLiteral("toolbarMain.Print.") +
+                                                                  QString::fromLatin1(c.dropDown))}) {
+            ASSERT_NE(command, nullptr) << c.item;
+            SCOPED_TRACE(command->objectName().toStdString());
+            QFile::remove(pdfPath);
+            testsupport::ScriptedBoxes boxes;
+            if (!c.printsAnEmptyProgram)
+                boxes.answer(platform::vbOK);
+            command->trigger();
+            EXPECT_EQ(QFile::exists(pdfPath), c.printsAnEmptyProgram);
+            EXPECT_EQ(boxes.prompts(), c.printsAnEmptyProgram ? std::vector<QString>{}
+                                                              : std::vector<QString>{"Nothing to Print! "});
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PrintCommands, APrintPauseRunsOnTheFramesPrintTimerUntilItsTick) {
+    ASSERT_TRUE(startWith(QString()));
+    QTimer* timer = frame().tmrPrint;
+    QElapsedTimer clock;
+    clock.start();
+    print::waitForPrintTimer(40);
+    EXPECT_GE(clock.elapsed(), 35);
+    EXPECT_EQ(timer->interval(), 40);
+    EXPECT_FALSE(timer->isActive()) << "one tick per enabling";
+    EXPECT_FALSE(print::printState().PrintTimerWait);
+}
+
+} // namespace
