@@ -6,6 +6,7 @@
 #include "comm/link_check.h"
 #include "comm/link_events.h"
 #include "comm/link_state.h"
+#include "model/controller_models.h"
 #include "model/form_translation.h"
 #include "model/lang_string.h"
 #include "model/program_model.h"
@@ -47,23 +48,6 @@ const QString kSerialLinkSettings = QStringLiteral("9600,n,8,1");
 
 const QString kIdOutOfRange = QStringLiteral("Modbus ID should be within 1 to 247");
 const QString kAddressOrPortZero = QStringLiteral("Please enter valid IP Address and/or Port Number");
-
-// The controllers without a display keep their own communication parameters.
-bool hasOwnCommParameters(int16_t model) {
-    switch (model) {
-    case 2:
-    case 3:
-    case 5:
-    case 7:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // The numeric value of a box as the runtime's Val gives it: the leading digits, 0 for none.
 long numericValue(const QLineEdit& box) {
@@ -359,7 +343,7 @@ void ser_setting_form::listSerialPorts() {
 }
 
 void ser_setting_form::arrangeForModel() {
-    const bool buttons = hasOwnCommParameters(model::program().ControllerModel);
+    const bool buttons = model::isLedOnlyModel(model::program().ControllerModel);
     btnReadPara->setVisible(buttons);
     btnWritePara->setVisible(buttons);
     if (buttons)

@@ -7,6 +7,7 @@
 #include "firmware/update_link.h"
 #include "model/app_identity.h"
 #include "model/app_state.h"
+#include "model/controller_models.h"
 #include "platform/forms.h"
 #include "platform/serial_port.h"
 #include "platform/string_table.h"
@@ -130,19 +131,7 @@ UpdateFlowState& updateFlowState() {
 }
 
 bool HasOkKey(uint8_t modelCode) {
-    switch (modelCode) {
-    case 2:
-    case 3:
-    case 5:
-    case 7:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-        return false;
-    default:
-        return true;
-    }
+    return !model::isLedOnlyModel(int16_t(modelCode));
 }
 
 QString PressKeyText(uint8_t modelCode) {

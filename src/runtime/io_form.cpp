@@ -2,6 +2,7 @@
 
 #include "comm/link_state.h"
 #include "model/app_state.h"
+#include "model/controller_models.h"
 #include "model/form_translation.h"
 #include "model/program_model.h"
 #include "model/window_links.h"
@@ -39,22 +40,6 @@ constexpr int kOutputSlots[] = {176, 184, 192, 200};
 QPointer<I_O_form>& openWindow() {
     static QPointer<I_O_form> window;
     return window;
-}
-
-bool isDcModel(int16_t model) {
-    switch (model) {
-    case 0:
-    case 2:
-    case 4:
-    case 5:
-    case 8:
-    case 10:
-    case 12:
-    case 14:
-        return false;
-    default:
-        return true;
-    }
 }
 
 bool isAnalogBox(int i) {
@@ -223,7 +208,7 @@ void I_O_form::Form_Activate() {
             move(frame.left(), frame.top() + frame.height() - frameGeometry().height() - reserve);
         }
     }
-    const bool sliders = runtime::isDcModel(program.ControllerModel);
+    const bool sliders = model::isDcModel(program.ControllerModel);
     for (int m = 0; m < kRows; ++m) {
         Check1[8 * m + 6]->setVisible(true);
         Check1[8 * m + 7]->setVisible(true);

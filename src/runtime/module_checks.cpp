@@ -1,5 +1,6 @@
 #include "runtime/module_checks.h"
 
+#include "model/controller_models.h"
 #include "runtime/check_findings.h"
 #include "runtime/ladder_cells.h"
 
@@ -39,40 +40,6 @@ const Wording kZKeyOnLedModel = {"Z-keys functions are not permitted in LED mode
 
 bool isModuleContact(int16_t code, const ExpansionModule& module) {
     return isContactOf(code, module.input) || isContactOf(code, module.output);
-}
-
-// Models with an AC supply have no analog inputs; the others are the DC models.
-bool isAcModel(int16_t modelCode) {
-    switch (modelCode) {
-    case 0:
-    case 2:
-    case 4:
-    case 5:
-    case 8:
-    case 10:
-    case 12:
-    case 14:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Models with LEDs only have no LCD and no Z keys.
-bool isLedOnlyModel(int16_t modelCode) {
-    switch (modelCode) {
-    case 2:
-    case 3:
-    case 5:
-    case 7:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-        return true;
-    default:
-        return false;
-    }
 }
 
 bool isSelected(const ProgramData& p, std::size_t module) {
@@ -119,9 +86,9 @@ void CheckModuleSelection() {
 
 void CheckModelLimits() {
     const ProgramData& p = model::program();
-    if (isAcModel(p.ControllerModel))
+    if (model::isAcModel(p.ControllerModel))
         reportEveryContactOf(p, model::kAnalogA, kAnalogOnAcModel);
-    if (!isLedOnlyModel(p.ControllerModel))
+    if (!model::isLedOnlyModel(p.ControllerModel))
         return;
     for (int line = 0; line < model::kLadderLines; ++line)
         if (coilCode(p, line) == model::kTextMessageX)

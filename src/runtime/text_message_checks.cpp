@@ -1,6 +1,7 @@
 #include "runtime/text_message_checks.h"
 
 #include "model/block_fields.h"
+#include "model/controller_models.h"
 #include "runtime/check_findings.h"
 #include "runtime/ladder_cells.h"
 
@@ -77,25 +78,9 @@ void reportUnusedBlockField(const char* text, int message, const QString& select
                                                          QString::number(number)));
 }
 
-bool isDcModel(int16_t modelCode) {
-    switch (modelCode) {
-    case 1:
-    case 3:
-    case 6:
-    case 7:
-    case 9:
-    case 11:
-    case 13:
-    case 15:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Channels 1 and 2 are the base unit's; 3 and 4 module A's, 5 and 6 module B's, 7 and 8 module C's.
 bool hasAnalogInput(const ProgramData& p, uint8_t channel) {
-    if (!isDcModel(p.ControllerModel))
+    if (!model::isDcModel(p.ControllerModel))
         return false;
     if (channel >= 3 && channel <= 8)
         return p.ExpansionPresent[std::size_t((channel - 3) / 2)] != 0;
