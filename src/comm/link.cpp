@@ -1,6 +1,7 @@
 #include "comm/link.h"
 
 #include "comm/comm_settings.h"
+#include "comm/device_operation_links.h"
 #include "comm/device_protocol.h"
 #include "comm/device_requests.h"
 #include "comm/link_check.h"
@@ -195,6 +196,10 @@ void giveUp(bool tcp) {
 
 } // namespace
 
+QString CommunicationFailureText() {
+    return onTcpLink() ? kTcpGiveUp : kSerialGiveUp;
+}
+
 LinkTiming& linkTiming() {
     static LinkTiming timing;
     return timing;
@@ -241,6 +246,7 @@ void resetLink() {
     settingsDialogLinks() = SettingsDialogLinks{};
     clockWindowLinks() = ClockWindowLinks{};
     linkCheckLinks() = LinkCheckLinks{};
+    deviceOperationLinks() = DeviceOperationLinks{};
     transferProgress() = TransferProgress{};
 }
 
@@ -382,9 +388,13 @@ bool ExecuteQuery(Bytes& request, Bytes& reply, int16_t gap, bool& pieceFlag, si
         if (pieceFlag && request[2] == kPhaseNext)
             request[2] = kPhaseRepeated;
     }
+    // The communication error dialog that the give-up may open ends the probe when it closes, so whether
+    // this request was a probe is taken before it.
+    const bool probing = st.ProbeMode;
     giveUp(tcp);
-    // Only a detection may count an answer that its checks rejected as a controller found.
-    if (st.ProbeMode && st.ModbusIdFound)
+    // Only a detection may count an answer that its checks rejected, or one its scan found, as a
+    // controller found.
+    if (probing && st.ModbusIdFound)
         return true;
     st.CommAbortFlag = true;
     return false;

@@ -2,9 +2,14 @@
 #include "editor/undo_commands.h"
 
 #include "comm/comm_settings.h"
+#include "comm/communication_error_dialog.h"
+#include "comm/crc_tables.h"
+#include "comm/device_operation_links.h"
 #include "comm/link.h"
 #include "comm/link_state.h"
+#include "comm/transfer_form.h"
 #include "device/device_settings.h"
+#include "device/password_check.h"
 #include "editor/editor_state.h"
 #include "editor/model_dialog.h"
 #include "editor/program_open_save.h"
@@ -41,7 +46,6 @@
 #include "runtime/run_state.h"
 #include "shell/about_form.h"
 #include "shell/config_ini.h"
-#include "comm/crc_tables.h"
 #include "shell/frm_whats_new.h"
 #include "shell/language.h"
 #include "shell/opening_form.h"
@@ -99,7 +103,23 @@ frmMain::frmMain() {
     buildTimers();
     connectCommands();
     connectModelHooks();
+    connectDeviceLinks();
     editor_menus::connectEditMenuLinks();
+}
+
+// The device operations reach the settings file, the commands that must wait while a mode command runs,
+// the password prompt and the communication error dialog.
+void frmMain::connectDeviceLinks() {
+    comm::DeviceOperationLinks& links = comm::deviceOperationLinks();
+    links.WriteConfigFile = [] { shell::WriteConfigFile(); };
+    links.UpdateUndoRedoCommands = [](bool enabled) { editor::UpdateUndoRedoCommands(enabled); };
+    links.EnableMainCommands = [](bool enabled) { editor_menus::EnableMainCommands(enabled); };
+    links.DisableSimulationEnd = [this] {
+        toolbarButton("SimulationEnd")->setEnabled(false);
+        item("mnuSimulationEnd")->setEnabled(false);
+    };
+    links.AskDevicePassword = [] { return device::AskDevicePassword(); };
+    comm::connectCommunicationErrorDialog();
 }
 
 // The program model and its history reach the frame's caption and its Undo and Redo commands.
@@ -122,6 +142,7 @@ frmMain::~frmMain() {
     links.EnableUndoRedoItems = nullptr;
     links.EnableUndoRedoButtons = nullptr;
     links.SetCaption = nullptr;
+    comm::deviceOperationLinks() = comm::DeviceOperationLinks{};
     editor_menus::disconnectEditMenuLinks();
     if (model::MainWindow() == this)
         model::MainWindow() = nullptr;
@@ -458,6 +479,7 @@ void frmMain::connectCommands() {
         platform::showModal(dialog);
     });
     on("mnuSimulationEnd", &frmMain::mnuSimulationEnd_Click);
+    on("mnuTransferProg", &frmMain::mnuTransferProg_Click);
     on("mnuViewToolbar", &frmMain::mnuViewToolbar_Click);
     on("mnuHelpContents", &frmMain::mnuHelpContents_Click);
     on("mnuHelpAbout", &frmMain::mnuHelpAbout_Click);
@@ -756,6 +778,10 @@ void frmMain::mnuEditUndo_Click() {
 }
 void frmMain::mnuEditRedo_Click() {
     editor::Redo();
+}
+
+void frmMain::mnuTransferProg_Click() {
+    comm::ShowTransferForm(this);
 }
 
 void frmMain::mnuSimulationEnd_Click() {

@@ -64,6 +64,7 @@ class frmMain : public QMainWindow, public model::MainFrameItems {
     void mnuEditUndo_Click();
     void mnuEditRedo_Click();
     void mnuSimulationEnd_Click();
+    void mnuTransferProg_Click();
     void mnuEditProperties_Click(int index);
     void mnuEditLevRetNonRet_Click(int index);
     void mnuEditSetRetNonRet_Click(int index);
@@ -96,6 +97,7 @@ class frmMain : public QMainWindow, public model::MainFrameItems {
     void buildTimers();
     void connectCommands();
     void connectModelHooks();
+    void connectDeviceLinks();
     void applyStoredPlacement();
     void storePlacement();
     void SetKeyboardCues(bool on);
