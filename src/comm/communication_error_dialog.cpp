@@ -149,10 +149,13 @@ void frmCommunicationErrorMsg::btScanModbusID_Click() {
     closeDialog();
 }
 
+// The ping under way is stopped as well: left running outside the probe, it would end in the link's
+// failure message about a scan the user has just cancelled.
 void frmCommunicationErrorMsg::btScanCancel_Click() {
     comm::LinkState& st = comm::linkState();
     endDetection(st);
     st.CommCancelled = true;
+    st.CommAbortFlag = true;
     closeDialog();
 }
 
