@@ -58,8 +58,9 @@ frmPasswordCheck::frmPasswordCheck(QWidget* parent)
     platform::setTag(*Label1, QStringLiteral("4075"));
     Text1 = named(new QLineEdit(this), "Text1", 1440, 270, 2055, 315);
     Text1->setEchoMode(QLineEdit::Password);
-    Text1->setMaxLength(kPasswordLength);
-    // Covers typing, pasting and dropping alike: nothing but up to four digits enters the box.
+    // Covers typing, pasting and dropping alike: nothing but up to four digits enters the box. The
+    // validator, not a length limit, keeps the box at four, so that a longer pasted number is refused
+    // whole instead of being cut to digits the user never sees.
     Text1->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[0-9]{0,4}$")), Text1));
     OKButton = named(new QPushButton(QStringLiteral("4084"), this), "OKButton", 600, 900, 1215, 375);
