@@ -99,6 +99,8 @@ transfer_form::transfer_form(QWidget* parent)
     pc_to_leg->setIcon(platform::pictureIcon(QStringLiteral("Transfer")));
     leg_to_pc = button(this, "leg_to_pc", "4029", 2175, 120, 1935, 855);
     leg_to_pc->setIcon(platform::pictureIcon(QStringLiteral("Open")));
+    for (QPushButton* b : {pc_to_leg, leg_to_pc})
+        b->setIconSize(QSize(24, 24));
     cmd_stop = button(this, "cmd_stop", "4197", 4665, 120, 1935, 855);
     cmd_stop->setVisible(false);
 
