@@ -255,6 +255,39 @@ TEST_P(TransferForm, StopDuringTheLadderWriteEndsWithTheWriteFailure) {
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/pump.LAD")));
 }
 
+// The serial port is lost once the controller has stopped: nothing is written to a controller whose
+// model was never compared, and the user is told the communication failed.
+TEST_P(TransferForm, APortThatDoesNotOpenAtTheIdentificationEndsTheOperation) {
+    if (GetParam() == EmulatorTransport::Tcp)
+        GTEST_SKIP() << "only a serial link opens a port";
+    for (const bool toDevice : {true, false}) {
+        SCOPED_TRACE(toDevice ? "PC > Device" : "Device > PC");
+        SetUp();
+        auto& emulator = controllerOnLink();
+        const model::ProgramData before = program();
+        const QByteArray port = qgetenv("QUORVEL_COM9");
+        emulator.setAreaWriteHandler(9, [&](const Bytes& q) -> std::optional<Bytes> {
+            emulator.controller.runMode = q[6];
+            qputenv("QUORVEL_COM9", QByteArray("/nonexistent/tty"));
+            return Bytes(q.begin(), q.begin() + 6);
+        });
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbYes).answer(platform::vbOK);
+
+        (toDevice ? form->pc_to_leg : form->leg_to_pc)->click();
+        qputenv("QUORVEL_COM9", port);
+
+        EXPECT_EQ(frameNames(emulator), gatesOf("ping@254"));
+        ASSERT_EQ(boxes.shown().size(), 2u);
+        EXPECT_TRUE(boxes.shown()[1].prompt.contains(QStringLiteral("The communication with the device was "
+                                                                    "unsuccessful")));
+        EXPECT_EQ(program(), before);
+        EXPECT_EQ(identificationState().ModelAdoptPending, 0);
+        EXPECT_TRUE(idle());
+        TearDown();
+    }
+}
+
 TEST_P(TransferForm, DeadLinkEndsAtTheDetection) {
     auto& emulator = controllerOnLink();
     emulator.setFaultAlways(testsupport::Fault::Silence);
