@@ -74,6 +74,9 @@ frmCommunicationErrorMsg::frmCommunicationErrorMsg(QWidget* parent)
     frmError = placed(new QGroupBox(this), "frmError", 120, 60, 6480, 3060);
     lblCommunicationError = placed(new QLabel(frmError), "lblCommunicationError", 120, 240, 6240, 2040);
     lblCommunicationError->setTextFormat(Qt::PlainText);
+    // A line longer than the label wraps at a word, as the label of the designed window did.
+    lblCommunicationError->setFont(platform::designFont(QStringLiteral("MS Sans Serif"), 8.25));
+    lblCommunicationError->setWordWrap(true);
     lblCommunicationError->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     btTryAgain =
         placed(new QPushButton(QStringLiteral("&Try Again"), frmError), "btTryAgain", 240, 2460, 1815, 435);

@@ -1,6 +1,7 @@
 // The transfer window as a user sees it, idle and in the middle of a transfer: the captions fit their
 // buttons, the direction buttons show their pictures, and while a transfer runs only Stop can be
 // pressed. QUORVEL_TRANSFER_SCREENSHOT=<file> keeps both pictures (<file> and running-<file>).
+#include "comm/communication_error_dialog.h"
 #include "comm/device_requests.h"
 #include "comm/link.h"
 #include "comm/transfer_form.h"
@@ -57,6 +58,23 @@ TEST(TransferFormScreenshot, IdleAndRunningWindowsShowWhatTheUserCanDo) {
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_LE(QFontMetrics(form.Label1->font()).horizontalAdvance(form.Label1->text()), form.Label1->width());
     form.EnableControls(true);
+}
+
+// The communication error dialog: its whole message shows, long lines wrapped within the label. The
+// picture goes beside the transfer window's.
+TEST(CommunicationErrorDialogScreenshot, TheWholeMessageShows) {
+    comm::resetLink();
+    frmCommunicationErrorMsg dialog;
+    dialog.show();
+    keep(dialog.grab().toImage(), "error-dialog-");
+    const QLabel& label = *dialog.lblCommunicationError;
+    const int wrap = label.wordWrap() ? Qt::TextWordWrap : 0;
+    const QRect needed = QFontMetrics(label.font())
+                             .boundingRect(label.rect(), Qt::AlignLeft | Qt::AlignTop | wrap, label.text());
+    EXPECT_LE(needed.height(), label.height());
+    EXPECT_LE(needed.width(), label.width());
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Quorvel Software"));
+    dialog.done(QDialog::Rejected);
 }
 
 } // namespace
