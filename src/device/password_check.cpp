@@ -58,6 +58,8 @@ frmPasswordCheck::frmPasswordCheck(QWidget* parent)
     platform::setTag(*Label1, QStringLiteral("4075"));
     Text1 = named(new QLineEdit(this), "Text1", 1440, 270, 2055, 315);
     Text1->setEchoMode(QLineEdit::Password);
+    // Each digit shows as "*" rather than the style's own mask character.
+    Text1->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     // Covers typing, pasting and dropping alike: nothing but up to four digits enters the box. The
     // validator, not a length limit, keeps the box at four, so that a longer pasted number is refused
     // whole instead of being cut to digits the user never sees.

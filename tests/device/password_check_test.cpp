@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +15,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -133,6 +137,23 @@ TEST_F(PasswordPrompt, EscDoesNothing) {
     QTest::keyClick(prompt.Text1, Qt::Key_Escape);
     EXPECT_TRUE(prompt.isVisible());
     EXPECT_EQ(prompt.Text1->text(), QStringLiteral("12"));
+}
+
+// The prompt as a user sees it: translated, its captions whole. QUORVEL_PASSWORD_SCREENSHOT=<file> keeps
+// the picture.
+TEST_F(PasswordPrompt, ShowsTranslatedCaptionsThatFit) {
+    frmPasswordCheck prompt;
+    prompt.show();
+    QTest::keyClicks(prompt.Text1, QStringLiteral("12"));
+    if (const char* keep = std::getenv("QUORVEL_PASSWORD_SCREENSHOT"))
+        prompt.grab().toImage().save(QString::fromLocal8Bit(keep));
+    EXPECT_EQ(prompt.windowTitle(), QStringLiteral("Verify password"));
+    EXPECT_EQ(prompt.Label1->text(), QStringLiteral("Password"));
+    for (const QPushButton* b : {prompt.OKButton, prompt.CancelButton})
+        EXPECT_LT(QFontMetrics(b->font()).horizontalAdvance(QString(b->text()).remove(u'&')), b->width())
+            << b->text().toStdString();
+    EXPECT_LT(QFontMetrics(prompt.Label1->font()).horizontalAdvance(prompt.Label1->text()),
+              prompt.Label1->width());
 }
 
 TEST(PasswordLevelChoice, OpensOnLevelOneAndAnswersTheChosenLevel) {
