@@ -10,6 +10,7 @@
 #include "device_operation_fixture.h"
 #include "editor/editor_state.h"
 #include "editor/program_open_save.h"
+#include "model/app_identity.h"
 #include "model/open_file_state.h"
 #include "model/palette_state.h"
 #include "model/program_model.h"
@@ -172,6 +173,48 @@ TEST_P(TransferForm, PcToDeviceAnsweredNoLeavesTheControllerStopped) {
     EXPECT_EQ(frameNames(emulator), pcToDeviceFrames(false));
     EXPECT_EQ(emulator.controller.runMode, 3);
     EXPECT_EQ(status(), kWritten);
+}
+
+TEST_P(TransferForm, TheImageFileBesideTheProgramGoesAndTheProgramFileItselfIsNeverTouched) {
+    struct Case {
+        const char* name;
+        QString programPath; // empty: an unsaved program
+        QString imageFile;
+        bool imageKept;
+        bool written;
+    };
+    const QString lad = folder + QStringLiteral("/pump.LAD");
+    const std::vector<Case> cases = {
+        {"saved program", folder + QStringLiteral("/pump.h53"), lad, false, true},
+        {"unsaved program", QString(), model::ApplicationFolder() + QStringLiteral("/LAD.LAD"), true, true},
+        {"a program saved under the image file's name", lad, lad, true, false},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        auto& emulator = controllerOnLink();
+        program().ProgramFilePath = row.programPath;
+        QFile::remove(row.imageFile);
+        if (!row.written) {
+            QFile file(row.programPath);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("the program");
+        }
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbYes).answer(row.written ? platform::vbNo : platform::vbOK);
+
+        form->pc_to_leg->click();
+
+        EXPECT_EQ(status(), row.written ? kWritten : kWriteFailed);
+        EXPECT_EQ(QFile::exists(row.imageFile), row.imageKept);
+        EXPECT_EQ(emulator.controller.committedWrites > 0, row.written);
+        if (!row.written) {
+            QFile file(row.programPath);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), QByteArray("the program"));
+        }
+        TearDown();
+    }
 }
 
 TEST_P(TransferForm, ProtectedControllerTakesItsPasswordAndRefusesAWrongOne) {
