@@ -2,6 +2,7 @@
 
 #include "comm/comm_settings.h"
 #include "comm/device_identification.h"
+#include "comm/device_operation_links.h"
 #include "comm/device_requests.h"
 #include "comm/device_simulation.h"
 #include "comm/link.h"
@@ -96,6 +97,7 @@ void resetWindowLinks() {
     comm::clockWindowLinks() = comm::ClockWindowLinks{};
     comm::compatibilityLinks() = comm::CompatibilityLinks{};
     comm::commSettingsLinks() = comm::CommSettingsLinks{};
+    comm::deviceOperationLinks() = comm::DeviceOperationLinks{};
     comm::deviceSimulationLinks() = comm::DeviceSimulationLinks{};
     model::MainWindow() = nullptr;
     editor::LadderWindow() = nullptr;
