@@ -78,12 +78,15 @@ class frmMain : public QMainWindow, public model::MainFrameItems {
     void mnuWhatNew_Click();
     void mnuOptionUSBDrv_Click();
     void mnuOptionUSBDrvVideo_Click();
+    void mnuOptionDevSim_Click();
     void mnuLanguage_Click(int16_t offset);
     void toolbarMain_ButtonClick(const QString& key);
     void tmrPrint_Timer();
     void tmrTimeOut_Timer();
 
     void setCaptionForProgram();
+    // Menus, toolbar, ladder grid and palette, all off while the device simulator runs.
+    void EnableFrameForDeviceSimulator(bool enabled);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
