@@ -451,8 +451,9 @@ bool frmDevSimulation::Form_Load() {
         return false;
     }
     try {
-        comm::DeviceImage scratch{};
-        comm::WriteProgramImage(scratch, false);
+        writtenImage_ = comm::DeviceImage{};
+        comm::WriteProgramImage(writtenImage_, false);
+        writtenExpansions_ = uint8_t(comm::imageFileHeader(model(), model::program().ExpansionPresent)[4]);
     } catch (const model::RunTimeError& e) {
         platform::MsgBox(e.description(), platform::vbCritical, model::AppTitle);
         closeAfterFailedOpening();
@@ -611,10 +612,14 @@ void frmDevSimulation::Form_QueryUnload() {
 
 // Edits made on the simulated keypad come back as an edit of the program: the program as it was goes
 // into the history and the program is marked changed, so that no edit is lost without the save question.
+// An image the engine left as it was written brings nothing back, so that closing never changes the
+// program behind the user's back.
 void frmDevSimulation::readBackImageFile() {
     const std::optional<comm::ImageFileContent> content = comm::readProgramImageFile(imageFile_, model());
     if (!content)
         throw model::RunTimeError(model::ErrorKind::FileNotFound);
+    if (content->image == writtenImage_ && content->expansions == writtenExpansions_)
+        return;
     model::ProgramData& program = model::program();
     const model::ProgramData before = program;
     for (int i = 0; i < 3; ++i)

@@ -3,6 +3,7 @@
 // program running on the engine library behind the picture's LCD. Inputs, voltages and keys go to the
 // engine, its outputs light the relay pictures and LEDs, and on closing the image file, which the
 // simulated keypad may have changed, comes back into the program.
+#include "comm/program_image.h"
 #include "simwindow/device_simulation_parts.h"
 #include "simwindow/engine_host.h"
 
@@ -146,6 +147,9 @@ class frmDevSimulation : public QWidget {
     std::array<uint8_t, 4> engineAnalogBits_{};
     bool closed_ = false;
     QString imageFile_;
+    // What opening wrote into the image file, to tell an edit on the keypad from an untouched image.
+    comm::DeviceImage writtenImage_{};
+    uint8_t writtenExpansions_ = 0;
 };
 
 } // namespace simwindow

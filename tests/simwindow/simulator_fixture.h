@@ -3,6 +3,7 @@
 // loaded from its own folder: the stand-in's log of calls, the output bytes and pass results it returns,
 // and helpers that click, drag, type and press as a user does.
 #include "model/program_model.h"
+#include "model/undo_folders.h"
 #include "model/undo_redo.h"
 #include "runtime/run_state.h"
 #include "simwindow/device_simulation_window.h"
@@ -64,6 +65,8 @@ class SimulatorTest : public testing::Test {
         model::program() = model::ProgramData{};
         model::ProgramModified() = false;
         runtime::runState() = runtime::RunState{};
+        model::undoState() = model::UndoState{};
+        model::UndoRedoHistory() = model::ClassUndoRedo{};
         simwindow::setEngineFolder(QStringLiteral(SIMBRIX_STAND_IN_DIR));
         simwindow::frmDevSimulation::setEnginePauseMilliseconds(0);
         simwindow::frmDevSimulation::setMainFrameEnabler(
