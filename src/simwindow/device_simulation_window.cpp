@@ -270,7 +270,7 @@ void frmDevSimulation::buildBaseUnit() {
         picPelko->addShape({indexed(QStringLiteral("InputLED_Base"), i), QRectF(26 + 16 * i, 30, 7, 7),
                             QColor(255, 60, 60), QColor(140, 0, 0), false});
     for (int i = 0; i < 4; ++i)
-        picPelko->addShape({indexed(QStringLiteral("OutputLED_Base"), i), QRectF(44 + 52 * i, 270, 7, 7),
+        picPelko->addShape({indexed(QStringLiteral("OutputLED_Base"), i), QRectF(44 + 52 * i, 258, 7, 7),
                             QColor(255, 60, 60), QColor(140, 0, 0), false});
     picPelko->onKeyDown = [this](int key) { picPelko_KeyDown(key); };
     picPelko->onKeyUp = [this](int key) { picPelko_KeyUp(key); };
@@ -399,6 +399,9 @@ void frmDevSimulation::buildWiring() {
             label->setFrameShape(QFrame::Box);
             label->setAlignment(Qt::AlignCenter);
             label->setAutoFillBackground(true);
+            QFont small = label->font();
+            small.setPixelSize(9); // "10.00" fits the narrow label
+            label->setFont(small);
             platform::setGeometryTwips(*label, kLabelLeft[m][b], kBarTop[b], 450, 255);
             label->hide();
             modules[m].voltageLabels[b] = label;
