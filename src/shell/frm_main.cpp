@@ -658,6 +658,9 @@ void frmMain::setCaptionForProgram() {
 }
 
 bool frmMain::Form_QueryUnload() {
+    // An open device simulator closes first, so that edits made on its keypad reach the save question.
+    if (auto* simulator = findChild<simwindow::frmDevSimulation*>())
+        simulator->close();
     if (runtime::runState().SimulationRunning) {
         const int answer = platform::MsgBox(
             platform::lookupString(4210 + model::appState().LanguageOffset).value_or(QString()),

@@ -199,9 +199,15 @@ frmDevSimulation::frmDevSimulation(QWidget* parent) : QWidget(parent, Qt::Window
     buildTimers();
 }
 
+// A window destroyed without being closed (its frame went first) still stops the engine, which would
+// otherwise call into a platform that no longer exists; the frame is not touched any more.
 frmDevSimulation::~frmDevSimulation() {
-    if (!closed_ && engine_)
-        Form_QueryUnload();
+    if (closed_ || !engine_)
+        return;
+    tmrInfinit->stop();
+    Timer1->stop();
+    engine_->EndDLLTimer();
+    engine_->SetPlatform(nullptr);
 }
 
 int16_t frmDevSimulation::model() const {

@@ -10,6 +10,7 @@
 #include "model/lang_string.h"
 #include "model/main_frame.h"
 #include "model/window_links.h"
+#include "runtime/error_list.h"
 #include "shell/frm_main.h"
 #include "shell/opening_form.h"
 
@@ -132,11 +133,32 @@ TEST_F(RealEngineTest, AnInputDrivesItsOutputAndATimerRunsThroughTheWindow) {
     EXPECT_TRUE(frame->menuBar()->isEnabled());
 }
 
-TEST_F(RealEngineTest, AModuleSavedOnTheKeypadComesBackAndExitAsksToSaveIt) {
+TEST_F(RealEngineTest, ExitWithTheSimulatorOpenClosesItFirstAndAsksToSaveTheKeypadEdit) {
     drawInputAndTimerProgram();
     openFromTheMenu();
     ASSERT_TRUE(waitFor([&] { return window->tmrInfinit->isActive(); }, 1000));
     // UTILITIES, expansion modules: ALT, up, ALT switches module A on; OK saves it into the image file.
+    for (Qt::Key k : {Qt::Key_Up, Qt::Key_Return, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return})
+        pressKey(k);
+    QTest::qWait(100);
+    for (Qt::Key k : {Qt::Key_Insert, Qt::Key_Up, Qt::Key_Insert, Qt::Key_Return})
+        pressKey(k);
+    EXPECT_FALSE(model::ProgramModified()) << "the edit lives in the engine until the window closes";
+
+    testsupport::ScriptedBoxes boxes; // exit with the simulator still open closes it first
+    boxes.answer(platform::vbCancel);
+    EXPECT_TRUE(frame->Form_QueryUnload()) << "cancelling the save question keeps the program open";
+    EXPECT_TRUE(window.isNull() || !window->isVisible());
+    EXPECT_EQ(model::program().ExpansionPresent, (std::array<int16_t, 3>{1, 0, 0}));
+    EXPECT_TRUE(model::ProgramModified());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].prompt, model::GetLangString(4211));
+}
+
+TEST_F(RealEngineTest, AKeypadEditComesBackWhenTheSimulatorClosesAndExitAsksToSaveIt) {
+    drawInputAndTimerProgram();
+    openFromTheMenu();
+    ASSERT_TRUE(waitFor([&] { return window->tmrInfinit->isActive(); }, 1000));
     for (Qt::Key k : {Qt::Key_Up, Qt::Key_Return, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return})
         pressKey(k);
     QTest::qWait(100);
@@ -151,6 +173,26 @@ TEST_F(RealEngineTest, AModuleSavedOnTheKeypadComesBackAndExitAsksToSaveIt) {
     EXPECT_TRUE(frame->Form_QueryUnload()) << "cancelling the save question keeps the program open";
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].prompt, model::GetLangString(4211));
+}
+
+TEST_F(RealEngineTest, TheCompileGateGuardsAProgramWithLinesAndAnEmptyProgramOpensAsItIs) {
+    drawRung(0, model::kInputI, 1, model::kCoilStateChange, model::kOutputQ, 1);
+    runtime::errorList().rows.push_back({QStringLiteral("Error"), QStringLiteral("001"),
+                                         QStringLiteral("Coil"), QStringLiteral("a finding")});
+    {
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbOK);
+        frame->item(QStringLiteral("mnuOptionDevSim"))->trigger();
+        EXPECT_EQ(boxes.shown().size(), 1u) << "the gate's own message";
+    }
+    EXPECT_EQ(frame->findChild<simwindow::frmDevSimulation*>(), nullptr);
+    EXPECT_TRUE(frame->menuBar()->isEnabled());
+
+    runtime::errorList() = runtime::ErrorList{};
+    model::program().LadderGrid.fill(model::kEmptyCell);
+    openFromTheMenu(); // an empty program does not compile, and is not asked to
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isMaximized());
 }
 
 } // namespace
