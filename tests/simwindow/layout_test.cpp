@@ -117,3 +117,23 @@ TEST(VoltageText, FourDigitsWithAPointAfterTheSecond) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SimulatorTest, TheWindowScrollBarsMoveTheDiagram) {
+    ASSERT_TRUE(open(0, {1, 1, 1}));
+    window->resize(600, 400);
+    QCoreApplication::processEvents();
+    QScrollBar* h = window->hsbDeviceSimulation;
+    QScrollBar* v = window->vsbDeviceSimulation;
+    ASSERT_TRUE(h->isVisible());
+    ASSERT_TRUE(v->isVisible());
+    EXPECT_EQ(h->geometry().bottom(), window->height() - 1) << "along the bottom of the visible area";
+    EXPECT_EQ(v->geometry().right(), window->width() - 1);
+    EXPECT_GT(h->maximum(), 0);
+    h->setValue(1500);
+    v->setValue(750);
+    EXPECT_EQ(window->picDeviceSimulation->pos(), QPoint(-100, -50));
+}
+
+} // namespace
