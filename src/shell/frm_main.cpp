@@ -26,6 +26,7 @@
 #include "model/form_translation.h"
 #include "model/host_helpers.h"
 #include "model/lang_string.h"
+#include "model/line_blocks.h"
 #include "model/model_ui.h"
 #include "model/open_file_state.h"
 #include "model/palette_state.h"
@@ -51,6 +52,7 @@
 #include "print/print_state.h"
 #include "print/short_print.h"
 #include "runtime/io_form.h"
+#include "runtime/compile_gate.h"
 #include "runtime/program_check.h"
 #include "runtime/program_reset.h"
 #include "runtime/run_state.h"
@@ -60,6 +62,7 @@
 #include "shell/frm_whats_new.h"
 #include "shell/language.h"
 #include "shell/opening_form.h"
+#include "simwindow/device_simulation_window.h"
 #include "textmsg/text_message_window.h"
 #include "textmsg/text_state.h"
 
@@ -520,6 +523,7 @@ void frmMain::connectCommands() {
     on("mnuFileUpdateFirware", &frmMain::mnuFileUpdateFirware_Click);
     on("mnuOptionCommPort", &frmMain::mnuOptionCommPort_Click);
     on("mnuOptionUSBDrvVideo", &frmMain::mnuOptionUSBDrvVideo_Click);
+    on("mnuOptionDevSim", &frmMain::mnuOptionDevSim_Click);
     // These items keep their check marks by their own rules: undo the toggle of the click first.
     for (const auto& [name, handler] :
          {std::pair{"mnuViewFuncSelector", &frmMain::mnuViewFuncSelector_Click},
@@ -728,6 +732,9 @@ void frmMain::setCaptionForProgram() {
 }
 
 bool frmMain::Form_QueryUnload() {
+    // An open device simulator closes first, so that edits made on its keypad reach the save question.
+    if (auto* simulator = findChild<simwindow::frmDevSimulation*>())
+        simulator->close();
     if (runtime::runState().SimulationRunning) {
         const int answer = platform::MsgBox(
             platform::lookupString(4210 + model::appState().LanguageOffset).value_or(QString()),
@@ -994,6 +1001,28 @@ void frmMain::mnuOptionUSBDrv_Click() {
     }
     comm::commSettings().UsbDriverFirstRun = 1;
     shell::WriteConfigFile();
+}
+
+// A program with line blocks must pass the compile gate first; an empty program opens the simulator as it
+// is. While the simulator is open the frame is disabled, so it cannot be opened twice.
+void frmMain::mnuOptionDevSim_Click() {
+    model::FindNumBlocksUsed();
+    if (model::openFileState().ModelBlockCount != 0 && runtime::CheckNoProgramErrors())
+        return;
+    simwindow::frmDevSimulation::setMainFrameEnabler(
+        [this](bool enabled) { EnableFrameForDeviceSimulator(enabled); });
+    auto* simulator = new simwindow::frmDevSimulation(this);
+    if (simulator->Form_Load())
+        simulator->showMaximized();
+}
+
+void frmMain::EnableFrameForDeviceSimulator(bool enabled) {
+    menuBar()->setEnabled(enabled);
+    toolbarMain->setEnabled(enabled);
+    model::callIfConnected(model::windowLinks().EnablePicture4, enabled);
+    if (model::windowLinks().Palette)
+        if (QWidget* palette = model::windowLinks().Palette())
+            palette->setEnabled(enabled);
 }
 
 void frmMain::mnuOptionUSBDrvVideo_Click() {

@@ -82,6 +82,7 @@ class frmMain : public QMainWindow, public model::MainFrameItems {
     void mnuFileUpdateFirware_Click();
     void mnuOptionCommPort_Click();
     void mnuOptionUSBDrvVideo_Click();
+    void mnuOptionDevSim_Click();
     void mnuLanguage_Click(int16_t offset);
     void toolbarMain_ButtonClick(const QString& key);
     void toolbarMain_ButtonMenuClick(const QString& key);
@@ -93,6 +94,8 @@ class frmMain : public QMainWindow, public model::MainFrameItems {
     void tmrTimeOut_Timer();
 
     void setCaptionForProgram();
+    // Menus, toolbar, ladder grid and palette, all off while the device simulator runs.
+    void EnableFrameForDeviceSimulator(bool enabled);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
