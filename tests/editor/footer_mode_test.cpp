@@ -16,6 +16,8 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <cstdlib>
+
 namespace {
 
 class FooterMode : public laddertest::LadderInFrameTest {
@@ -65,6 +67,17 @@ TEST_F(FooterMode, EditPrintFooterShowsTheFieldsAndRestsTheWindow) {
     EXPECT_FALSE(frame().toolbarMain->isVisibleTo(&frame()));
     for (QAction* item : frame().mnuEditProperties)
         EXPECT_FALSE(item->isVisible());
+
+    frame().resize(1100, 900);
+    frame().show();
+    if (const char* keep = std::getenv("QUORVEL_SCREENSHOT"))
+        frame().grab().save(QString::fromLocal8Bit(keep));
+    const QImage panel = w.Picture1->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < panel.height(); ++y)
+        for (int x = 0; x < panel.width(); ++x)
+            dark += qGray(panel.pixel(x, y)) < 100;
+    EXPECT_GT(dark, 200) << "the labels and fields are drawn";
 
     // The printout finds this panel, the only one the window has.
     EXPECT_EQ(&print::footerPanel(w), w.Picture1);
