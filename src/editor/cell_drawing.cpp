@@ -5,6 +5,7 @@
 #include "editor/editor_state.h"
 #include "editor/element_codes.h"
 #include "editor/ladder_window.h"
+#include "editor/line_comments.h"
 #include "model/app_identity.h"
 #include "model/program_model.h"
 #include "model/run_time_error.h"
@@ -377,8 +378,9 @@ void RefreshLineLabel(int16_t line) {
     QPlainTextEdit& box = editor::controlAt(window->Text1, line);
     const QString& comment = model::program().LineComments[ladderLine];
     // Setting a box to the text it holds would still raise its change event.
-    if (box.toPlainText() != comment)
-        box.setPlainText(comment);
+    const QString shown = editor::BoxTextOfComment(comment);
+    if (box.toPlainText() != shown)
+        box.setPlainText(shown);
 }
 
 void RefreshContactCells(double scale) {

@@ -20,6 +20,9 @@ struct EditorState {
     uint8_t CommentBoxHasFocus = 0;
     // Set while code fills comment boxes, so that their change handlers store nothing.
     bool FillingTextBoxes = false;
+    // Set by a comment box's own cut or copy, so that the ladder's cut or copy reached by the same keystroke
+    // leaves the clipboard alone.
+    int16_t SkipNextCutCopy = 0;
     // The cell picture last found showing the highlight colour, as a model::PictureArray.
     int16_t HighlightedCellKind = model::kContactPictureArray;
     int16_t HighlightedCellIndex = 0;

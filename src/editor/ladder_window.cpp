@@ -18,13 +18,13 @@
 #include "model/program_model.h"
 #include "model/undo_redo.h"
 #include "model/window_links.h"
-#include "runtime/program_reset.h"
 #include "platform/form_scaling.h"
 #include "platform/forms.h"
 #include "platform/help.h"
 #include "platform/input_codes.h"
 #include "platform/pictures.h"
 #include "print/print_state.h"
+#include "runtime/program_reset.h"
 
 #include <QAction>
 #include <QEvent>
@@ -252,7 +252,11 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     editor::LadderWindow() = this;
     buildPage();
     buildScrollBarsAndTimers();
+    buildFooterPanel();
     connectCellEvents();
+    connectCommentBoxes();
+    connectRungNumberBar();
+    acceptDroppedFiles();
     watchKeysOfControls();
     connectLinks();
 }
@@ -437,6 +441,14 @@ void Form1::watchKeysOfControls() {
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     auto* control = qobject_cast<QWidget*>(watched);
+    for (int16_t i = 0; i < kVisibleLines; ++i) {
+        if (watched == Text1[i] && commentBoxEvent(i, *event))
+            return true;
+        if (watched == Command2[i] && rungButtonEvent(i, *event))
+            return true;
+    }
+    if (watched != this && fileDropEvent(*event))
+        return true;
     switch (event->type()) {
     case QEvent::KeyPress:
         if (control && control->hasFocus()) {
@@ -934,12 +946,10 @@ void Form1::SelectCell(int16_t kind, int16_t index) {
         if (kind == model::kContactCell) {
             s.CurrentCellIndex = int16_t(s.CurrentLineStart + 3 * k);
             s.CellIsCoil = 0;
-            editor::drawTrapped(
-                [&] { editor::ShowContactCell(index, editor::HighlightColour, scale); });
+            editor::drawTrapped([&] { editor::ShowContactCell(index, editor::HighlightColour, scale); });
         } else {
             s.CurrentCellIndex = int16_t(s.CurrentLineStart + 3 * k + 2);
-            editor::drawTrapped(
-                [&] { editor::ShowConnectionCell(index, editor::HighlightColour, scale); });
+            editor::drawTrapped([&] { editor::ShowConnectionCell(index, editor::HighlightColour, scale); });
         }
     } else if (kind == model::kCoilCell) {
         s.CurrentLineStart = int16_t((s.TopLine + index) * model::kCellsPerLine);
@@ -1022,13 +1032,12 @@ void Form1::PaintRung(int16_t line, int16_t state) {
     editor::drawTrapped([&] {
         for (int k = 0; k < 3; ++k) {
             const int16_t i = int16_t(3 * line + k);
-            editor::ShowContactCell(
-                i, highlighted ? editor::HighlightColour : editor::ContactBackColour, scale);
+            editor::ShowContactCell(i, highlighted ? editor::HighlightColour : editor::ContactBackColour,
+                                    scale);
             editor::ShowConnectionCell(
                 i, highlighted ? editor::HighlightColour : editor::ConnectionBackColour, scale);
         }
-        editor::ShowCoilCell(line, highlighted ? editor::HighlightColour : editor::CoilBackColour,
-                                   scale);
+        editor::ShowCoilCell(line, highlighted ? editor::HighlightColour : editor::CoilBackColour, scale);
     });
 }
 

@@ -10,16 +10,21 @@
 #include "platform/mouse_wheel_hook.h"
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
 
+class QDateEdit;
 class QLabel;
+class QLineEdit;
 class QMdiSubWindow;
+class QMimeData;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
+class QKeyEvent;
 class QTimer;
 
 namespace editor {
@@ -93,6 +98,25 @@ class Form1 : public QWidget, public platform::MouseWheelTarget {
     void Lab_coil_DblClick(int16_t Index);
     void lblOPElement_MouseDown(int16_t Index, int16_t Button, int16_t Shift, float X, float Y);
 
+    // Line comments: the boxes' filter, their own keys and how their edits reach the program.
+    QString FindSpecialCharacter(const QString& text);
+    void Text1_Change(int16_t Index);
+    // True when the key was the box's own (its clipboard keys and select-all) or was refused.
+    bool Text1_KeyDown(int16_t Index, int16_t KeyCode, int16_t Shift);
+    bool Text1_KeyPress(int16_t Index, const QKeyEvent& key);
+    void Text1_GotFocus(int16_t Index);
+    void Text1_KeyUp(int16_t Index);
+    void Text1_LostFocus(int16_t Index);
+
+    // Print-footer mode: the project information under the grid edited in place.
+    void ShowFooter();
+    void ShowControls(int16_t bShow);
+
+    // The rung-number bar and files dropped on the window.
+    void Command2_GotFocus(int16_t Index);
+    void Command2_MouseUp(int16_t Index, int16_t Button);
+    void OLEDragDrop(const QMimeData& Data);
+
     // Controls, named as the code reaches them by name (platform::findControl).
     QWidget* Picture4 = nullptr;   // the page
     QWidget* picRungNum = nullptr; // the rung-number bar
@@ -109,6 +133,12 @@ class Form1 : public QWidget, public platform::MouseWheelTarget {
     std::array<editor::CellLabel*, kVisibleLines> lblOPElement{};
     std::array<editor::CellLabel*, kVisibleLines> Lab_coil{};
     std::array<QPlainTextEdit*, kVisibleLines> Text1{};
+    QWidget* Picture1 = nullptr;       // the print-footer panel
+    std::array<QLineEdit*, 6> Text2{}; // footer fields by ProjectInfo entry; 4 is the date picker's place
+    std::array<QLabel*, 6> Label4{};
+    QDateEdit* DTPPrintDate = nullptr;
+    QLabel* Label1 = nullptr;
+    QPushButton* Command4 = nullptr;
     QScrollBar* VScroll1 = nullptr;
     QScrollBar* HScroll1 = nullptr;
     QTimer* tmrScroller = nullptr;
@@ -119,11 +149,15 @@ class Form1 : public QWidget, public platform::MouseWheelTarget {
     bool IgnoreNextCellClick = false; // the next label press or connection release only selects
     bool FirstActivation = false;
     bool ResizeInProgress = false;
+    QString CommentTextBefore; // the comment box text the filter falls back to
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void buildPage();
@@ -132,6 +166,16 @@ class Form1 : public QWidget, public platform::MouseWheelTarget {
     void buildCells();
     void buildCommentBoxes();
     void buildScrollBarsAndTimers();
+    void buildFooterPanel();
+    void connectCommentBoxes();
+    void connectRungNumberBar();
+    void acceptDroppedFiles();
+    bool rungButtonEvent(int16_t index, QEvent& event);
+    bool fileDropEvent(QEvent& event);
+    bool commentBoxEvent(int16_t index, QEvent& event);
+    void enterFooterMode();
+    void leaveFooterMode();
+    void restoreEditingAfterFooter();
     void connectCellEvents();
     void connectLinks();
     void disconnectLinks();
@@ -161,6 +205,16 @@ class Form1 : public QWidget, public platform::MouseWheelTarget {
     // The window as the frame arranges it: its MDI sub-window, or itself when it stands alone.
     QWidget& frameWindow();
     QPointer<QMdiSubWindow> activeSubWindow_;
+    bool settingCommentText_ = false;
+    using FooterTexts = std::array<QString, 6>;
+    FooterTexts footerPanelTexts() const; // the panel's values as ProjectInfo 0 to 5 keeps them
+    FooterTexts footerTextsShown_;
+    bool footerPanelFilled_ = false;
+    struct FooterSavedVisibility {
+        bool PaletteVisible = false;
+        bool ErrorsPanelVisible = false;
+        bool ToolbarVisible = false;
+    } footerSavedVisibility_;
 };
 
 namespace editor {

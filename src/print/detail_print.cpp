@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDate>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -38,7 +39,7 @@ namespace {
 
 constexpr int16_t kNothingToPrint = 4208;
 constexpr uint32_t kPrintLineColour = 0x400040, kPaperColour = 0xFFFFFF, kScreenGrey = 0xE0E0E0;
-constexpr double kTitleTop = 500, kPanelWidth = 12885, kPanelHeight = 1215, kBelowPanel = 60;
+constexpr double kTitleTop = 500, kBelowPanel = 60;
 constexpr int kPageBoxIndex = 5, kDateBoxIndex = 4;
 
 struct SavedPrintLayout {
@@ -130,74 +131,23 @@ void setPageBackColours(Form1& window, uint32_t colour) {
         setBackColour(*heading, QPalette::Window, colour);
 }
 
-QLabel* newPanelLabel(QWidget* parent, const QString& name, const QString& text, double left, double top,
-                      double width) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(platform::designFont(QStringLiteral("Arial"), 8.25, true));
-    platform::setGeometryTwips(*label, left, top, width, 255);
-    return label;
-}
-
-QLineEdit* newPanelBox(QWidget* parent, const QString& name, double left, double top, double width) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setReadOnly(true);
-    box->setMaxLength(44);
-    box->setFont(platform::designFont(QStringLiteral("Arial"), 8.25));
-    platform::setGeometryTwips(*box, left, top, width, 315);
-    return box;
-}
-
-// The panel as the ladder window's footer editor lays it out: labels and boxes in two rows.
-QWidget* buildFooterPanel(Form1& window) {
-    auto* panel = new QWidget(&window);
-    panel->setObjectName(QStringLiteral("Picture1"));
-    panel->setAutoFillBackground(true);
-    setBackColour(*panel, QPalette::Window, kPaperColour);
-    platform::setGeometryTwips(*panel, 0, 7920, kPanelWidth, kPanelHeight);
-    struct Field {
-        int label;
-        int16_t stringId;
-        double labelLeft, top, boxLeft, boxWidth;
-    };
-    static const Field fields[] = {{0, 4055, 120, 120, 1350, 3045},   {1, 4057, 120, 540, 1350, 3045},
-                                   {3, 4056, 4560, 120, 6480, 1635},  {2, 4122, 4560, 540, 6480, 1635},
-                                   {4, 4050, 8610, 120, 10320, 1575}, {5, 4123, 8610, 540, 10320, 1635}};
-    for (int entry = 0; entry < 6; ++entry) {
-        const Field& f = fields[entry];
-        newPanelLabel(panel, platform::controlName(QStringLiteral("Label4"), f.label),
-                      model::GetLangString(f.stringId), f.labelLeft, f.top, f.boxLeft - f.labelLeft - 60);
-        const QString boxName = entry == kDateBoxIndex
-                                    ? QStringLiteral("DTPPrintDate")
-                                    : platform::controlName(QStringLiteral("Text2"), entry);
-        newPanelBox(panel, boxName, f.boxLeft, entry == kPageBoxIndex ? 480 : f.top, f.boxWidth);
-    }
-    QLabel* fileLine = newPanelLabel(panel, QStringLiteral("Label1"), QString(), 3540, 900, 9255);
-    fileLine->setFont(platform::designFont(QStringLiteral("Arial"), 8.25));
-    fileLine->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    panel->hide();
-    return panel;
-}
-
-// The stored date is day/month/year; the panel shows it month first.
-QString panelDateText(const QString& stored) {
+// The stored date is day/month/year; a date that is not one prints as today.
+QDate storedFooterDate(const QString& stored) {
     const QStringList parts = stored.split(u'/');
-    QDate date = platform::localNow().date();
     if (parts.size() == 3) {
         const QDate given(parts[2].toInt(), parts[1].toInt(), parts[0].toInt());
         if (given.isValid())
-            date = given;
+            return given;
     }
-    return date.toString(QStringLiteral("MM/dd/yyyy"));
+    return platform::localNow().date();
 }
 
+// The page shows the program's footer fields; the panel is filled without storing anything back.
 void fillFooterPanel(Form1& window) {
     const auto& info = model::program().ProjectInfo;
     for (int i : {0, 1, 2, 3, 5})
         footerBox(window, i).setText(info[i]);
-    footerBox(window, kDateBoxIndex).setText(panelDateText(info[kDateBoxIndex]));
+    footerDate(window).setDate(storedFooterDate(info[kDateBoxIndex]));
 }
 
 void showFooterPanel(Form1& window, bool show) {
@@ -305,18 +255,24 @@ void restoreScroll(Form1& window, int value) {
 } // namespace
 
 QWidget& footerPanel(Form1& window) {
-    if (auto* panel = window.findChild<QWidget*>(QStringLiteral("Picture1"), Qt::FindDirectChildrenOnly))
-        return *panel;
-    return *buildFooterPanel(window);
+    if (!window.Picture1)
+        throw std::runtime_error("The ladder window has no footer panel Picture1.");
+    return *window.Picture1;
 }
 
 QLineEdit& footerBox(Form1& window, int index) {
-    const QString name = index == kDateBoxIndex ? QStringLiteral("DTPPrintDate")
-                                                : platform::controlName(QStringLiteral("Text2"), index);
+    const QString name = platform::controlName(QStringLiteral("Text2"), index);
     auto* box = footerPanel(window).findChild<QLineEdit*>(name);
     if (!box)
         throw std::runtime_error("The footer panel has no box " + name.toStdString() + ".");
     return *box;
+}
+
+QDateEdit& footerDate(Form1& window) {
+    auto* date = footerPanel(window).findChild<QDateEdit*>(QStringLiteral("DTPPrintDate"));
+    if (!date)
+        throw std::runtime_error("The footer panel has no date DTPPrintDate.");
+    return *date;
 }
 
 QLabel& footerFileLine(Form1& window) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class Form1;
+class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -19,12 +20,13 @@ void PrintDetail();
 bool SetPrintLayout(int16_t bPrint);
 void PrintSelectedPages();
 
-// The footer panel of the page: the project information under the grid, the ladder window's own panel
-// when it has one (found by its control names), else one made for the printout. It shows the footer
-// fields and the page text; what it shows is never written back into the program. A panel without one of
-// the boxes raises an error for the printout to show.
+// The footer panel of the page: the ladder window's print-footer panel under the grid, its boxes found by
+// their control names. It shows the footer fields and the page text; what the printout puts into it is
+// never written back into the program. A panel without one of its controls raises an error for the
+// printout to show.
 QWidget& footerPanel(Form1& window);
-QLineEdit& footerBox(Form1& window, int index);
+QLineEdit& footerBox(Form1& window, int index); // the Text2 boxes, by ProjectInfo entry
+QDateEdit& footerDate(Form1& window);
 QLabel& footerFileLine(Form1& window);
 // The title line above the grid: the controller model and the date.
 QLabel& titleLine(Form1& window);

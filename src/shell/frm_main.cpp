@@ -15,6 +15,7 @@
 #include "device/password_check.h"
 #include "editor/after_edit.h"
 #include "editor/editor_state.h"
+#include "editor/ladder_window.h"
 #include "editor/model_dialog.h"
 #include "editor/program_open_save.h"
 #include "editor_menus/command_states.h"
@@ -528,7 +529,8 @@ void frmMain::connectCommands() {
     for (const auto& [name, handler] :
          {std::pair{"mnuViewFuncSelector", &frmMain::mnuViewFuncSelector_Click},
           std::pair{"mnuViewErrors", &frmMain::mnuViewErrors_Click},
-          std::pair{"mnuViewTextDisplay", &frmMain::mnuViewTextDisplay_Click}}) {
+          std::pair{"mnuViewTextDisplay", &frmMain::mnuViewTextDisplay_Click},
+          std::pair{"mnuEditPrintFooter", &frmMain::mnuEditPrintFooter_Click}}) {
         QAction* a = item(QString::fromLatin1(name));
         connect(a, &QAction::triggered, this, [this, a, handler = handler] {
             a->setChecked(!a->isChecked());
@@ -602,6 +604,11 @@ void frmMain::toolbarMain_ButtonMenuClick(const QString& key) {
 void frmMain::mnuFilePrintShort_Click() {
     print::PrintShort();
 }
+void frmMain::mnuEditPrintFooter_Click() {
+    if (Form1* ladder = editor::LadderWindow())
+        ladder->ShowFooter();
+}
+
 void frmMain::mnuFilePrintDetail_Click() {
     print::PrintDetail();
 }

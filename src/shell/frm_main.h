@@ -87,6 +87,7 @@ class frmMain : public QMainWindow, public model::MainFrameItems {
     void toolbarMain_ButtonClick(const QString& key);
     void toolbarMain_ButtonMenuClick(const QString& key);
     void mnuFilePrintShort_Click();
+    void mnuEditPrintFooter_Click();
     void mnuFilePrintDetail_Click();
     void mnuPrintParameters_Click();
     void mnuPrintComments_Click();

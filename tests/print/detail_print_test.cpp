@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -116,7 +117,7 @@ TEST_F(DetailPrint, ThePageShowsTheTitleTheGridAndTheFooterPanel) {
     EXPECT_EQ(print::footerBox(ladder(), 5).text(), "2 of 3");
     EXPECT_EQ(print::footerBox(ladder(), 0).text(), "Water works");
     EXPECT_EQ(print::footerBox(ladder(), 3).text(), "S. Iyer");
-    EXPECT_EQ(print::footerBox(ladder(), 4).text(), "03/05/2024");
+    EXPECT_EQ(print::footerDate(ladder()).text(), "03/05/2024");
     EXPECT_TRUE(print::titleLine(ladder()).text().startsWith("Model: "));
     EXPECT_TRUE(print::titleLine(ladder()).text().contains("          Date: "));
     EXPECT_EQ(print::footerFileLine(ladder()).text(),

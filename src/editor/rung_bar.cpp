@@ -1,0 +1,221 @@
+// The rung-number bar, through which a whole ladder line is selected and its line commands are offered,
+// and the program files dropped on the ladder window, which open as File > Open opens a file.
+#include "editor/editor_state.h"
+#include "editor/ladder_window.h"
+#include "editor/program_open_save.h"
+#include "editor_menus/command_states.h"
+#include "model/app_identity.h"
+#include "model/app_state.h"
+#include "model/lang_string.h"
+#include "model/main_frame.h"
+#include "model/open_file_state.h"
+#include "platform/forms.h"
+#include "platform/input_codes.h"
+#include "platform/popup_menu.h"
+#include "runtime/run_state.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QUrl>
+
+#include <exception>
+#include <stdexcept>
+
+namespace {
+
+constexpr int16_t kNotAProgramFile = 4302;
+constexpr int kLineDeleteItem = 6, kLineInsertItem = 7;
+
+struct LineCaptions {
+    const char* lineDelete;
+    const char* lineInsert;
+    const char* copy;
+    const char* cut;
+    const char* paste;
+};
+
+LineCaptions lineCaptionsOf(int16_t languageOffset) {
+    switch (languageOffset) {
+    case model::kPortugueseOffset:
+        return {"Excluir Linha", "Inserir Linha", "Copiar Linha", "Recortar Linha", "Colar Linha"};
+    case model::kSpanishOffset:
+        return {"Eliminar línea", "&Insertar línea", "&Copiar línea", "Cor&tar línea", "&Pegar Línea"};
+    default:
+        return {"Line &Delete", "Line &Insert", "&Copy Line", "Cu&t Line", "&Paste Line"};
+    }
+}
+
+bool footerModeOn() {
+    model::MainFrameItems* frame = model::MainWindow();
+    QAction* footer = frame ? frame->item(QStringLiteral("mnuEditPrintFooter")) : nullptr;
+    return footer && footer->isChecked();
+}
+
+void setCaption(model::MainFrameItems& frame, const char* name, const char* caption) {
+    if (QAction* item = frame.item(QString::fromLatin1(name)))
+        item->setText(QString::fromUtf8(caption));
+}
+
+// The Edit menu offers the line commands while a whole line is selected.
+void offerLineCommands() {
+    model::MainFrameItems* frame = model::MainWindow();
+    if (!frame)
+        return;
+    for (QAction* item : frame->mnuEditProperties)
+        if (item)
+            item->setVisible(false);
+    const LineCaptions captions = lineCaptionsOf(model::appState().LanguageOffset);
+    frame->mnuEditProperties[kLineDeleteItem]->setText(QString::fromUtf8(captions.lineDelete));
+    frame->mnuEditProperties[kLineInsertItem]->setText(QString::fromUtf8(captions.lineInsert));
+    setCaption(*frame, "mnuEditCopy", captions.copy);
+    setCaption(*frame, "mnuEditCut", captions.cut);
+    setCaption(*frame, "mnuEditPaste", captions.paste);
+    frame->mnuEditProperties[kLineDeleteItem]->setVisible(true);
+    frame->mnuEditProperties[kLineInsertItem]->setVisible(true);
+    editor_menus::EnableClipboardCommands(true);
+}
+
+bool isProgramFileName(const QString& path) {
+    return path.endsWith(QLatin1String(".s53")) || path.endsWith(QLatin1String(".g53")) ||
+           path.endsWith(QLatin1String(".h53"));
+}
+
+QString firstDroppedFile(const QMimeData& data) {
+    for (const QUrl& url : data.urls())
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    throw std::runtime_error("The dropped data holds no file.");
+}
+
+bool isFileDrag(const QEvent& event) {
+    switch (event.type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return static_cast<const QDropEvent&>(event).mimeData()->hasUrls();
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void Form1::Command2_GotFocus(int16_t Index) {
+    if (footerModeOn())
+        return;
+    Command2_MouseUp(Index, platform::vbLeftButton);
+}
+
+void Form1::Command2_MouseUp(int16_t Index, int16_t Button) {
+    try {
+        if (runtime::runState().SimulationRunning || Index < 0 || Index >= kVisibleLines)
+            return;
+        if (Button != platform::vbRightButton && editor::editorState().SelCellKind != model::kNoCell)
+            DeselectPresentCell();
+        offerLineCommands();
+        const bool down = Command2[Index]->isChecked();
+        if (down)
+            show_new_contact_selection(int16_t(Index * 3));
+        if (Button == platform::vbRightButton) {
+            if (!down)
+                return;
+            SelectRung(Index);
+            if (model::MainFrameItems* frame = model::MainWindow())
+                if (QMenu* menu = frame->menu(QStringLiteral("mnuEdit")))
+                    platform::PopupMenu(*menu, QCursor::pos());
+        } else {
+            SelectRung(Index);
+        }
+    } catch (const std::exception&) {
+        // A line that cannot be selected leaves the bar as it was; nothing is told.
+    }
+}
+
+void Form1::connectRungNumberBar() {
+    for (QPushButton* button : Command2) {
+        button->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        // The keyboard reaches a button by Tab; the mouse gives the focus with the left button only, so that
+        // a right click on a button that is not down selects nothing.
+        button->setFocusPolicy(Qt::TabFocus);
+    }
+}
+
+// The bar's buttons behave as option buttons: a left click or the focus puts one down and the others up,
+// and a right click leaves them as they are.
+bool Form1::rungButtonEvent(int16_t index, QEvent& event) {
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (static_cast<QMouseEvent&>(event).button() == Qt::LeftButton)
+            Command2[index]->setFocus(Qt::MouseFocusReason);
+        return true;
+    case QEvent::MouseButtonRelease: {
+        const auto& mouse = static_cast<QMouseEvent&>(event);
+        const bool right = mouse.button() == Qt::RightButton;
+        if (!right)
+            for (int r = 0; r < kVisibleLines; ++r)
+                Command2[r]->setChecked(r == index);
+        Command2_MouseUp(index, right ? platform::vbRightButton : platform::vbLeftButton);
+        return true;
+    }
+    case QEvent::FocusIn:
+        if (!footerModeOn())
+            for (int r = 0; r < kVisibleLines; ++r)
+                Command2[r]->setChecked(r == index);
+        Command2_GotFocus(index);
+        return false;
+    default:
+        return false;
+    }
+}
+
+void Form1::OLEDragDrop(const QMimeData& Data) {
+    try {
+        const QString file = firstDroppedFile(Data);
+        if (!isProgramFileName(file)) {
+            platform::MsgBox(model::GetLangString(kNotAProgramFile), platform::vbExclamation,
+                             QStringLiteral("Error"));
+            return;
+        }
+        model::openFileState().FileToOpen = file;
+        model::openFileState().OpenFileRequested = true;
+        editor::OpenProgram();
+    } catch (const std::exception& error) {
+        platform::MsgBox(QString::fromStdString(error.what()), platform::vbCritical, model::AppTitle);
+    }
+}
+
+void Form1::acceptDroppedFiles() {
+    setAcceptDrops(true);
+}
+
+// A file dragged over any of the window's controls is the window's; a comment box keeps its own drops of
+// plain text.
+bool Form1::fileDropEvent(QEvent& event) {
+    if (!isFileDrag(event))
+        return false;
+    auto& drop = static_cast<QDropEvent&>(event);
+    drop.acceptProposedAction();
+    if (event.type() == QEvent::Drop)
+        OLEDragDrop(*drop.mimeData());
+    return true;
+}
+
+// The window itself takes every drop: what is not a file list is told as such.
+void Form1::dragEnterEvent(QDragEnterEvent* event) {
+    event->acceptProposedAction();
+}
+
+void Form1::dragMoveEvent(QDragMoveEvent* event) {
+    event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* event) {
+    event->acceptProposedAction();
+    OLEDragDrop(*event->mimeData());
+}
