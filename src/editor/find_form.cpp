@@ -149,17 +149,12 @@ bool frmFind::CheckFindInput() {
     return true;
 }
 
-// One search from the cell after the cursor, wrapping once to the start of the program. A search that
-// finds nothing leaves the cursor where it was, so the next edit acts on the cell still highlighted.
+// One search from the cell after the cursor, wrapping once to the start of the program. The cursor moves
+// only onto a match, so a search that finds nothing leaves the next edit on the cell still highlighted.
 bool frmFind::searchStep() {
-    editor::EditorState& cursor = editor::editorState();
-    const int16_t before = cursor.CurrentCellIndex;
-    if (editor::FindAndSelectElement(SearchCategory, SearchNumber, -1, int16_t(before + 1)))
-        return true;
-    if (editor::FindAndSelectElement(SearchCategory, SearchNumber, -1, 0))
-        return true;
-    cursor.CurrentCellIndex = before;
-    return false;
+    const int16_t after = int16_t(editor::editorState().CurrentCellIndex + 1);
+    return editor::FindAndSelectElement(SearchCategory, SearchNumber, -1, after) ||
+           editor::FindAndSelectElement(SearchCategory, SearchNumber, -1, 0);
 }
 
 void frmFind::btnFind_Click() {
