@@ -329,3 +329,36 @@ TEST(ClipboardCaptions, TheLineCaptionsOfEveryLanguageSelectTheLineForm) {
 }
 
 } // namespace
+
+namespace {
+
+using laddertest::LadderInFrameTest;
+
+// The frame's items pass the line form while their captions are the line captions of a selected rung.
+TEST_F(LadderInFrameTest, EditCopyAndPasteMoveALineOrAnElementByTheirCaptions) {
+    ASSERT_TRUE(startWith(QString()));
+    putLine(1, kTimerLine);
+    editor::RefreshLadderPage(0);
+    const auto item = [this](const char* name) {
+        return frame().findChild<QAction*>(QString::fromLatin1(name));
+    };
+    ladder().SelectCell(model::kContactCell, 3); // line 1, first contact
+    item("mnuEditCopy")->trigger();
+    EXPECT_TRUE(platform::clipboardRecord().startsWith(QStringLiteral(" PelkoCutCopyPaste: Element: ")));
+
+    ladder().SelectRung(1);
+    item("mnuEditCopy")->setText(QStringLiteral("&Copy Line"));
+    item("mnuEditCopy")->trigger();
+    EXPECT_EQ(platform::clipboardRecord(), lineRecord(kTimerLine));
+    ladder().SelectRung(5);
+    item("mnuEditPaste")->setText(QStringLiteral("&Paste Line"));
+    item("mnuEditPaste")->trigger();
+    EXPECT_EQ(lineCells(5), kTimerLine);
+    ladder().SelectRung(1);
+    item("mnuEditCut")->setText(QStringLiteral("Cu&t Line"));
+    item("mnuEditCut")->trigger();
+    EXPECT_EQ(lineCells(4), kTimerLine) << "line 5 moved up into line 4";
+    EXPECT_EQ(lineCells(1), kEmptyLine);
+}
+
+} // namespace

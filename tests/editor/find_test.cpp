@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -208,6 +209,25 @@ TEST_F(FindWindowTest, ChangingTheCategoryOrNumberStartsANewSearch) {
     EXPECT_EQ(cursorCell(), 4 * 12);
     find->txtFindVal->setText(QStringLiteral("4"));
     EXPECT_EQ(find->btnFind->text(), QStringLiteral("&Find"));
+}
+
+// QUORVEL_SCREENSHOT=<file> keeps the picture for a person to look at.
+TEST_F(FindWindowTest, EveryControlLiesInsideTheWindowAndClearOfTheOthers) {
+    const QImage shot = find->grab().toImage();
+    if (const char* keep = std::getenv("QUORVEL_SCREENSHOT"))
+        shot.save(QString::fromLocal8Bit(keep));
+    const std::vector<QWidget*> controls{find->cmbFind,  find->txtFindVal, find->btnFind,
+                                         find->btnClose, find->Label4,     find->Label5};
+    for (std::size_t a = 0; a < controls.size(); ++a) {
+        EXPECT_TRUE(find->rect().contains(controls[a]->geometry()))
+            << controls[a]->objectName().toStdString();
+        for (std::size_t b = a + 1; b < controls.size(); ++b)
+            EXPECT_FALSE(controls[a]->geometry().intersects(controls[b]->geometry()))
+                << controls[a]->objectName().toStdString() << " " << controls[b]->objectName().toStdString();
+    }
+    EXPECT_EQ(find->windowTitle(), QStringLiteral("Find"));
+    EXPECT_EQ(find->cmbFind->count(), 17);
+    EXPECT_TRUE(find->btnFind->isDefault());
 }
 
 TEST_F(LadderInFrameTest, EditFindOpensOneWindowOwnedByTheFrameUntilItIsUnloaded) {
