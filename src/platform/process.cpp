@@ -2,6 +2,8 @@
 
 #include <QProcess>
 
+#include <utility>
+
 namespace platform {
 namespace {
 
@@ -16,6 +18,17 @@ bool startProgram(const QString& path, const QStringList& arguments) {
     if (starter())
         return starter()(path, arguments);
     return QProcess::startDetached(path, arguments);
+}
+
+int runProgram(const QString& path, const QStringList& arguments) {
+    QProcess process;
+    process.setProgram(path);
+    process.setArguments(arguments);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start();
+    if (!process.waitForStarted() || !process.waitForFinished(-1))
+        return -1;
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
 ProgramStarter setProgramStarter(ProgramStarter s) {

@@ -14,9 +14,13 @@
 #include "device/device_settings.h"
 #include "device/password_check.h"
 #include "editor/after_edit.h"
+#include "editor/clipboard_records.h"
 #include "editor/editor_state.h"
 #include "editor/ladder_window.h"
+
+#include "editor/find_form.h"
 #include "editor/model_dialog.h"
+#include "editor/program_mail.h"
 #include "editor/program_open_save.h"
 #include "editor_menus/command_states.h"
 #include "editor_menus/popup_menus.h"
@@ -505,6 +509,7 @@ void frmMain::connectCommands() {
     on("mnuFileExit", &frmMain::mnuFileExit_Click);
     on("mnuEditUndo", &frmMain::mnuEditUndo_Click);
     on("mnuEditRedo", &frmMain::mnuEditRedo_Click);
+    connectClipboardFindAndSend();
     connect(item(QStringLiteral("mnuConfigModel")), &QAction::triggered, this, [this] {
         config_form dialog(this);
         platform::showModal(dialog);
@@ -787,6 +792,22 @@ void frmMain::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+// Cut, Copy and Paste move a whole line while their captions are the line captions of a selected rung.
+void frmMain::connectClipboardFindAndSend() {
+    const auto lineForm = [this](const char* name) {
+        return editor::isLineClipboardCaption(item(QString::fromLatin1(name))->text());
+    };
+    connect(item(QStringLiteral("mnuEditCut")), &QAction::triggered, this,
+            [lineForm] { editor::PerformCutCopy(true, lineForm("mnuEditCut")); });
+    connect(item(QStringLiteral("mnuEditCopy")), &QAction::triggered, this,
+            [lineForm] { editor::PerformCutCopy(false, lineForm("mnuEditCopy")); });
+    connect(item(QStringLiteral("mnuEditPaste")), &QAction::triggered, this,
+            [lineForm] { editor::PerformPaste(lineForm("mnuEditPaste")); });
+    connect(item(QStringLiteral("mnuEditFind")), &QAction::triggered, this,
+            [this] { editor::ShowFindWindow(this); });
+    connect(item(QStringLiteral("mnuFileSend")), &QAction::triggered, this, &editor::mnuFileSend_Click);
+}
+
 void frmMain::mnuFileNew_Click() {
     model::ProgramData& p = model::program();
     if (editor::AskToSaveChanges() == editor::SaveChanges::Cancelled)
@@ -844,6 +865,7 @@ void frmMain::mnuEditRedo_Click() {
 
 // The run goes on inside this handler until it ends; the editing commands are off meanwhile.
 void frmMain::mnuSimulateWithPC_Click() {
+    editor::UnloadFindWindow();
     editor::UpdateUndoRedoCommands(false);
     editor_menus::EnableMainCommands(false);
     runtime::SimulateWithPC();

@@ -109,6 +109,7 @@ class frmMain : public QMainWindow, public model::MainFrameItems {
     void buildStatusBar();
     void buildTimers();
     void connectCommands();
+    void connectClipboardFindAndSend();
     void connectModelHooks();
     void connectCommLinks();
     void connectDeviceLinks();
