@@ -3,6 +3,7 @@
 #include "blocks/analog_dialog.h"
 #include "blocks/compare_dialog.h"
 #include "blocks/counter_dialog.h"
+#include "blocks/hour_meter_dialog.h"
 #include "blocks/time_switch_dialog.h"
 #include "blocks/timer_dialog.h"
 #include "editor/current_blocks.h"
@@ -34,6 +35,7 @@ struct OpenDialogs {
     OpenDialog analog;
     OpenDialog compare;
     OpenDialog timeSwitch;
+    OpenDialog hourMeter;
 };
 
 OpenDialogs& openDialogs() {
@@ -54,6 +56,8 @@ OpenDialog* openDialogOf(model::BlockDialog kind) {
         return &open.compare;
     case model::BlockDialog::frmTimeswitchBlock:
         return &open.timeSwitch;
+    case model::BlockDialog::HourMeterFrm:
+        return &open.hourMeter;
     default:
         return nullptr;
     }
@@ -71,6 +75,8 @@ std::unique_ptr<BlockDialogFrame> createDialog(model::BlockDialog kind, QWidget*
         return std::make_unique<compare_form>(owner);
     case model::BlockDialog::frmTimeswitchBlock:
         return std::make_unique<frmTimeswitchBlock>(owner);
+    case model::BlockDialog::HourMeterFrm:
+        return std::make_unique<HourMeterFrm>(owner);
     default:
         return nullptr;
     }
@@ -143,6 +149,7 @@ void UnloadAllBlockDialogs() {
     UnloadBlockDialog(model::BlockDialog::analog_form);
     UnloadBlockDialog(model::BlockDialog::frmTimeswitchBlock);
     UnloadBlockDialog(model::BlockDialog::compare_form);
+    UnloadBlockDialog(model::BlockDialog::HourMeterFrm);
 }
 
 timer_form* OpenTimerDialog() {
@@ -163,6 +170,10 @@ analog_form* OpenAnalogDialog() {
 
 frmTimeswitchBlock* OpenTimeSwitchDialog() {
     return openWindow<frmTimeswitchBlock>(openDialogs().timeSwitch);
+}
+
+HourMeterFrm* OpenHourMeterDialog() {
+    return openWindow<HourMeterFrm>(openDialogs().hourMeter);
 }
 
 bool RefreshTimerDialog() {
@@ -195,12 +206,23 @@ bool RefreshCompareDialog() {
                              [] { OpenCompareDialog()->UpdateFieldsInRealTime(); });
 }
 
+bool RefreshHourMeterDialog() {
+    return refreshOpenDialog(openDialogs().hourMeter, editor::currentBlocks().HourMeterFormOpen, [] {
+        const int n = editor::currentBlocks().CurrentHourMeter;
+        if (n < 0 || n >= model::kHourMeters)
+            throw model::RunTimeError(model::ErrorKind::SubscriptOutOfRange);
+        OpenHourMeterDialog()->UpdateFieldsInRunTime(
+            model::program().HourMeterParams[std::size_t(n)][model::HourMeterField::Flags]);
+    });
+}
+
 bool RefreshBlockDialogs() {
     bool ok = RefreshTimerDialog();
     ok = RefreshCounterDialog() && ok;
     ok = RefreshAnalogDialog() && ok;
     ok = RefreshTimeSwitchDialog() && ok;
     ok = RefreshCompareDialog() && ok;
+    ok = RefreshHourMeterDialog() && ok;
     return ok;
 }
 

@@ -21,11 +21,13 @@ class counter_form;
 class compare_form;
 class analog_form;
 class frmTimeswitchBlock;
+class HourMeterFrm;
 timer_form* OpenTimerDialog();
 counter_form* OpenCounterDialog();
 compare_form* OpenCompareDialog();
 analog_form* OpenAnalogDialog();
 frmTimeswitchBlock* OpenTimeSwitchDialog();
+HourMeterFrm* OpenHourMeterDialog();
 
 // After a scan pass: the Current Status of the open timer dialog, from the run's live values. An error in
 // the refresh is shown once for this opening of the dialog, which is not refreshed again; the result is
@@ -35,6 +37,7 @@ bool RefreshCounterDialog();
 bool RefreshAnalogDialog();
 bool RefreshTimeSwitchDialog();
 bool RefreshCompareDialog();
+bool RefreshHourMeterDialog();
 // Every open block dialog's refresh, in the run's order.
 bool RefreshBlockDialogs();
 

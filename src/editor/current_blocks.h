@@ -21,6 +21,7 @@ struct CurrentBlocks {
     bool AnalogFormOpen = false;
     bool TimeSwitchFormOpen = false;
     bool CompareFormOpen = false;
+    bool HourMeterFormOpen = false;
 };
 
 CurrentBlocks& currentBlocks();

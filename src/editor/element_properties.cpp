@@ -91,7 +91,7 @@ std::optional<PropertiesWindow> propertiesWindowOf(int16_t code) {
     case model::kHourMeterHClosed:
         return PropertiesWindow{BlockDialog::HourMeterFrm,
                                 &CurrentBlocks::CurrentHourMeter,
-                                nullptr,
+                                &CurrentBlocks::HourMeterFormOpen,
                                 model::kHourMeters,
                                 model::kHourMetersFamily,
                                 [](C c) { return std::span<const QString>(c.HourMeterComments); },

@@ -3,6 +3,7 @@
 // channel's minimum (raw 0) and maximum (raw 1000), in single precision and in units of the channel's last
 // displayed digit. Every call reads the channel's record afresh, so a stored change takes effect at once.
 #include <cstdint>
+#include <vector>
 
 namespace runtime {
 
@@ -17,9 +18,14 @@ struct ScalingLimits {
 ScalingLimits ScalingLimitsOf(int channel);
 
 // Min + raw x (Max - Min) / 1000, every step rounded to single precision. A record that cannot be read
-// shows the error's description and gives 0.
+// gives 0 without a word: a run mends such records when it starts, so the scan never stops for one.
 float ScaleAnalogValue(int16_t channel, int16_t raw);
 // (Max - Min) / 1000 on the same terms.
 float ScalingStep(int16_t channel);
+
+// Brings every channel's record back into what the scaling dialog can store: a maximum or minimum
+// beyond 16 bits is clamped to -32768 or 32767 and rewritten in the dialog's own form, a decimal point
+// beyond 4 becomes 4. Returns the channels (0-based) it changed; a sound record is left byte for byte.
+std::vector<int> MendAnalogScalingRecords();
 
 } // namespace runtime

@@ -1,9 +1,11 @@
 #include "runtime/simulation_runs.h"
 
 #include "model/block_usage.h"
+#include "model/program_model.h"
 #include "model/run_time_error.h"
 #include "model/window_links.h"
 #include "platform/forms.h"
+#include "runtime/analog_scaling.h"
 #include "runtime/compile_gate.h"
 #include "runtime/compiler.h"
 #include "runtime/run_presets.h"
@@ -12,6 +14,7 @@
 #include "runtime/timer_presets.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <QWidget>
 
 namespace runtime {
@@ -23,6 +26,22 @@ void clearTimerChangeFlags() {
     run.TimerUnitChanged.fill(0);
     run.TimerPresetChanged.fill(0);
     run.TimerWaitEdge.fill(0);
+}
+
+// A scaling record that no dialog could have stored (a damaged file) is brought into range once, here,
+// and the user told which inputs changed; the scans that follow then never meet it.
+void mendScalingRecords() {
+    const std::vector<int> mended = MendAnalogScalingRecords();
+    if (mended.empty())
+        return;
+    QStringList inputs;
+    for (int channel : mended)
+        inputs << QStringLiteral("V%1").arg(channel + 1);
+    model::ProgramModified() = true;
+    platform::MsgBox(QStringLiteral("The analog scaling of %1 was out of range and has been limited to "
+                                    "what the scaling dialog allows.")
+                         .arg(inputs.join(QStringLiteral(", "))),
+                     platform::vbExclamation);
 }
 
 void focusLadderWindow() {
@@ -59,6 +78,7 @@ bool EnterRunView() {
     model::callIfConnected(windows.LoadDeviceScreen);
     model::callIfConnected(windows.RepaintSelectedCell);
     model::MarkUsedBlocks();
+    mendScalingRecords();
     LoadTimerPresets();
     LoadCounterPresets();
     LoadHourMeterPresets();

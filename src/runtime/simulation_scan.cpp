@@ -4,9 +4,11 @@
 #include "model/run_time_error.h"
 #include "model/window_links.h"
 #include "platform/forms.h"
+#include "runtime/analog_compare_eval.h"
 #include "runtime/compiler.h"
 #include "runtime/counter_evaluation.h"
 #include "runtime/element_state.h"
+#include "runtime/hour_meter_eval.h"
 #include "runtime/run_state.h"
 #include "runtime/time_switches.h"
 #include "runtime/timer_evaluation.h"
@@ -139,9 +141,8 @@ void ResolveCoils() {
     resolveFamily(model::kOutputW, c.CoilSourceWR, c.CoilSourceWS, c.CoilSourceWD, c.CoilSourceWP, true);
 }
 
-// The analog blocks (before the network, on DC models), the hour meters and the compare blocks (after
-// it) have their places in this order; they are evaluated by their own subsystem, and until it is
-// there their slots keep what the start of the run gave them.
+// The analog blocks come before the network, so that its contacts read them in the same scan; the hour
+// meters and the compare blocks after it, so that the network reads their contacts in the next scan.
 int16_t SimulationScan(ScanMode mode) {
     RunState& run = runState();
     try {
@@ -151,7 +152,10 @@ int16_t SimulationScan(ScanMode mode) {
         if (mode == ScanMode::FromInputWindow)
             readInputWindow(run);
         EvaluateTimeSwitches();
+        EvaluateAnalogBlocks();
         EvaluateNetwork();
+        EvaluateHourMeters();
+        EvaluateCompareBlocks();
         EvaluateTimers();
         ResolveCoils();
         model::callIfConnected(model::windowLinks().ShowOutputLamps);

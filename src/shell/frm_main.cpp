@@ -1,6 +1,7 @@
 #include "shell/frm_main.h"
 #include "editor/undo_commands.h"
 
+#include "blocks/analog_scaling_dialog.h"
 #include "comm/comm_settings.h"
 #include "comm/communication_error_dialog.h"
 #include "comm/crc_tables.h"
@@ -512,6 +513,11 @@ void frmMain::connectCommands() {
     connectClipboardFindAndSend();
     connect(item(QStringLiteral("mnuConfigModel")), &QAction::triggered, this, [this] {
         config_form dialog(this);
+        platform::showModal(dialog);
+    });
+    connect(item(QStringLiteral("mnuAnalogScalingConfig")), &QAction::triggered, this, [this] {
+        blocks::frmAnalogScaling dialog(this);
+        dialog.Form_Load();
         platform::showModal(dialog);
     });
     on("mnuSimulateWithPC", &frmMain::mnuSimulateWithPC_Click);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -53,17 +54,44 @@ TEST(AnalogScaling, RawReadingsOnTheChannelsLine) {
     }
 }
 
-TEST(AnalogScaling, ARecordThatIsNoNumberShowsItsErrorAndGivesZero) {
+TEST(AnalogScaling, ADamagedRecordGivesZeroWithoutABox) {
     model::program() = model::ProgramData{};
     auto damaged = record(1000, 0);
     damaged[1] = 7; // 7 then 01000: 701000 is beyond 16 bits
     model::program().AnalogScalingParams[0] = damaged;
     testsupport::ScriptedBoxes boxes;
-    boxes.answer(platform::vbOK).answer(platform::vbOK);
     EXPECT_EQ(runtime::ScaleAnalogValue(0, 500), 0.0f);
     EXPECT_EQ(runtime::ScalingStep(0), 0.0f);
-    EXPECT_EQ(boxes.shown().size(), 2u) << "at every call";
+    EXPECT_TRUE(boxes.shown().empty());
     EXPECT_THROW(runtime::ScalingLimitsOf(8), model::RunTimeError);
+}
+
+TEST(AnalogScaling, MendingClampsOnlyTheDamagedRecords) {
+    model::program() = model::ProgramData{};
+    for (int channel = 0; channel < 8; ++channel)
+        model::program().AnalogScalingParams[std::size_t(channel)] = record(1000, -1000);
+    auto tooHigh = record(1000, 0);
+    tooHigh[1] = 7; // maximum 701000
+    auto tooLow = record(1000, 0);
+    tooLow[8] = 9; // minimum -99999 after the sign
+    tooLow[7] = 45;
+    auto decimalPoint = record(500, 0);
+    decimalPoint[0] = 9;
+    model::program().AnalogScalingParams[1] = tooHigh;
+    model::program().AnalogScalingParams[4] = tooLow;
+    model::program().AnalogScalingParams[6] = decimalPoint;
+    const auto soundBefore = model::program().AnalogScalingParams[0];
+
+    EXPECT_EQ(runtime::MendAnalogScalingRecords(), (std::vector<int>{1, 4, 6}));
+
+    EXPECT_EQ(model::program().AnalogScalingParams[0], soundBefore);
+    auto clampedHigh = record(32767, 0);
+    EXPECT_EQ(model::program().AnalogScalingParams[1], clampedHigh);
+    const runtime::ScalingLimits low = runtime::ScalingLimitsOf(4);
+    EXPECT_EQ(low.minimum, -32768);
+    EXPECT_EQ(low.maximum, 1000);
+    EXPECT_EQ(model::program().AnalogScalingParams[6][0], 4);
+    EXPECT_TRUE(runtime::MendAnalogScalingRecords().empty()) << "a mended record is sound";
 }
 
 } // namespace
