@@ -1,6 +1,7 @@
 #include "comm/link.h"
 
 #include "comm/comm_settings.h"
+#include "comm/device_operation_links.h"
 #include "comm/device_protocol.h"
 #include "comm/device_requests.h"
 #include "comm/device_simulation.h"
@@ -196,6 +197,10 @@ void giveUp(bool tcp) {
 
 } // namespace
 
+QString CommunicationFailureText() {
+    return onTcpLink() ? kTcpGiveUp : kSerialGiveUp;
+}
+
 LinkTiming& linkTiming() {
     static LinkTiming timing;
     return timing;
@@ -244,6 +249,8 @@ void resetLink() {
     linkCheckLinks() = LinkCheckLinks{};
     commSettingsLinks() = CommSettingsLinks{};
     deviceSimulationLinks() = DeviceSimulationLinks{};
+
+    deviceOperationLinks() = DeviceOperationLinks{};
     transferProgress() = TransferProgress{};
 }
 
@@ -385,9 +392,13 @@ bool ExecuteQuery(Bytes& request, Bytes& reply, int16_t gap, bool& pieceFlag, si
         if (pieceFlag && request[2] == kPhaseNext)
             request[2] = kPhaseRepeated;
     }
+    // The communication error dialog that the give-up may open ends the probe when it closes, so whether
+    // this request was a probe is taken before it.
+    const bool probing = st.ProbeMode;
     giveUp(tcp);
-    // Only a detection may count an answer that its checks rejected as a controller found.
-    if (st.ProbeMode && st.ModbusIdFound)
+    // Only a detection may count an answer that its checks rejected, or one its scan found, as a
+    // controller found.
+    if (probing && st.ModbusIdFound)
         return true;
     st.CommAbortFlag = true;
     return false;

@@ -6,6 +6,8 @@
 #include "comm/crc_tables.h"
 #include "comm/link_state.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <functional>
 
@@ -70,6 +72,9 @@ QTimer& tcpSegmentTimer();
 // Destroys the controls (closing the port and the socket) and clears the link's state, the transfer
 // progress and every link that windows fill in; the durations stay as they were set.
 void resetLink();
+
+// The link's message when a controller does not answer, for the link in use.
+QString CommunicationFailureText();
 
 bool OpenCommPort();
 void CloseCommPort();

@@ -21,6 +21,7 @@ struct LinkState {
     bool ProbeMode = false;
     bool ModbusIdFound = false;
     uint8_t ScanCounter = 0;
+    uint8_t ScanTrialId = 0; // the address the detection or the scan is trying
     QString DeviceFirmwareText;
     // The TCP connection made from the settings dialog is up.
     bool EthernetConnected = false;

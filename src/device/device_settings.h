@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 
 namespace device {
 
@@ -12,6 +13,11 @@ struct DeviceSettings {
     // The last state of the clock dialog's daylight-saving controls, as decimal texts; every entry is "0"
     // after start-up, File > New and File > Open.
     std::array<QString, kDstSettings> DstSettings = allZero();
+
+    // The password prompt's last answer: -1 when it closed without four confirmed digits, else 0.
+    int16_t PasswordPromptCancelled = 0;
+    // The level choice's last answer: 1 level 1, 2 level 2, 3 both, 0 cancelled.
+    int16_t PasswordLevelChoice = 0;
 
     static std::array<QString, kDstSettings> allZero();
 };

@@ -2,12 +2,16 @@
 #include "editor/undo_commands.h"
 
 #include "comm/comm_settings.h"
+#include "comm/communication_error_dialog.h"
 #include "comm/crc_tables.h"
+#include "comm/device_operation_links.h"
 #include "comm/link.h"
 #include "comm/link_check.h"
 #include "comm/link_state.h"
 #include "comm/ser_setting_form.h"
+#include "comm/transfer_form.h"
 #include "device/device_settings.h"
+#include "device/password_check.h"
 #include "editor/after_edit.h"
 #include "editor/editor_state.h"
 #include "editor/model_dialog.h"
@@ -114,6 +118,7 @@ frmMain::frmMain() {
     connectCommands();
     connectModelHooks();
     connectCommLinks();
+    connectDeviceLinks();
     editor_menus::connectEditMenuLinks();
 }
 
@@ -122,6 +127,21 @@ frmMain::frmMain() {
 void frmMain::connectCommLinks() {
     comm::linkCheckLinks().ShowCommSettings = [this] { mnuOptionCommPort_Click(); };
     comm::commSettingsLinks().WriteConfigFile = [] { shell::WriteConfigFile(); };
+}
+
+// The device operations reach the settings file, the commands that must wait while a mode command runs,
+// the password prompt and the communication error dialog.
+void frmMain::connectDeviceLinks() {
+    comm::DeviceOperationLinks& links = comm::deviceOperationLinks();
+    links.WriteConfigFile = [] { shell::WriteConfigFile(); };
+    links.UpdateUndoRedoCommands = [](bool enabled) { editor::UpdateUndoRedoCommands(enabled); };
+    links.EnableMainCommands = [](bool enabled) { editor_menus::EnableMainCommands(enabled); };
+    links.DisableSimulationEnd = [this] {
+        toolbarButton("SimulationEnd")->setEnabled(false);
+        item("mnuSimulationEnd")->setEnabled(false);
+    };
+    links.AskDevicePassword = [] { return device::AskDevicePassword(); };
+    comm::connectCommunicationErrorDialog();
 }
 
 // The program model and its history reach the frame's caption and its Undo and Redo commands.
@@ -182,6 +202,7 @@ frmMain::~frmMain() {
     links.UnloadDeviceScreen = nullptr;
     comm::linkCheckLinks().ShowCommSettings = nullptr;
     comm::commSettingsLinks().WriteConfigFile = nullptr;
+    comm::deviceOperationLinks() = comm::DeviceOperationLinks{};
     editor_menus::disconnectEditMenuLinks();
     if (model::MainWindow() == this)
         model::MainWindow() = nullptr;
@@ -488,6 +509,7 @@ void frmMain::connectCommands() {
     on("mnuFilePrintDetail", &frmMain::mnuFilePrintDetail_Click);
     on("mnuPrintParameters", &frmMain::mnuPrintParameters_Click);
     on("mnuPrintComments", &frmMain::mnuPrintComments_Click);
+    on("mnuTransferProg", &frmMain::mnuTransferProg_Click);
     on("mnuViewToolbar", &frmMain::mnuViewToolbar_Click);
     on("mnuHelpContents", &frmMain::mnuHelpContents_Click);
     on("mnuHelpAbout", &frmMain::mnuHelpAbout_Click);
@@ -820,6 +842,10 @@ void frmMain::showEditorPanels(bool visible) {
     mnuViewErrors_Click();
     item("mnuViewFuncSelector")->setChecked(!visible);
     mnuViewFuncSelector_Click();
+}
+
+void frmMain::mnuTransferProg_Click() {
+    comm::ShowTransferForm(this);
 }
 
 void frmMain::mnuSimulationEnd_Click() {

@@ -65,6 +65,7 @@ class frmMain : public QMainWindow, public model::MainFrameItems {
     void mnuEditRedo_Click();
     void mnuSimulateWithPC_Click();
     void mnuSimulationEnd_Click();
+    void mnuTransferProg_Click();
     void mnuEditProperties_Click(int index);
     void mnuEditLevRetNonRet_Click(int index);
     void mnuEditSetRetNonRet_Click(int index);
@@ -106,6 +107,8 @@ class frmMain : public QMainWindow, public model::MainFrameItems {
     void connectCommands();
     void connectModelHooks();
     void connectCommLinks();
+
+    void connectDeviceLinks();
     void applyStoredPlacement();
     void storePlacement();
     void SetKeyboardCues(bool on);

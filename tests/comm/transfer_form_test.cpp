@@ -1,0 +1,464 @@
+// Transfer > Program as a user runs it: the window's buttons against the controller emulator, with the
+// order of every request read back from the emulator's frame log, the messages the user sees, and what
+// the controller and the editor hold afterwards.
+#include "comm/comm_settings.h"
+#include "comm/device_requests.h"
+#include "comm/image_conversion.h"
+#include "comm/link.h"
+#include "comm/program_image.h"
+#include "comm/transfer_form.h"
+#include "device_operation_fixture.h"
+#include "editor/editor_state.h"
+#include "editor/program_open_save.h"
+#include "model/app_identity.h"
+#include "model/open_file_state.h"
+#include "model/palette_state.h"
+#include "model/program_model.h"
+#include "model/undo_folders.h"
+#include "model/undo_redo.h"
+#include "model/window_links.h"
+#include "platform/folders.h"
+#include "runtime/compiler.h"
+#include "runtime/error_list.h"
+#include "runtime/ladder_drawing.h"
+#include "support/program_fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace comm;
+using devicetest::add;
+using devicetest::frameNames;
+using linktest::Bytes;
+using linktest::EmulatorTransport;
+using model::program;
+using Names = std::vector<std::string>;
+
+const QString kWritten = QStringLiteral("Data has been written successfully in device.");
+const QString kWriteFailed = QStringLiteral("Unable to write data successfully in device. Please try again.");
+const QString kReadFailed = QStringLiteral("Unable to read data from the Device. Please try again.");
+const QString kRunQuestion = QStringLiteral(
+    "The program is downloaded successfully.\r\n\r\n\r\nDo you want to move the device in Run Mode?");
+const QString kLeaveRunMode =
+    QStringLiteral("If device is in  run mode, the requested operation will move the "
+                   "device out from the Run Mode.\r\nDo you want to continue?");
+const QString kSelectModel =
+    QStringLiteral("Please select proper model from 'Configuration -> PLC Model' menu");
+
+// The compatibility query names no model; the controller answers it with its own bytes and the link asks
+// again with those, hence two queries.
+//
+// The gates before the identification: detection, then the password gate (its own type read, the block
+// transfer's and the block read's, then the block), then the stop command.
+Names gatesOf(const char* ping) {
+    Names n;
+    add(n, {ping, "T", "T", "T", "read4/0", "read4/4", "stop"});
+    return n;
+}
+
+Names pcToDeviceFrames(bool runAfterwards) {
+    Names n = gatesOf("ping@254");
+    add(n, {"T", "T", "T", "read4/0", "read4/4", "compat", "compat"});
+    add(n, {"write2/4"});
+    add(n, {"write2/1"}, 13);
+    add(n, {"write2/3", "write3/4"});
+    add(n, {"write3/1"}, 4);
+    add(n, {"write3/3", "T", "write4/4", "stop"});
+    if (runAfterwards)
+        add(n, {"run"});
+    return n;
+}
+
+Names deviceToPcFrames() {
+    Names n = gatesOf("ping@254");
+    add(n, {"T", "T", "compat", "compat", "read2/0", "read2/4"});
+    add(n, {"read2/1"}, 14);
+    add(n, {"read3/0", "read3/4"});
+    add(n, {"read3/1"}, 5);
+    add(n, {"T", "read4/0", "read4/4"});
+    return n;
+}
+
+// A program that compiles: one rung with a coil, two expansion modules.
+void drawProgram(const QString& path) {
+    program() = testsupport::clearedProgram();
+    drawing::draw(0, drawing::rung({model::kCoilStateChange, drawing::Q(1)}));
+    program().ControllerModel = 1;
+    program().ExpansionPresent = {1, 0, 1};
+    program().ProgramFilePath = path;
+    model::ProgramModified() = false;
+}
+
+class TransferForm : public devicetest::DeviceOperationTest,
+                     public testing::WithParamInterface<EmulatorTransport> {
+  protected:
+    void SetUp() override {
+        devicetest::DeviceOperationTest::SetUp();
+        model::openFileState() = model::OpenFileState{};
+        model::windowLinks() = model::WindowLinks{};
+        model::undoState() = model::UndoState{};
+        model::UndoRedoHistory() = model::ClassUndoRedo{};
+        model::paletteState() = model::PaletteState{};
+        editor::editorState() = editor::EditorState{};
+        // Start-up creates the roots of the undo folders that a new program takes.
+        for (const QString& root : {model::undoRootPath(), model::redoRootPath()})
+            ASSERT_TRUE(platform::ensureFolder(root));
+        runtime::compiledProgram() = runtime::CompiledProgram{};
+        runtime::errorList() = runtime::ErrorList{};
+        folder = testsupport::homeFolder() + QStringLiteral("/programs");
+        QDir().mkpath(folder);
+        drawProgram(folder + QStringLiteral("/pump.h53"));
+        commSettings().ConfigByteOrderFlag = true;
+        // Loaded after the link's reset, which empties the progress that the window connects.
+        form.reset();
+        form = std::make_unique<transfer_form>();
+    }
+    testsupport::ControllerEmulator& controllerOnLink() {
+        auto& emulator = open(GetParam());
+        // Between operations the serial port is closed; the link check opens it as a test.
+        CloseCommPort();
+        emulator.controller.modelCode = 1;
+        // Password 1234 (big-endian on the wire), not enabled; bits of byte 4 the program must keep.
+        emulator.controller.configuration = Bytes{0x04, 0xD2, 0x00, 1, 0xC2, 9, 9, 9};
+        return emulator;
+    }
+    void protect(testsupport::ControllerEmulator& emulator) { emulator.controller.configuration[2] = 0x02; }
+    QString status() const { return form->Label1->text(); }
+    // Shown within the window, which a test never puts on the screen.
+    bool visible(const QWidget* control) const { return control->isVisibleTo(form.get()); }
+    bool idle() const {
+        return form->pc_to_leg->isEnabled() && form->leg_to_pc->isEnabled() && form->Command2->isEnabled() &&
+               !visible(form->cmd_stop) && !visible(form->prgBar);
+    }
+
+    QString folder;
+    std::unique_ptr<transfer_form> form;
+};
+
+TEST_P(TransferForm, PcToDeviceWritesTheProgramAndTheModulesAndRunsTheController) {
+    auto& emulator = controllerOnLink();
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbYes).answer(platform::vbYes);
+
+    form->pc_to_leg->click();
+
+    EXPECT_EQ(frameNames(emulator), pcToDeviceFrames(true));
+    EXPECT_EQ(boxes.prompts(), (std::vector<QString>{kLeaveRunMode, kRunQuestion}));
+    DeviceImage image{};
+    buildProgramImage(program(), image, true);
+    EXPECT_EQ(emulator.controller.ladder, Bytes(image.begin(), image.begin() + 3000));
+    EXPECT_EQ(emulator.controller.blockData, Bytes(image.begin() + 3000, image.end()));
+    // Bits 3 to 7 kept, modules A and C set; the password words go back as they came.
+    EXPECT_EQ(emulator.controller.configuration, (Bytes{0x04, 0xD2, 0x00, 1, 0xC5, 9, 9, 9}));
+    EXPECT_EQ(emulator.controller.runMode, 1);
+    EXPECT_EQ(status(), kWritten);
+    EXPECT_TRUE(idle());
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/pump.LAD")));
+}
+
+TEST_P(TransferForm, PcToDeviceAnsweredNoLeavesTheControllerStopped) {
+    auto& emulator = controllerOnLink();
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbYes).answer(platform::vbNo);
+
+    form->pc_to_leg->click();
+
+    EXPECT_EQ(frameNames(emulator), pcToDeviceFrames(false));
+    EXPECT_EQ(emulator.controller.runMode, 3);
+    EXPECT_EQ(status(), kWritten);
+}
+
+TEST_P(TransferForm, TheImageFileBesideTheProgramGoesAndTheProgramFileItselfIsNeverTouched) {
+    struct Case {
+        const char* name;
+        QString programPath; // empty: an unsaved program
+        QString imageFile;
+        bool imageKept;
+        bool written;
+    };
+    const QString lad = folder + QStringLiteral("/pump.LAD");
+    const std::vector<Case> cases = {
+        {"saved program", folder + QStringLiteral("/pump.h53"), lad, false, true},
+        {"unsaved program", QString(), model::ApplicationFolder() + QStringLiteral("/LAD.LAD"), true, true},
+        {"a program saved under the image file's name", lad, lad, true, false},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        auto& emulator = controllerOnLink();
+        program().ProgramFilePath = row.programPath;
+        QFile::remove(row.imageFile);
+        if (!row.written) {
+            QFile file(row.programPath);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("the program");
+        }
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbYes).answer(row.written ? platform::vbNo : platform::vbOK);
+
+        form->pc_to_leg->click();
+
+        EXPECT_EQ(status(), row.written ? kWritten : kWriteFailed);
+        EXPECT_EQ(QFile::exists(row.imageFile), row.imageKept);
+        EXPECT_EQ(emulator.controller.committedWrites > 0, row.written);
+        if (!row.written) {
+            QFile file(row.programPath);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), QByteArray("the program"));
+        }
+        TearDown();
+    }
+}
+
+TEST_P(TransferForm, ProtectedControllerTakesItsPasswordAndRefusesAWrongOne) {
+    for (const bool right : {true, false}) {
+        SCOPED_TRACE(right ? "right password" : "wrong password");
+        SetUp();
+        auto& emulator = controllerOnLink();
+        protect(emulator);
+        testsupport::ScriptedModals modals;
+        modals.then(devicetest::typePassword(right ? "1234" : "4321"));
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbYes).answer(right ? platform::vbNo : platform::vbOK);
+
+        form->pc_to_leg->click();
+
+        EXPECT_EQ(modals.shown(), std::vector<QString>{QStringLiteral("frmPasswordCheck")});
+        if (right) {
+            Names expected = pcToDeviceFrames(false);
+            EXPECT_EQ(frameNames(emulator), expected);
+            EXPECT_EQ(emulator.controller.configuration, (Bytes{0x04, 0xD2, 0x02, 1, 0xC5, 9, 9, 9}));
+        } else {
+            Names expected;
+            add(expected, {"ping@254", "T", "T", "T", "read4/0", "read4/4"});
+            EXPECT_EQ(frameNames(emulator), expected);
+            EXPECT_EQ(boxes.prompts(),
+                      (std::vector<QString>{kLeaveRunMode, QStringLiteral("Invalid password. ")}));
+            EXPECT_EQ(emulator.controller.runMode, 1); // never stopped
+            EXPECT_EQ(emulator.controller.committedWrites, 0);
+        }
+        EXPECT_TRUE(idle());
+        TearDown();
+    }
+}
+
+TEST_P(TransferForm, ModelMismatchStopsTheControllerAndWritesNothing) {
+    auto& emulator = controllerOnLink();
+    emulator.controller.modelCode = 2;
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbYes).answer(platform::vbOK);
+
+    form->pc_to_leg->click();
+
+    Names expected = gatesOf("ping@254");
+    add(expected, {"T"});
+    EXPECT_EQ(frameNames(emulator), expected);
+    EXPECT_EQ(boxes.prompts(), (std::vector<QString>{kLeaveRunMode, kSelectModel}));
+    EXPECT_EQ(emulator.controller.runMode, 3);
+    EXPECT_EQ(emulator.controller.committedWrites, 0);
+    EXPECT_TRUE(idle());
+}
+
+TEST_P(TransferForm, StopDuringTheLadderWriteEndsWithTheWriteFailure) {
+    auto& emulator = controllerOnLink();
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbYes).answer(platform::vbOK);
+    bool pressed = false;
+    auto redraw = transferProgress().Changed;
+    // The user presses Stop once three pieces of the ladder have gone; the click lands while the next
+    // piece waits for its reply.
+    transferProgress().Changed = [&] {
+        redraw();
+        EXPECT_TRUE(visible(form->cmd_stop));
+        if (!pressed && transferProgress().Value >= 600) {
+            pressed = true;
+            QTimer::singleShot(0, form->cmd_stop, &QPushButton::click);
+        }
+    };
+
+    form->pc_to_leg->click();
+
+    const Names names = frameNames(emulator);
+    Names expected = gatesOf("ping@254");
+    add(expected, {"T", "T", "T", "read4/0", "read4/4", "compat", "compat", "write2/4", "write2/1",
+                   "write2/1", "write2/1"});
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(boxes.prompts(), (std::vector<QString>{kLeaveRunMode, kWriteFailed}));
+    EXPECT_EQ(boxes.shown().back().icon(), platform::vbCritical);
+    EXPECT_EQ(status(), kWriteFailed);
+    EXPECT_EQ(emulator.controller.runMode, 3);
+    EXPECT_TRUE(idle());
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/pump.LAD")));
+}
+
+// The serial port is lost once the controller has stopped: nothing is written to a controller whose
+// model was never compared, and the user is told the communication failed.
+TEST_P(TransferForm, APortThatDoesNotOpenAtTheIdentificationEndsTheOperation) {
+    if (GetParam() == EmulatorTransport::Tcp)
+        GTEST_SKIP() << "only a serial link opens a port";
+    for (const bool toDevice : {true, false}) {
+        SCOPED_TRACE(toDevice ? "PC > Device" : "Device > PC");
+        SetUp();
+        auto& emulator = controllerOnLink();
+        const model::ProgramData before = program();
+        const QByteArray port = qgetenv("QUORVEL_COM9");
+        emulator.setAreaWriteHandler(9, [&](const Bytes& q) -> std::optional<Bytes> {
+            emulator.controller.runMode = q[6];
+            qputenv("QUORVEL_COM9", QByteArray("/nonexistent/tty"));
+            return Bytes(q.begin(), q.begin() + 6);
+        });
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbYes).answer(platform::vbOK);
+
+        (toDevice ? form->pc_to_leg : form->leg_to_pc)->click();
+        qputenv("QUORVEL_COM9", port);
+
+        EXPECT_EQ(frameNames(emulator), gatesOf("ping@254"));
+        ASSERT_EQ(boxes.shown().size(), 2u);
+        EXPECT_TRUE(boxes.shown()[1].prompt.contains(QStringLiteral("The communication with the device was "
+                                                                    "unsuccessful")));
+        EXPECT_EQ(program(), before);
+        EXPECT_EQ(identificationState().ModelAdoptPending, 0);
+        EXPECT_TRUE(idle());
+        TearDown();
+    }
+}
+
+TEST_P(TransferForm, DeadLinkEndsAtTheDetection) {
+    auto& emulator = controllerOnLink();
+    emulator.setFaultAlways(testsupport::Fault::Silence);
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbYes);
+    testsupport::ScriptedModals modals;
+    if (GetParam() == EmulatorTransport::Pty)
+        modals.then(devicetest::pressInErrorDialog(&frmCommunicationErrorMsg::btCancel));
+    else
+        boxes.answer(platform::vbOK);
+
+    form->pc_to_leg->click();
+
+    Names expected;
+    add(expected, {"ping@254"}, 6);
+    add(expected, {"ping@1"}, 3);
+    EXPECT_EQ(frameNames(emulator), expected);
+    EXPECT_EQ(modals.shown().size(), GetParam() == EmulatorTransport::Pty ? 1u : 0u);
+    EXPECT_EQ(boxes.shown().size(), GetParam() == EmulatorTransport::Pty ? 1u : 2u);
+    EXPECT_FALSE(linkState().CommCancelled);
+    EXPECT_TRUE(idle());
+}
+
+TEST_P(TransferForm, DeviceToPcReadsTheControllersProgramIntoTheEditor) {
+    auto& emulator = controllerOnLink();
+    protect(emulator);
+    emulator.controller.configuration[4] = 0xC3; // modules A and B
+    const model::ProgramData sent = program();
+    DeviceImage image{};
+    buildProgramImage(sent, image, true);
+    emulator.controller.ladder.assign(image.begin(), image.begin() + 3000);
+    emulator.controller.blockData.assign(image.begin() + 3000, image.end());
+    program() = testsupport::clearedProgram();
+    program().ControllerModel = 0; // the controller's model is adopted
+    testsupport::ScriptedModals modals;
+    modals.then(devicetest::typePassword("1234"));
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbYes).answer(platform::vbOK);
+
+    form->leg_to_pc->click();
+
+    EXPECT_EQ(frameNames(emulator), deviceToPcFrames());
+    EXPECT_EQ(
+        boxes.prompts(),
+        (std::vector<QString>{kLeaveRunMode, QStringLiteral("The program has been read successfully.")}));
+    EXPECT_EQ(program().LadderGrid, sent.LadderGrid);
+    EXPECT_EQ(program().ControllerModel, 1);
+    EXPECT_EQ(program().ExpansionPresent, (std::array<int16_t, 3>{1, 1, 0}));
+    EXPECT_EQ(program().ProgramFileName, QStringLiteral("Untitled.h53"));
+    EXPECT_TRUE(program().ProgramFilePath.isEmpty());
+    EXPECT_TRUE(model::ProgramModified());
+    EXPECT_EQ(emulator.controller.runMode, 3);
+    EXPECT_EQ(status(), QStringLiteral("Device data has been read successfully."));
+    EXPECT_TRUE(idle());
+}
+
+TEST_P(TransferForm, DeviceToPcKeepsUnsavedChangesUnlessTheyAreSavedOrDropped) {
+    struct Case {
+        const char* name;
+        int answer;
+        bool saveFails;
+        bool replaced;
+    };
+    const std::vector<Case> cases = {
+        {"Cancel keeps the program", platform::vbCancel, false, false},
+        {"Yes with a failed save keeps the program", platform::vbYes, true, false},
+        {"No drops the changes", platform::vbNo, false, true},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        auto& emulator = controllerOnLink();
+        program().ProgramFilePath.clear();
+        program().ProgramFileName = QStringLiteral("Untitled.h53");
+        model::ProgramModified() = true;
+        const model::ProgramData before = program();
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbYes).answer(row.answer);
+        if (row.replaced)
+            boxes.answer(platform::vbOK);
+        testsupport::ScriptedFileDialogs files;
+        if (row.saveFails)
+            files.cancel();
+
+        form->leg_to_pc->click();
+
+        const Names names = frameNames(emulator);
+        EXPECT_EQ(std::count(names.begin(), names.end(), "read2/4"), row.replaced ? 1 : 0);
+        if (row.replaced)
+            EXPECT_NE(program().LadderGrid, before.LadderGrid);
+        else
+            EXPECT_EQ(program(), before);
+        EXPECT_TRUE(idle());
+        TearDown();
+    }
+}
+
+TEST_P(TransferForm, DeviceToPcFromAControllerTheProgramCannotAdoptTouchesNothing) {
+    auto& emulator = controllerOnLink();
+    emulator.controller.modelCode = 5;
+    const model::ProgramData before = program();
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbYes).answer(platform::vbOK);
+
+    form->leg_to_pc->click();
+
+    Names expected = gatesOf("ping@254");
+    add(expected, {"T"});
+    EXPECT_EQ(frameNames(emulator), expected);
+    EXPECT_EQ(boxes.prompts(), (std::vector<QString>{kLeaveRunMode, kSelectModel}));
+    EXPECT_EQ(program(), before);
+    EXPECT_EQ(comm::identificationState().ModelAdoptPending, 0);
+}
+
+TEST_P(TransferForm, AProgramWithErrorsIsRefusedBeforeAnyRequest) {
+    auto& emulator = controllerOnLink();
+    drawing::clearLadder();
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbOK).answer(platform::vbOK);
+
+    form->pc_to_leg->click();
+
+    EXPECT_TRUE(emulator.requests().empty());
+    EXPECT_EQ(boxes.shown().size(), 2u); // the compiler's error and the gate's message
+    EXPECT_TRUE(idle());
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, TransferForm, testing::Values(EmulatorTransport::Pty, EmulatorTransport::Tcp),
+                         [](const auto& info) { return std::string(linktest::transportName(info.param)); });
+
+} // namespace
