@@ -11,6 +11,7 @@
 #include "comm/ser_setting_form.h"
 #include "comm/transfer_form.h"
 #include "device/device_settings.h"
+#include "device/device_utilities.h"
 #include "device/password_check.h"
 #include "editor/after_edit.h"
 #include "editor/editor_state.h"
@@ -503,6 +504,8 @@ void frmMain::connectCommands() {
         config_form dialog(this);
         platform::showModal(dialog);
     });
+    connect(item(QStringLiteral("mnuConfigDeviceUtilities")), &QAction::triggered, this,
+            [this] { device::ShowDeviceUtilities(this); });
     on("mnuSimulateWithPC", &frmMain::mnuSimulateWithPC_Click);
     on("mnuSimulationEnd", &frmMain::mnuSimulationEnd_Click);
     on("mnuFilePrintShort", &frmMain::mnuFilePrintShort_Click);
