@@ -295,6 +295,7 @@ frmDeviceUtilities::frmDeviceUtilities(QWidget* parent) : DeviceUtilitiesWindow(
     cmdSetRstPassConf->setText(QStringLiteral("C&onfigure Password"));
     // The password configuration window is not part of this window yet: the button stays unconnected.
     cmdSetRstPassConf->setEnabled(false);
+    Line4->setEnds(120, Line4->Y1(), 2520, Line4->Y1());
     platform::setGeometryTwips(*this, 0, 0, 4650, 4155);
     Form_Load();
 }
@@ -330,6 +331,14 @@ frmDeviceUtilities_Other::frmDeviceUtilities_Other(QWidget* parent) : DeviceUtil
     // The password entry is not part of this window yet: its buttons stay unconnected.
     SetPasswordButton->setEnabled(false);
     RemovePassswordButton->setEnabled(false);
+    // The sections lie side by side, so the device section starts at the top as well.
+    const double tops[] = {120, 540, 1020};
+    QWidget* deviceSection[] = {Label1, btnDeviceStart, btnDeviceStop};
+    for (int i = 0; i < 3; ++i) {
+        const platform::TwipsRect r = platform::geometryTwips(*deviceSection[i]);
+        platform::setGeometryTwips(*deviceSection[i], r.left, tops[i], r.width, r.height);
+    }
+    Line3->setEnds(Line3->X1(), 420, Line3->X2(), 420);
     platform::setGeometryTwips(*this, 0, 0, 11595, 3915);
     Form_Load();
 }
