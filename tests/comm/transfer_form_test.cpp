@@ -20,7 +20,7 @@
 #include "platform/folders.h"
 #include "runtime/compiler.h"
 #include "runtime/error_list.h"
-#include "runtime/ladder_drawing.h"
+#include "support/ladder_drawing.h"
 #include "support/program_fixtures.h"
 
 #include <QDir>
