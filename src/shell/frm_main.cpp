@@ -10,6 +10,7 @@
 #include "comm/link_state.h"
 #include "comm/ser_setting_form.h"
 #include "comm/transfer_form.h"
+#include "device/clock_settings.h"
 #include "device/device_settings.h"
 #include "device/device_utilities.h"
 #include "device/password_check.h"
@@ -504,6 +505,8 @@ void frmMain::connectCommands() {
         config_form dialog(this);
         platform::showModal(dialog);
     });
+    connect(item(QStringLiteral("mnuTransferDeviceClock")), &QAction::triggered, this,
+            [this] { device::ShowClockSettings(this); });
     connect(item(QStringLiteral("mnuConfigDeviceUtilities")), &QAction::triggered, this,
             [this] { device::ShowDeviceUtilities(this); });
     on("mnuSimulateWithPC", &frmMain::mnuSimulateWithPC_Click);

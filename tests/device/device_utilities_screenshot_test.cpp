@@ -1,6 +1,7 @@
-// The Device Utilities windows as a user sees them, for a program with a display and one without: every
-// control lies inside the window and every caption fits its control. QUORVEL_UTILITIES_SCREENSHOT=<file>
-// keeps the pictures (lcd-<file>, led-<file>, long-<file>).
+// The Device Utilities windows and the device clock window as a user sees them, for a program with a display
+// and one without: every control lies inside the window and every caption fits its control.
+// QUORVEL_UTILITIES_SCREENSHOT=<file> keeps the pictures (lcd-<file>, led-<file>, long-<file>, clock-<file>).
+#include "device/clock_settings.h"
 #include "device/device_utilities.h"
 #include "model/program_model.h"
 #include "support/program_fixtures.h"
@@ -55,6 +56,14 @@ TEST(DeviceUtilitiesScreenshot, BothArrangementsShowEveryControlWhole) {
         expectEveryShownControlInsideAndReadable(*window);
         keep(*window, row.prefix);
     }
+}
+
+TEST(DeviceUtilitiesScreenshot, ClockWindowShowsEveryControlWhole) {
+    frmClockSettings window;
+    window.show();
+    expectEveryShownControlInsideAndReadable(window);
+    EXPECT_FALSE(window.StopButton->isVisible());
+    keep(window, "clock-");
 }
 
 } // namespace

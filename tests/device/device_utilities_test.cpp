@@ -196,8 +196,9 @@ TEST_P(DeviceUtilities, SetModeRefusesBeforeTheStopAndWritesOnlyTheBacklightByte
         EXPECT_EQ(boxes.prompts(), row.messages);
         EXPECT_EQ(modals.shown().size(), row.typed ? 1u : 0u);
         Bytes expected = before;
-        if (row.written)
+        if (row.written) {
             expected[3] = 2;
+        }
         EXPECT_EQ(emulator.controller.configuration, expected);
         EXPECT_EQ(emulator.controller.runMode, row.written ? 3 : 1);
         EXPECT_TRUE(idle());
