@@ -14,6 +14,7 @@
 #include "comm/link_state.h"
 #include "comm/secret_memory.h"
 #include "comm/ser_setting_form.h"
+#include "device/device_settings.h"
 #include "device/password_check.h"
 #include "model/app_identity.h"
 #include "model/form_translation.h"
@@ -25,6 +26,8 @@
 #include "platform/screen.h"
 #include "platform/screen_pointer.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDateTime>
 #include <QGroupBox>
@@ -140,7 +143,7 @@ QLabel* label(QWidget* parent, const char* name, const char* tagId, double left,
 }
 
 constexpr double kWidth = 5490;
-constexpr double kHeight = 3000;
+constexpr double kHeight = 8265;
 
 } // namespace
 
@@ -152,7 +155,7 @@ frmClockSettings::frmClockSettings(QWidget* parent)
     frameClock = new QGroupBox(QStringLiteral("4073"), this);
     frameClock->setObjectName(QStringLiteral("frameClock"));
     platform::setTag(*frameClock, QStringLiteral("4073"));
-    platform::setGeometryTwips(*frameClock, 119, 0, 5295, 2415);
+    platform::setGeometryTwips(*frameClock, 119, 0, 5295, 7335);
     Label2 = label(frameClock, "Label2", "4051", 360, 270);
     dtpTime = new QTimeEdit(frameClock);
     dtpTime->setObjectName(QStringLiteral("dtpTime"));
@@ -168,9 +171,10 @@ frmClockSettings::frmClockSettings(QWidget* parent)
     cmdReadClock = button(frameClock, "cmdReadClock", "4018", 2640, 1200, 2055);
     cmdSetSystemClock = button(frameClock, "cmdSetSystemClock", "4192", 240, 1860, 2055);
     cmdSysClock = button(frameClock, "cmdSysClock", "4019", 2640, 1860, 2055);
-    Command1 = button(this, "Command1", "118", 360, 2460, 1875);
-    StopButton = button(this, "StopButton", "4030", 2491, 2460, 1212);
-    cmdClose = button(this, "cmdClose", "4086", 3960, 2460, 1212);
+    Command1 = button(this, "Command1", "118", 360, 7440, 1875);
+    StopButton = button(this, "StopButton", "4030", 2491, 7440, 1212);
+    cmdClose = button(this, "cmdClose", "4086", 3960, 7440, 1212);
+    buildDstControls();
     cmdClose->setDefault(true);
 
     connect(cmdReadClock, &QPushButton::clicked, this, &frmClockSettings::cmdReadClock_Click);
@@ -190,6 +194,14 @@ frmClockSettings::frmClockSettings(QWidget* parent)
     const platform::ScreenInfo screen = platform::screen();
     platform::setGeometryTwips(*this, (platform::pixelsToTwips(screen.width) - kWidth) / 2,
                                (platform::pixelsToTwips(screen.height) - kHeight) / 2, kWidth, kHeight);
+    FillDstLists();
+    RestoreDstState();
+    if (!deviceSettings().ClockWindowOpened) {
+        deviceSettings().ClockWindowOpened = true;
+        for (int i = 0; i < 6; ++i)
+            ComDSTDay[i]->setCurrentIndex(i < 3 ? 0 : 1);
+    }
+    DstControl_EnableDisable(CheckDST->isChecked());
     cmdSysClock_Click();
     platform::ScaleFormForResolution(*this);
     platform::ScaleFormForDpi(*this);
@@ -198,12 +210,14 @@ frmClockSettings::frmClockSettings(QWidget* parent)
 }
 
 frmClockSettings::~frmClockSettings() {
-    comm::clockWindowLinks().SetClockSettings = nullptr;
+    comm::clockWindowLinks() = comm::ClockWindowLinks{};
+    comm::compatibilityLinks() = comm::CompatibilityLinks{};
 }
 
 void frmClockSettings::done(int result) {
     if (!cmdClose->isEnabled())
         return;
+    SaveDstState();
     comm::linkState().CommAbortFlag = true;
     QDialog::done(result);
 }
@@ -211,8 +225,12 @@ void frmClockSettings::done(int result) {
 void frmClockSettings::EnableControls(bool blnEnableCtrlFlag) {
     StopButton->setVisible(!blnEnableCtrlFlag);
     for (QWidget* w : std::initializer_list<QWidget*>{dtpDate, dtpTime, cmdClose, cmdSetClock, cmdReadClock,
-                                                      cmdSysClock, cmdSetSystemClock, Command1})
+                                                      cmdSysClock, cmdSetSystemClock, Command1, CheckDST})
         w->setEnabled(blnEnableCtrlFlag);
+    if (CheckDST->isChecked())
+        DstControl_EnableDisable(blnEnableCtrlFlag);
+    CmdSetDst->setEnabled(blnEnableCtrlFlag);
+    CmdReadDst->setEnabled(blnEnableCtrlFlag);
     if (blnEnableCtrlFlag)
         platform::showNormalPointer();
     else

@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+class QCheckBox;
+class QComboBox;
 class QDateEdit;
 class QGroupBox;
 class QLabel;
@@ -32,6 +34,10 @@ std::vector<uint16_t> clockRegisterValues(const QDate& date, const QTime& time);
 std::optional<QDate> dateOfDeviceText(const QString& text, const QString& shortDatePattern);
 std::optional<QTime> timeOfDeviceText(const QString& text);
 
+// The string id of the first value of a daylight-saving reply (the 13 register low bytes from byte 4 on)
+// that the window cannot show, or 0 when every value has its entry.
+int16_t invalidDstValue(const std::vector<uint8_t>& reply);
+
 } // namespace device
 
 class frmClockSettings : public QDialog {
@@ -53,6 +59,25 @@ class frmClockSettings : public QDialog {
     QPushButton* StopButton;
     QPushButton* cmdClose;
 
+    // The daylight-saving rule: begin and end as week, weekday and month positions with a time, and the
+    // offset.
+    QCheckBox* CheckDST;
+    QGroupBox* frmDst;
+    QComboBox* ComDSTDay[6];
+    QTimeEdit* DSTSelectByDay_Time[2];
+    QComboBox* cmbDSTOffHr;
+    QComboBox* cmbDSTOffMin;
+    QPushButton* CmdSetDst;
+    QPushButton* CmdReadDst;
+
+    void DstControl_EnableDisable(bool blnEnableFlag);
+    int DST_ConfirmMsg();
+    bool DST_DeviceStopQuery();
+    bool DST_SendSaveQuery();
+    bool SetDSTSettings(const std::vector<uint8_t>& RxBuff);
+    void CmdReadDst_Click();
+    void CmdSetDst_Click();
+
     void EnableControls(bool blnEnableCtrlFlag);
     void SetClockSettings(const std::vector<uint8_t>& RxBuff, int btmDataPosition);
 
@@ -72,6 +97,13 @@ class frmClockSettings : public QDialog {
     bool WriteClockToDevice();
     bool readOlderClock();
     void closePortAndEnable();
+    void buildDstControls();
+    void FillDstLists();
+    void RestoreDstState();
+    void SaveDstState();
+    bool CheckDstDatesDiffer() const;
+    std::vector<uint16_t> dstRuleOfControls() const;
+    void showCommunicationMessage();
 
     bool clockReplyShown_ = false;
 };

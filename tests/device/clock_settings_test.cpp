@@ -10,6 +10,8 @@
 #include "platform/screen_pointer.h"
 #include "support/program_fixtures.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QTimeEdit>
 
@@ -282,5 +284,136 @@ TEST_P(ClockWindow, ProtectedControllerWithAWrongPasswordKeepsItsClock) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, ClockWindow, testing::Values(EmulatorTransport::Pty, EmulatorTransport::Tcp));
+
+} // namespace
+
+namespace {
+
+// A daylight-saving reply: the 13 register low bytes at 4, 6, .. 28.
+Bytes dstReply(std::array<uint8_t, 13> v) {
+    Bytes r{254, 3, 26};
+    for (uint8_t b : v) {
+        r.push_back(0);
+        r.push_back(b);
+    }
+    return r;
+}
+
+TEST(DstValues, EveryValueMustHaveItsEntry) {
+    struct Case {
+        const char* name;
+        std::array<uint8_t, 13> v;
+        int16_t message; // 0: shown
+    };
+    const std::vector<Case> cases = {
+        {"a rule", {1, 4, 0, 2, 2, 0, 4, 0, 9, 3, 0, 1, 0}, 0},
+        {"off", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0},
+        {"begin week 7", {1, 7, 0, 2, 24, 0, 4, 0, 9, 3, 0, 1, 0}, 301},
+        {"week 5 has no entry", {1, 5, 0, 2, 2, 0, 4, 0, 9, 3, 0, 1, 0}, 301},
+        {"weekday 7", {1, 0, 7, 2, 2, 0, 4, 0, 9, 3, 0, 1, 0}, 302},
+        {"month 12", {1, 0, 0, 12, 2, 0, 4, 0, 9, 3, 0, 1, 0}, 303},
+        {"end hour 24", {1, 0, 0, 2, 2, 0, 4, 0, 9, 24, 0, 1, 0}, 299},
+        {"end minute 60", {1, 0, 0, 2, 2, 0, 4, 0, 9, 3, 60, 1, 0}, 300},
+        {"offset of 4 hours", {1, 0, 0, 2, 2, 0, 4, 0, 9, 3, 0, 4, 0}, 4307},
+        {"on/off value 2", {2, 0, 0, 2, 2, 0, 4, 0, 9, 3, 0, 1, 0}, 4307},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(device::invalidDstValue(dstReply(c.v)), c.message);
+    }
+    Bytes shortReply = dstReply({1, 0, 0, 2, 2, 0, 4, 0, 9, 3, 0, 1, 0});
+    shortReply.resize(28);
+    EXPECT_EQ(device::invalidDstValue(shortReply), 4307);
+}
+
+class DstWindow : public ClockWindow {
+  protected:
+    std::array<uint16_t, 13> dstOf(testsupport::ControllerEmulator& e) {
+        std::array<uint16_t, 13> v{};
+        for (int i = 0; i < 13; ++i)
+            v[std::size_t(i)] = e.controller.holdingRegisters[uint16_t(390 + i)];
+        return v;
+    }
+    void chooseRule(std::array<int, 6> lists, QTime begin, QTime end, int offHr, int offMin) {
+        window->CheckDST->setChecked(true);
+        for (int i = 0; i < 6; ++i)
+            window->ComDSTDay[i]->setCurrentIndex(lists[std::size_t(i)]);
+        window->DSTSelectByDay_Time[0]->setTime(begin);
+        window->DSTSelectByDay_Time[1]->setTime(end);
+        window->cmbDSTOffHr->setCurrentIndex(offHr);
+        window->cmbDSTOffMin->setCurrentIndex(offMin);
+    }
+};
+
+const QString kSameDates = QStringLiteral("DST Start Date and DST End Date can not be same.");
+
+TEST_P(DstWindow, SetDstWritesTheRuleOrOnlySwitchesItOff) {
+    auto& emulator = controllerOnLink(0x12);
+    for (int i = 0; i < 13; ++i)
+        emulator.controller.holdingRegisters[uint16_t(390 + i)] = uint16_t(50 + i);
+    // Begin: Last Sunday of March 02:00; end: Last Sunday of October 03:00; offset 3 h 59 min.
+    chooseRule({4, 0, 2, 4, 0, 9}, QTime(2, 0), QTime(3, 0), 3, 59);
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbOK);
+
+    window->CmdSetDst->click();
+
+    EXPECT_EQ(dstOf(emulator), (std::array<uint16_t, 13>{1, 4, 0, 2, 2, 0, 4, 0, 9, 3, 0, 3, 59}));
+    ASSERT_FALSE(boxes.prompts().empty());
+    EXPECT_EQ(boxes.prompts().back(), kWritten);
+    EXPECT_TRUE(idle());
+
+    window->CheckDST->setChecked(false);
+    boxes.clear();
+    boxes.answer(platform::vbOK);
+    window->CmdSetDst->click();
+
+    EXPECT_EQ(dstOf(emulator), (std::array<uint16_t, 13>{0, 4, 0, 2, 2, 0, 4, 0, 9, 3, 0, 3, 59}));
+    EXPECT_EQ(boxes.prompts().back(), kWritten);
+}
+
+TEST_P(DstWindow, EqualBeginAndEndDatesAreRefusedBeforeAnyRequest) {
+    auto& emulator = controllerOnLink(0x12);
+    // First Sunday of March 02:00 to First Sunday of March 03:00: the times are not compared.
+    chooseRule({0, 0, 2, 0, 0, 2}, QTime(2, 0), QTime(3, 0), 1, 0);
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbOK);
+
+    window->CmdSetDst->click();
+
+    EXPECT_EQ(boxes.prompts(), std::vector<QString>{kSameDates});
+    EXPECT_TRUE(frameNames(emulator).empty());
+    EXPECT_TRUE(idle());
+}
+
+TEST_P(DstWindow, ReadDstShowsAValidRuleAndKeepsTheControlsForAnInvalidOne) {
+    auto& emulator = controllerOnLink(0x12);
+    const std::array<uint16_t, 13> rule{1, 1, 0, 2, 2, 30, 4, 6, 9, 3, 15, 1, 30};
+    for (int i = 0; i < 13; ++i)
+        emulator.controller.holdingRegisters[uint16_t(390 + i)] = rule[std::size_t(i)];
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbOK);
+
+    window->CmdReadDst->click();
+
+    EXPECT_EQ(boxes.prompts(), std::vector<QString>{kRead});
+    EXPECT_TRUE(window->CheckDST->isChecked());
+    EXPECT_EQ(window->ComDSTDay[0]->currentText(), QStringLiteral("Second"));
+    EXPECT_EQ(window->ComDSTDay[4]->currentText(), QStringLiteral("Saturday"));
+    EXPECT_EQ(window->DSTSelectByDay_Time[0]->time(), QTime(2, 30));
+    EXPECT_EQ(window->DSTSelectByDay_Time[1]->time(), QTime(3, 15));
+    EXPECT_EQ(window->cmbDSTOffMin->currentText(), QStringLiteral("30"));
+
+    emulator.controller.holdingRegisters[391] = 7;
+    boxes.clear();
+    boxes.answer(platform::vbOK).answer(platform::vbOK);
+    window->CmdReadDst->click();
+
+    EXPECT_EQ(boxes.prompts(), (std::vector<QString>{QStringLiteral("DST week not valid."), kNotRead}));
+    EXPECT_EQ(window->ComDSTDay[0]->currentText(), QStringLiteral("Second"));
+    EXPECT_TRUE(idle());
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, DstWindow, testing::Values(EmulatorTransport::Pty, EmulatorTransport::Tcp));
 
 } // namespace
