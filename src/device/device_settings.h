@@ -19,6 +19,11 @@ struct DeviceSettings {
     // The level choice's last answer: 1 level 1, 2 level 2, 3 both, 0 cancelled.
     int16_t PasswordLevelChoice = 0;
 
+    // The last answer to keeping the daylight-saving settings permanently; true for Yes.
+    bool DstSaveAnswer = false;
+    // The clock window's first opening of the run selects its default daylight-saving entries.
+    bool ClockWindowOpened = false;
+
     static std::array<QString, kDstSettings> allZero();
 };
 

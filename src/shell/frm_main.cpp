@@ -12,7 +12,9 @@
 #include "comm/link_state.h"
 #include "comm/ser_setting_form.h"
 #include "comm/transfer_form.h"
+#include "device/clock_settings.h"
 #include "device/device_settings.h"
+#include "device/device_utilities.h"
 #include "device/password_check.h"
 #include "editor/after_edit.h"
 #include "editor/clipboard_records.h"
@@ -520,6 +522,10 @@ void frmMain::connectCommands() {
         dialog.Form_Load();
         platform::showModal(dialog);
     });
+    connect(item(QStringLiteral("mnuTransferDeviceClock")), &QAction::triggered, this,
+            [this] { device::ShowClockSettings(this); });
+    connect(item(QStringLiteral("mnuConfigDeviceUtilities")), &QAction::triggered, this,
+            [this] { device::ShowDeviceUtilities(this); });
     on("mnuSimulateWithPC", &frmMain::mnuSimulateWithPC_Click);
     on("mnuSimulationEnd", &frmMain::mnuSimulationEnd_Click);
     on("mnuFilePrintShort", &frmMain::mnuFilePrintShort_Click);

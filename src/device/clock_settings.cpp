@@ -1,0 +1,426 @@
+// The device clock window. Every operation is one click: the link check, the detection, the firmware
+// check, the password of a protected controller of models 0 to 7, then the clock requests; the window is
+// busy meanwhile and only Stop can be pressed. A read shows the controller's date and time only when they
+// form a valid moment; otherwise the pickers keep what they showed and the read has failed.
+#include "device/clock_settings.h"
+
+#include "comm/comm_settings.h"
+#include "comm/config_transfer.h"
+#include "comm/device_detection.h"
+#include "comm/device_identification.h"
+#include "comm/device_requests.h"
+#include "comm/link.h"
+#include "comm/link_check.h"
+#include "comm/link_state.h"
+#include "comm/secret_memory.h"
+#include "comm/ser_setting_form.h"
+#include "device/device_settings.h"
+#include "device/password_check.h"
+#include "model/app_identity.h"
+#include "model/form_translation.h"
+#include "model/lang_string.h"
+#include "platform/form_scaling.h"
+#include "platform/forms.h"
+#include "platform/host.h"
+#include "platform/pictures.h"
+#include "platform/screen.h"
+#include "platform/screen_pointer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimeEdit>
+
+namespace device {
+
+namespace {
+
+constexpr int kHelpContext = 280;
+constexpr int kFirmwareHelpContext = 15;
+constexpr int16_t kStringInvalidClock = 4244;
+constexpr int16_t kStringInvalidPassword = 4256;
+constexpr int16_t kStringWritten = 4298;
+constexpr int16_t kStringNotWritten = 4299;
+constexpr int16_t kStringRead = 4306;
+constexpr int16_t kStringNotRead = 4307;
+constexpr uint8_t kAreaDate = 5;
+constexpr uint8_t kAreaTime = 6;
+
+bool inClockRange(const QDate& date) {
+    return date.isValid() && date.year() >= 2000 && date.year() <= 2099;
+}
+
+bool onSerialLink() {
+    return !comm::commSettings().EthernetMode;
+}
+
+void showMessage(int16_t id, int style) {
+    platform::MsgBox(model::GetLangString(id), style, model::AppTitle);
+}
+
+} // namespace
+
+std::optional<ClockMoment> clockMomentOfReply(const std::vector<uint8_t>& reply, int position) {
+    const std::size_t p = std::size_t(position);
+    if (position < 0 || reply.size() < p + 11)
+        return std::nullopt;
+    const QDate date(int(reply[p + 3]) << 8 | reply[p + 4], reply[p + 2], reply[p]);
+    const QTime time(reply[p + 6], reply[p + 8], reply[p + 10]);
+    if (!inClockRange(date) || !time.isValid())
+        return std::nullopt;
+    return ClockMoment{date, time};
+}
+
+std::vector<uint16_t> clockRegisterValues(const QDate& date, const QTime& time) {
+    return {uint16_t(date.day()),  uint16_t(date.month()),  uint16_t(date.year()),
+            uint16_t(time.hour()), uint16_t(time.minute()), uint16_t(time.second())};
+}
+
+std::optional<QDate> dateOfDeviceText(const QString& text, const QString& shortDatePattern) {
+    const QStringList parts = text.split(u'/');
+    if (parts.size() != 3)
+        return std::nullopt;
+    int n[3];
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        n[i] = parts[i].toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    const QChar first = shortDatePattern.isEmpty() ? u'd' : shortDatePattern.front();
+    const QDate date = first == u'M'   ? QDate(n[2], n[0], n[1])
+                       : first == u'y' ? QDate(n[0], n[1], n[2])
+                                       : QDate(n[2], n[1], n[0]);
+    if (!inClockRange(date))
+        return std::nullopt;
+    return date;
+}
+
+std::optional<QTime> timeOfDeviceText(const QString& text) {
+    static const QRegularExpression threeNumbers(
+        QStringLiteral("^\\s*(\\d{1,2})\\D+(\\d{1,2})\\D+(\\d{1,2})\\s*$"));
+    const QRegularExpressionMatch m = threeNumbers.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QTime time(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!time.isValid())
+        return std::nullopt;
+    return time;
+}
+
+void ShowClockSettings(QWidget* owner) {
+    frmClockSettings window(owner);
+    platform::showModal(window);
+}
+
+} // namespace device
+
+using namespace device;
+
+namespace {
+
+QPushButton* button(QWidget* parent, const char* name, const char* tagId, double left, double top,
+                    double width, double height = 495) {
+    auto* b = new QPushButton(QString::fromLatin1(tagId), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    platform::setTag(*b, QString::fromLatin1(tagId));
+    platform::setGeometryTwips(*b, left, top, width, height);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* label(QWidget* parent, const char* name, const char* tagId, double left, double top) {
+    auto* l = new QLabel(QString::fromLatin1(tagId), parent);
+    l->setObjectName(QString::fromLatin1(name));
+    platform::setTag(*l, QString::fromLatin1(tagId));
+    platform::setGeometryTwips(*l, left, top, 1800, 255);
+    return l;
+}
+
+constexpr double kWidth = 5490;
+constexpr double kHeight = 8265;
+
+} // namespace
+
+frmClockSettings::frmClockSettings(QWidget* parent)
+    : QDialog(parent,
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint) {
+    setObjectName(QStringLiteral("frmClockSettings"));
+    platform::setTag(*this, QStringLiteral("4074"));
+    frameClock = new QGroupBox(QStringLiteral("4073"), this);
+    frameClock->setObjectName(QStringLiteral("frameClock"));
+    platform::setTag(*frameClock, QStringLiteral("4073"));
+    platform::setGeometryTwips(*frameClock, 119, 0, 5295, 7335);
+    Label2 = label(frameClock, "Label2", "4051", 360, 270);
+    dtpTime = new QTimeEdit(frameClock);
+    dtpTime->setObjectName(QStringLiteral("dtpTime"));
+    dtpTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    platform::setGeometryTwips(*dtpTime, 240, 600, 1935, 350);
+    Label1 = label(frameClock, "Label1", "4050", 360, 1050);
+    dtpDate = new QDateEdit(frameClock);
+    dtpDate->setObjectName(QStringLiteral("dtpDate"));
+    dtpDate->setDateRange(QDate(2000, 1, 1), QDate(2099, 12, 31));
+    dtpDate->setCalendarPopup(true);
+    platform::setGeometryTwips(*dtpDate, 240, 1410, 1935, 350);
+    cmdSetClock = button(frameClock, "cmdSetClock", "4017", 2640, 480, 2055);
+    cmdReadClock = button(frameClock, "cmdReadClock", "4018", 2640, 1200, 2055);
+    cmdSetSystemClock = button(frameClock, "cmdSetSystemClock", "4192", 240, 1860, 2055);
+    cmdSysClock = button(frameClock, "cmdSysClock", "4019", 2640, 1860, 2055);
+    Command1 = button(this, "Command1", "118", 360, 7440, 1875);
+    StopButton = button(this, "StopButton", "4030", 2491, 7440, 1212);
+    cmdClose = button(this, "cmdClose", "4086", 3960, 7440, 1212);
+    buildDstControls();
+    cmdClose->setDefault(true);
+
+    connect(cmdReadClock, &QPushButton::clicked, this, &frmClockSettings::cmdReadClock_Click);
+    connect(cmdSetClock, &QPushButton::clicked, this, &frmClockSettings::cmdSetClock_Click);
+    connect(cmdSysClock, &QPushButton::clicked, this, &frmClockSettings::cmdSysClock_Click);
+    connect(cmdSetSystemClock, &QPushButton::clicked, this, &frmClockSettings::cmdSetSystemClock_Click);
+    connect(StopButton, &QPushButton::clicked, this, &frmClockSettings::StopButton_Click);
+    connect(Command1, &QPushButton::clicked, this, &frmClockSettings::Command1_Click);
+    connect(cmdClose, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+
+    comm::clockWindowLinks().SetClockSettings = [this](const comm::Bytes& reply, int position) {
+        SetClockSettings(reply, position);
+    };
+    setWindowIcon(platform::pictureIcon(QStringLiteral("QUORVEL")));
+    model::TranslateForm(*this);
+    setProperty("HelpContextID", kHelpContext);
+    const platform::ScreenInfo screen = platform::screen();
+    platform::setGeometryTwips(*this, (platform::pixelsToTwips(screen.width) - kWidth) / 2,
+                               (platform::pixelsToTwips(screen.height) - kHeight) / 2, kWidth, kHeight);
+    FillDstLists();
+    RestoreDstState();
+    if (!deviceSettings().ClockWindowOpened) {
+        deviceSettings().ClockWindowOpened = true;
+        for (int i = 0; i < 6; ++i)
+            ComDSTDay[i]->setCurrentIndex(i < 3 ? 0 : 1);
+    }
+    DstControl_EnableDisable(CheckDST->isChecked());
+    cmdSysClock_Click();
+    platform::ScaleFormForResolution(*this);
+    platform::ScaleFormForDpi(*this);
+    setFixedSize(size());
+    EnableControls(true);
+}
+
+frmClockSettings::~frmClockSettings() {
+    comm::clockWindowLinks() = comm::ClockWindowLinks{};
+    comm::compatibilityLinks() = comm::CompatibilityLinks{};
+}
+
+void frmClockSettings::done(int result) {
+    if (!cmdClose->isEnabled())
+        return;
+    SaveDstState();
+    comm::linkState().CommAbortFlag = true;
+    QDialog::done(result);
+}
+
+void frmClockSettings::EnableControls(bool blnEnableCtrlFlag) {
+    StopButton->setVisible(!blnEnableCtrlFlag);
+    for (QWidget* w : std::initializer_list<QWidget*>{dtpDate, dtpTime, cmdClose, cmdSetClock, cmdReadClock,
+                                                      cmdSysClock, cmdSetSystemClock, Command1, CheckDST})
+        w->setEnabled(blnEnableCtrlFlag);
+    if (CheckDST->isChecked())
+        DstControl_EnableDisable(blnEnableCtrlFlag);
+    CmdSetDst->setEnabled(blnEnableCtrlFlag);
+    CmdReadDst->setEnabled(blnEnableCtrlFlag);
+    if (blnEnableCtrlFlag)
+        platform::showNormalPointer();
+    else
+        platform::showHourglass();
+}
+
+void frmClockSettings::SetClockSettings(const std::vector<uint8_t>& RxBuff, int btmDataPosition) {
+    const std::optional<device::ClockMoment> moment = device::clockMomentOfReply(RxBuff, btmDataPosition);
+    clockReplyShown_ = moment.has_value();
+    if (!moment)
+        return;
+    dtpDate->setDate(moment->date);
+    dtpTime->setTime(moment->time);
+}
+
+void frmClockSettings::closePortAndEnable() {
+    if (onSerialLink())
+        comm::CloseCommPort();
+    EnableControls(true);
+}
+
+// Detection with Try Again handled; false when the operation must end.
+bool frmClockSettings::controllerReady() {
+    comm::linkState().CommFailed = false;
+    if (!comm::DetectDeviceForOperation())
+        return false;
+    if (comm::linkState().CommFailed) {
+        comm::linkState().CommFailed = false;
+        return false;
+    }
+    return true;
+}
+
+bool frmClockSettings::firmwareCheckPassed() {
+    const QString firmware = comm::ReadFirmwareVersion();
+    if (firmware.isEmpty())
+        return false;
+    if (firmware.left(2) == QStringLiteral("06"))
+        return true;
+    EnableControls(true);
+    platform::MsgBox(QStringLiteral("The current software version does not support the connected device's "
+                                    "firmware version.\r\n\r\nSee help for more detail."),
+                     platform::vbCritical + platform::vbMsgBoxHelpButton, model::AppTitle,
+                     kFirmwareHelpContext);
+    return false;
+}
+
+// Controllers of models 0 to 7 whose block marks a password ask for it; the block and the typed digits
+// are forgotten before this returns.
+bool frmClockSettings::passwordGatePassed() {
+    const int16_t deviceType = comm::ReadDeviceType();
+    if (deviceType == comm::kUnknownDeviceType)
+        return false;
+    comm::ConfigShort cfg8;
+    comm::ConfigLong cfg11;
+    if (!comm::TransferDeviceConfiguration(cfg8, true, cfg11))
+        return false;
+    const bool asks = deviceType < 8 && (cfg8.Password1Flags & comm::kPasswordEnabledBit) != 0;
+    bool passed = true;
+    if (asks) {
+        std::optional<int16_t> entered = device::AskDevicePassword();
+        passed = entered && *entered == cfg8.Password1;
+        if (entered && !passed)
+            showMessage(kStringInvalidPassword, platform::vbExclamation);
+        if (entered)
+            comm::forgetSecret(*entered);
+    }
+    comm::forgetSecret(cfg8);
+    comm::forgetSecret(cfg11);
+    return passed;
+}
+
+void frmClockSettings::cmdReadClock_Click() {
+    if (onSerialLink() && !comm::CheckCommPort()) {
+        EnableControls(true);
+        return;
+    }
+    EnableControls(false);
+    if (!controllerReady() || !firmwareCheckPassed()) {
+        EnableControls(true);
+        return;
+    }
+    if (onSerialLink() && (!comm::CheckCommPort() || !comm::OpenCommPort())) {
+        closePortAndEnable();
+        return;
+    }
+    comm::linkState().CommAbortFlag = false;
+    const bool read = ReadClockFromDevice();
+    showMessage(read ? kStringRead : kStringNotRead, platform::vbInformation);
+    closePortAndEnable();
+}
+
+bool frmClockSettings::ReadClockFromDevice() {
+    const uint8_t revision = comm::ReadDeviceRevision();
+    if (revision == 0)
+        return readOlderClock();
+    clockReplyShown_ = false;
+    if (!comm::ReadClockRegisters())
+        return false;
+    if (!clockReplyShown_)
+        showMessage(kStringInvalidClock, platform::vbExclamation);
+    return clockReplyShown_;
+}
+
+// The date area, then the time area; the date stays shown when only the time fails.
+bool frmClockSettings::readOlderClock() {
+    const QString dateText = comm::ReadDeviceClock(kAreaDate);
+    if (dateText.isEmpty())
+        return false;
+    const std::optional<QDate> date = device::dateOfDeviceText(dateText, platform::shortDatePattern());
+    if (!date) {
+        showMessage(kStringInvalidClock, platform::vbExclamation);
+        return false;
+    }
+    dtpDate->setDate(*date);
+    const QString timeText = comm::ReadDeviceClock(kAreaTime);
+    if (timeText.isEmpty())
+        return true;
+    const std::optional<QTime> time = device::timeOfDeviceText(timeText);
+    if (!time) {
+        showMessage(kStringInvalidClock, platform::vbExclamation);
+        return false;
+    }
+    dtpTime->setTime(*time);
+    return true;
+}
+
+void frmClockSettings::cmdSetClock_Click() {
+    EnableControls(false);
+    if (onSerialLink() && !comm::CheckCommPort()) {
+        EnableControls(true);
+        return;
+    }
+    if (!controllerReady() || !firmwareCheckPassed()) {
+        EnableControls(true);
+        return;
+    }
+    if (!passwordGatePassed()) {
+        closePortAndEnable();
+        return;
+    }
+    if (!comm::CheckCommPort()) {
+        EnableControls(true);
+        return;
+    }
+    comm::linkState().CommAbortFlag = false;
+    if (onSerialLink() && !comm::OpenCommPort()) {
+        closePortAndEnable();
+        return;
+    }
+    const bool written = WriteClockToDevice();
+    showMessage(written ? kStringWritten : kStringNotWritten, platform::vbInformation);
+    closePortAndEnable();
+}
+
+bool frmClockSettings::WriteClockToDevice() {
+    const QDate date = dtpDate->date();
+    const QTime time = dtpTime->time();
+    const uint8_t revision = comm::ReadDeviceRevision();
+    if (revision >= 1)
+        return comm::WriteClockRegisters(6, 12, device::clockRegisterValues(date, time));
+    const bool dateWritten = comm::WriteDeviceClock(QDateTime(date, QTime(0, 0)), kAreaDate);
+    platform::pauseWithoutEvents(20);
+    const bool timeWritten = comm::WriteDeviceClock(QDateTime(date, time), kAreaTime);
+    return dateWritten && timeWritten;
+}
+
+void frmClockSettings::cmdSysClock_Click() {
+    const QDateTime now = QDateTime::currentDateTime();
+    dtpDate->setDate(now.date());
+    dtpTime->setTime(now.time());
+}
+
+void frmClockSettings::cmdSetSystemClock_Click() {
+    cmdSysClock_Click();
+    cmdSetClock_Click();
+}
+
+void frmClockSettings::StopButton_Click() {
+    comm::LinkState& st = comm::linkState();
+    st.FastProbe = false;
+    st.ProbeMode = false;
+    st.ScanCounter = 254;
+    st.CommAbortFlag = true;
+    EnableControls(true);
+    if (onSerialLink())
+        comm::CloseCommPort();
+}
+
+void frmClockSettings::Command1_Click() {
+    ser_setting_form dialog(this);
+    platform::showModal(dialog);
+}

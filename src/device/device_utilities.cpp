@@ -1,0 +1,426 @@
+// The Device Utilities windows: Start, Stop and the backlight mode of the connected controller. Set Mode
+// checks everything that could refuse the operation (the chosen option, the link, the controller, its
+// password, its display kind) before it asks to leave run mode and stops the controller, so a refusal
+// never leaves a running machine stopped.
+#include "device/device_utilities.h"
+
+#include "comm/comm_settings.h"
+#include "comm/config_transfer.h"
+#include "comm/device_detection.h"
+#include "comm/device_gates.h"
+#include "comm/device_identification.h"
+#include "comm/link.h"
+#include "comm/link_check.h"
+#include "comm/link_state.h"
+#include "comm/secret_memory.h"
+#include "comm/ser_setting_form.h"
+#include "model/app_identity.h"
+#include "model/form_translation.h"
+#include "model/lang_string.h"
+#include "model/program_model.h"
+#include "platform/form_scaling.h"
+#include "platform/forms.h"
+#include "platform/line_control.h"
+#include "platform/pictures.h"
+#include "platform/screen.h"
+#include "platform/screen_pointer.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace device {
+
+namespace {
+
+constexpr int kHelpContext = 370;
+constexpr int16_t kStringBacklightSet = 4239;
+constexpr int16_t kStringChooseBacklight = 4240;
+
+QPushButton* button(QWidget* parent, const char* name, const char* tagId, double left, double top,
+                    double width = 1455, double height = 375) {
+    auto* b = new QPushButton(QString::fromLatin1(tagId), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    platform::setTag(*b, QString::fromLatin1(tagId));
+    platform::setGeometryTwips(*b, left, top, width, height);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* heading(QWidget* parent, const char* name, const char* tagId, double left, double top) {
+    auto* label = new QLabel(QString::fromLatin1(tagId), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    platform::setTag(*label, QString::fromLatin1(tagId));
+    platform::setGeometryTwips(*label, left, top, 1800, 255);
+    return label;
+}
+
+QRadioButton* option(QWidget* parent, const char* name, const char* tagId, double left, double top) {
+    auto* o = new QRadioButton(QString::fromLatin1(tagId), parent);
+    o->setObjectName(QString::fromLatin1(name));
+    platform::setTag(*o, QString::fromLatin1(tagId));
+    platform::setGeometryTwips(*o, left, top, 1335, 255);
+    return o;
+}
+
+platform::LineControl* line(QWidget* parent, const char* name, double x1, double y, double x2) {
+    auto* l = new platform::LineControl(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setEnds(x1, y, x2, y);
+    return l;
+}
+
+void moveLeft(QWidget& widget, double left) {
+    const platform::TwipsRect r = platform::geometryTwips(widget);
+    platform::setGeometryTwips(widget, left, r.top, r.width, r.height);
+}
+
+void setWidthTwips(QWidget& window, double width) {
+    const platform::TwipsRect r = platform::geometryTwips(window);
+    platform::setGeometryTwips(window, r.left, r.top, width, r.height);
+}
+
+bool onSerialLink() {
+    return !comm::commSettings().EthernetMode;
+}
+
+// The detection with the operation's end of it: false when no controller answered or a request of the
+// detection failed, with no flag left set.
+bool controllerDetected() {
+    comm::linkState().CommFailed = false;
+    if (!comm::DetectDeviceForOperation())
+        return false;
+    comm::LinkState& st = comm::linkState();
+    if (st.CommFailed) {
+        st.CommFailed = false;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+DeviceUtilitiesWindow::DeviceUtilitiesWindow(QWidget* parent)
+    : QDialog(parent,
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint) {
+    Label3 = heading(this, "Label3", "4075", 120, 120);
+    Line4 = line(this, "Line4", 120, 420, 4080);
+    Label1 = heading(this, "Label1", "281", 120, 1440);
+    Line3 = line(this, "Line3", 120, 1740, 1770);
+    btnDeviceStart = button(this, "btnDeviceStart", "282", 120, 1860);
+    btnDeviceStop = button(this, "btnDeviceStop", "283", 120, 2340);
+    Label6 = heading(this, "Label6", "4079", 2760, 120);
+    Line2 = line(this, "Line2", 2760, 420, 4410);
+    OptAuto = option(this, "OptAuto", "4080", 2880, 540);
+    optOn = option(this, "optOn", "4081", 2880, 900);
+    optOff = option(this, "optOff", "4082", 2880, 1260);
+    SetModeButton = button(this, "SetModeButton", "4083", 2760, 1740);
+    Line5 = line(this, "Line5", 0, 3000, 4650);
+    Line6 = line(this, "Line6", 0, 3015, 4650);
+    Line6->setBorderColor(Qt::white);
+    Command1 = button(this, "Command1", "118", 120, 3180, 2055, 375);
+    Command3 = button(this, "Command3", "4086", 2880, 3180, 1455, 375);
+    OptAuto->setChecked(true);
+
+    connect(btnDeviceStart, &QPushButton::clicked, this, &DeviceUtilitiesWindow::btnDeviceStart_Click);
+    connect(btnDeviceStop, &QPushButton::clicked, this, &DeviceUtilitiesWindow::btnDeviceStop_Click);
+    connect(SetModeButton, &QPushButton::clicked, this, &DeviceUtilitiesWindow::SetModeButton_Click);
+    connect(Command1, &QPushButton::clicked, this, &DeviceUtilitiesWindow::Command1_Click);
+    connect(Command3, &QPushButton::clicked, this, &DeviceUtilitiesWindow::Command3_Click);
+}
+
+void DeviceUtilitiesWindow::centreOnScreen() {
+    const platform::TwipsRect r = platform::geometryTwips(*this);
+    const platform::ScreenInfo screen = platform::screen();
+    platform::setGeometryTwips(*this, (platform::pixelsToTwips(screen.width) - r.width) / 2,
+                               (platform::pixelsToTwips(screen.height) - r.height) / 2, r.width, r.height);
+}
+
+void DeviceUtilitiesWindow::EnableControls(bool blnEnabled) {
+    Command3->setEnabled(blnEnabled);
+    Command1->setEnabled(blnEnabled);
+    const bool deviceControls = blnEnabled && !blnPasswordEntryOpen;
+    for (QWidget* w : std::initializer_list<QWidget*>{SetModeButton, OptAuto, optOn, optOff, btnDeviceStart,
+                                                      btnDeviceStop})
+        w->setEnabled(deviceControls);
+}
+
+void DeviceUtilitiesWindow::beginOperation() {
+    platform::showHourglass();
+    setEnabled(false);
+    EnableControls(false);
+    comm::linkState().CommFailed = false;
+}
+
+void DeviceUtilitiesWindow::endOperation() {
+    platform::showNormalPointer();
+    setEnabled(true);
+    EnableControls(true);
+}
+
+void DeviceUtilitiesWindow::btnDeviceStart_Click() {
+    runModeCommand(true);
+}
+
+void DeviceUtilitiesWindow::btnDeviceStop_Click() {
+    runModeCommand(false);
+}
+
+void DeviceUtilitiesWindow::runModeCommand(bool start) {
+    if (!comm::CheckCommPort())
+        return;
+    beginOperation();
+    if (controllerDetected()) {
+        if (start)
+            comm::RunDevice();
+        else
+            comm::StopDevice();
+    }
+    endOperation();
+}
+
+int DeviceUtilitiesWindow::chosenBacklightMode() const {
+    if (OptAuto->isChecked())
+        return 0;
+    if (optOn->isChecked())
+        return 1;
+    if (optOff->isChecked())
+        return 2;
+    return -1;
+}
+
+void DeviceUtilitiesWindow::SetModeButton_Click() {
+    const int mode = chosenBacklightMode();
+    if (mode < 0) {
+        platform::MsgBox(model::GetLangString(kStringChooseBacklight), platform::vbInformation,
+                         model::AppTitle);
+        return;
+    }
+    if (!comm::CheckCommPort()) {
+        EnableControls(true);
+        return;
+    }
+    beginOperation();
+    int16_t deviceType = comm::kUnknownDeviceType;
+    if (backlightGatesPassed(deviceType) && comm::ConfirmLeaveRunMode() && comm::StopDevice()) {
+        WriteBacklightMode(deviceType, mode);
+        blnPasswordEntryOpen = 0;
+    }
+    comm::linkState().CommFailed = false;
+    endOperation();
+}
+
+// The controller is there, its password (models 0 to 7) was given and its display kind fits the program.
+bool DeviceUtilitiesWindow::backlightGatesPassed(int16_t& deviceType) {
+    if (!controllerDetected())
+        return false;
+    deviceType = comm::ReadDeviceType();
+    if (deviceType == comm::kUnknownDeviceType)
+        return false;
+    if (deviceType < 8 && !comm::CheckDevicePassword())
+        return false;
+    return controllerFitsProgram();
+}
+
+bool DeviceUtilitiesWindow::controllerFitsProgram() {
+    if (!onSerialLink())
+        return comm::CheckDeviceModel();
+    const bool opened = comm::OpenCommPort();
+    const bool fits = !opened || comm::CheckDeviceModel();
+    comm::CloseCommPort();
+    return opened && fits;
+}
+
+bool DeviceUtilitiesWindow::TransferConfiguration(comm::ConfigShort& cfg8, bool bRead,
+                                                  comm::ConfigLong& cfg11) {
+    setEnabled(false);
+    const bool done = comm::TransferDeviceConfiguration(cfg8, bRead, cfg11);
+    setEnabled(true);
+    return done;
+}
+
+void DeviceUtilitiesWindow::WriteBacklightMode(int16_t deviceType, int mode) {
+    const bool longForm = deviceType >= 8 && deviceType <= 11;
+    if (!longForm && !(deviceType >= 0 && deviceType <= 7))
+        return;
+    const bool read = TransferConfiguration(ConfigShort, true, ConfigLong);
+    NewConfigShort = ConfigShort;
+    NewConfigLong = ConfigLong;
+    (longForm ? NewConfigLong.BacklightMode : NewConfigShort.BacklightMode) = uint8_t(mode);
+    bool written = false;
+    if (read) {
+        platform::pauseWithoutEvents(200);
+        written = TransferConfiguration(NewConfigShort, false, NewConfigLong);
+    }
+    // The records carry the controller's passwords; none outlives the operation.
+    for (comm::ConfigShort* r : {&ConfigShort, &NewConfigShort})
+        comm::forgetSecret(*r);
+    for (comm::ConfigLong* r : {&ConfigLong, &NewConfigLong})
+        comm::forgetSecret(*r);
+    if (written)
+        platform::MsgBox(model::GetLangString(kStringBacklightSet), platform::vbInformation, model::AppTitle);
+}
+
+void DeviceUtilitiesWindow::Command1_Click() {
+    ser_setting_form dialog(this);
+    platform::showModal(dialog);
+}
+
+void DeviceUtilitiesWindow::Command3_Click() {
+    blnPasswordEntryOpen = 0;
+    done(QDialog::Rejected);
+}
+
+void DeviceUtilitiesWindow::done(int result) {
+    if (!Command3->isEnabled() || !isEnabled())
+        return;
+    QDialog::done(result);
+}
+
+void DeviceUtilitiesWindow::closeEvent(QCloseEvent* event) {
+    if (!Command3->isEnabled() || !isEnabled()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+frmDeviceUtilities::frmDeviceUtilities(QWidget* parent) : DeviceUtilitiesWindow(parent) {
+    setObjectName(QStringLiteral("frmDeviceUtilities"));
+    platform::setTag(*this, QStringLiteral("4125"));
+    setWindowTitle(QStringLiteral("4125"));
+    cmdSetRstPassConf = button(this, "cmdSetRstPassConf", "", 120, 540, 1935, 375);
+    cmdSetRstPassConf->setText(QStringLiteral("C&onfigure Password"));
+    // The password configuration window is not part of this window yet: the button stays unconnected.
+    cmdSetRstPassConf->setEnabled(false);
+    Line4->setEnds(120, Line4->Y1(), 2520, Line4->Y1());
+    platform::setGeometryTwips(*this, 0, 0, 4650, 4155);
+    Form_Load();
+}
+
+void frmDeviceUtilities::Form_Load() {
+    setWindowIcon(platform::pictureIcon(QStringLiteral("QUORVEL")));
+    model::TranslateForm(*this);
+    cmdSetRstPassConf->setText(QStringLiteral("C&onfigure Password"));
+    setProperty("HelpContextID", kHelpContext);
+    centreOnScreen();
+    for (QWidget* w : std::initializer_list<QWidget*>{Label6, OptAuto, optOn, optOff, SetModeButton}) {
+        w->setVisible(true);
+        w->setEnabled(true);
+    }
+    platform::ScaleFormForResolution(*this);
+    platform::ScaleFormForDpi(*this);
+    setFixedSize(size());
+}
+
+void frmDeviceUtilities::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        done(QDialog::Rejected);
+        return;
+    }
+    DeviceUtilitiesWindow::keyPressEvent(event);
+}
+
+frmDeviceUtilities_Other::frmDeviceUtilities_Other(QWidget* parent) : DeviceUtilitiesWindow(parent) {
+    setObjectName(QStringLiteral("frmDeviceUtilities_Other"));
+    setWindowTitle(QStringLiteral("Device Utilities"));
+    SetPasswordButton = button(this, "SetPasswordButton", "4126", 120, 540, 1815, 375);
+    RemovePassswordButton = button(this, "RemovePassswordButton", "4127", 2040, 540, 1815, 375);
+    // The password entry is not part of this window yet: its buttons stay unconnected.
+    SetPasswordButton->setEnabled(false);
+    RemovePassswordButton->setEnabled(false);
+    // The sections lie side by side, so the device section starts at the top as well.
+    const double tops[] = {120, 540, 1020};
+    QWidget* deviceSection[] = {Label1, btnDeviceStart, btnDeviceStop};
+    for (int i = 0; i < 3; ++i) {
+        const platform::TwipsRect r = platform::geometryTwips(*deviceSection[i]);
+        platform::setGeometryTwips(*deviceSection[i], r.left, tops[i], r.width, r.height);
+    }
+    Line3->setEnds(Line3->X1(), 420, Line3->X2(), 420);
+    platform::setGeometryTwips(*this, 0, 0, 11595, 3915);
+    Form_Load();
+}
+
+void frmDeviceUtilities_Other::Form_Load() {
+    setWindowIcon(platform::pictureIcon(QStringLiteral("QUORVEL")));
+    model::TranslateForm(*this);
+    setWindowTitle(QStringLiteral("Device Utilities"));
+    setProperty("HelpContextID", kHelpContext);
+    centreOnScreen();
+    const bool lcd = hasLcd(model::program().ControllerModel);
+    if (lcd)
+        ArrangeCompact();
+    else
+        ArrangeForLedModel();
+    platform::ScaleFormForResolution(*this);
+    platform::ScaleFormForDpi(*this);
+    const platform::TwipsRect stop = platform::geometryTwips(*btnDeviceStop);
+    const double width = stop.left + stop.width + 600;
+    setWidthTwips(*this, width);
+    moveLeft(*Command3, width - platform::geometryTwips(*Command3).width - 240);
+    for (platform::LineControl* l : {Line5, Line6})
+        l->setEnds(0, l->Y1(), width, l->Y1());
+    setFixedSize(size());
+}
+
+void frmDeviceUtilities_Other::ArrangeCompact() {
+    for (QWidget* w : std::initializer_list<QWidget*>{Label6, OptAuto, optOn, optOff, SetModeButton}) {
+        w->setVisible(true);
+        w->setEnabled(true);
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{Label6, SetModeButton})
+        moveLeft(*w, 4680);
+    for (QWidget* w : std::initializer_list<QWidget*>{OptAuto, optOn, optOff})
+        moveLeft(*w, 4800);
+    Line2->setEnds(4650, Line2->Y1(), 6500, Line2->Y1());
+    for (QWidget* w : std::initializer_list<QWidget*>{Label1, btnDeviceStart, btnDeviceStop})
+        moveLeft(*w, 6840);
+    Line3->setEnds(6840, Line2->Y1(), 8490, Line2->Y1());
+    Line4->setEnds(120, Line4->Y1(), 4080, Line4->Y1());
+    for (platform::LineControl* l : {Line5, Line6})
+        l->setEnds(0, l->Y1(), 9210, l->Y1());
+    setWidthTwips(*this, 8985);
+}
+
+// A program without a display: the device section takes the backlight section's place.
+void frmDeviceUtilities_Other::ArrangeForLedModel() {
+    for (QWidget* w : std::initializer_list<QWidget*>{Label6, OptAuto, optOn, optOff, SetModeButton}) {
+        w->setEnabled(false);
+        w->setVisible(false);
+    }
+    Line2->setVisible(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{Label1, btnDeviceStart, btnDeviceStop})
+        moveLeft(*w, 4560);
+    Line3->setEnds(4560, Line2->Y1(), 6210, Line2->Y1());
+}
+
+bool hasLcd(int16_t controllerModel) {
+    switch (controllerModel) {
+    case 0:
+    case 1:
+    case 4:
+    case 6:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ShowDeviceUtilities(QWidget* owner) {
+    const int16_t programModel = model::program().ControllerModel;
+    if (programModel >= 8 && programModel <= 11) {
+        frmDeviceUtilities window(owner);
+        platform::showModal(window);
+    } else {
+        frmDeviceUtilities_Other window(owner);
+        platform::showModal(window);
+    }
+}
+
+} // namespace device

@@ -1,0 +1,419 @@
+// The device clock window: the clock values a reply or a text may carry across month ends, leap days and
+// the 2000 to 2099 range, and the window's Read and Set flows against the controller emulator, with the
+// requests in the frame log, the controller's clock after and the messages.
+#include "../comm/device_operation_fixture.h"
+#include "comm/comm_settings.h"
+#include "comm/link.h"
+#include "device/clock_settings.h"
+#include "model/program_model.h"
+#include "platform/host.h"
+#include "platform/screen_pointer.h"
+#include "support/program_fixtures.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QTimeEdit>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using devicetest::frameNames;
+using linktest::Bytes;
+using linktest::EmulatorTransport;
+using Names = std::vector<std::string>;
+
+// A clock-register reply as the controller sends it: address, function, byte count, six registers.
+Bytes clockReply(int day, int month, int year, int hour, int minute, int second) {
+    Bytes r{254, 3, 12};
+    for (int v : {day, month, year, hour, minute, second}) {
+        r.push_back(uint8_t(v >> 8));
+        r.push_back(uint8_t(v));
+    }
+    return r;
+}
+
+TEST(ClockValues, ReplyGivesAMomentOnlyWhenAllSixValuesFormOne) {
+    struct Case {
+        int d, m, y, h, mi, s;
+        bool valid;
+    };
+    const std::vector<Case> cases = {
+        {31, 1, 2024, 12, 0, 0, true},    {31, 4, 2024, 12, 0, 0, false}, {30, 4, 2024, 12, 0, 0, true},
+        {29, 2, 2024, 0, 0, 0, true},     {29, 2, 2023, 0, 0, 0, false},  {29, 2, 2000, 0, 0, 0, true},
+        {1, 1, 2000, 0, 0, 0, true},      {31, 12, 1999, 0, 0, 0, false}, {31, 12, 2099, 23, 59, 59, true},
+        {1, 1, 2100, 0, 0, 0, false},     {10, 3, 2024, 24, 0, 0, false}, {10, 3, 2024, 23, 60, 0, false},
+        {10, 3, 2024, 23, 59, 60, false}, {0, 3, 2024, 1, 1, 1, false},   {10, 13, 2024, 1, 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.d << "/" << c.m << "/" << c.y << " " << c.h << ":" << c.mi << ":" << c.s);
+        const auto moment = device::clockMomentOfReply(clockReply(c.d, c.m, c.y, c.h, c.mi, c.s), 4);
+        ASSERT_EQ(moment.has_value(), c.valid);
+        if (c.valid) {
+            EXPECT_EQ(moment->date, QDate(c.y, c.m, c.d));
+            EXPECT_EQ(moment->time, QTime(c.h, c.mi, c.s));
+        }
+    }
+    Bytes shortReply = clockReply(1, 1, 2024, 1, 1, 1);
+    shortReply.resize(14);
+    EXPECT_FALSE(device::clockMomentOfReply(shortReply, 4));
+}
+
+TEST(ClockValues, RegisterValuesComeBackAsTheSameMoment) {
+    for (const QDate& date : {QDate(2000, 1, 1), QDate(2024, 2, 29), QDate(2099, 12, 31)}) {
+        const QTime time(23, 59, 59);
+        const std::vector<uint16_t> v = device::clockRegisterValues(date, time);
+        ASSERT_EQ(v.size(), 6u);
+        const auto moment = device::clockMomentOfReply(clockReply(v[0], v[1], v[2], v[3], v[4], v[5]), 4);
+        ASSERT_TRUE(moment);
+        EXPECT_EQ(moment->date, date);
+        EXPECT_EQ(moment->time, time);
+    }
+}
+
+TEST(ClockValues, OlderControllerTextsInEveryDateOrder) {
+    struct Case {
+        const char* text;
+        const char* pattern;
+        QDate expected; // invalid: refused
+    };
+    const std::vector<Case> cases = {
+        {"29/02/2024", "dd/MM/yyyy", QDate(2024, 2, 29)},
+        {"02/29/2024", "M/d/yyyy", QDate(2024, 2, 29)},
+        {"2024/02/29", "yyyy-MM-dd", QDate(2024, 2, 29)},
+        {"29/02/2023", "dd/MM/yyyy", QDate()},
+        {"31/04/2024", "dd.MM.yyyy", QDate()},
+        {"31/12/2099", "dd/MM/yy", QDate(2099, 12, 31)},
+        {"29-02-2024", "dd/MM/yyyy", QDate()},
+        {"", "dd/MM/yyyy", QDate()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto date =
+            device::dateOfDeviceText(QString::fromLatin1(c.text), QString::fromLatin1(c.pattern));
+        EXPECT_EQ(date.value_or(QDate()), c.expected);
+    }
+    EXPECT_EQ(device::timeOfDeviceText(QStringLiteral("23:59:59")), QTime(23, 59, 59));
+    EXPECT_EQ(device::timeOfDeviceText(QStringLiteral("7.05.09")), QTime(7, 5, 9));
+    EXPECT_FALSE(device::timeOfDeviceText(QStringLiteral("24:00:00")));
+    EXPECT_FALSE(device::timeOfDeviceText(QStringLiteral("12:30")));
+}
+
+const QString kWritten = QStringLiteral("Data has been written successfully in device.");
+const QString kNotWritten = QStringLiteral("Unable to write data successfully in device. Please try again.");
+const QString kRead = QStringLiteral("Device data has been read successfully.");
+const QString kNotRead = QStringLiteral("Unable to read data from the Device. Please try again.");
+const QString kInvalidClock = QStringLiteral("Invalid clock settings read from device.");
+
+class ClockWindow : public devicetest::DeviceOperationTest,
+                    public testing::WithParamInterface<EmulatorTransport> {
+  protected:
+    void SetUp() override {
+        devicetest::DeviceOperationTest::SetUp();
+        model::program() = testsupport::clearedProgram();
+        model::program().ControllerModel = 1;
+        comm::commSettings().ConfigByteOrderFlag = true;
+    }
+    void TearDown() override {
+        window.reset();
+        devicetest::DeviceOperationTest::TearDown();
+    }
+    testsupport::ControllerEmulator& controllerOnLink(uint8_t revision) {
+        auto& emulator = open(GetParam());
+        comm::CloseCommPort();
+        emulator.controller.information[2] = revision;
+        // Password 1234 (big-endian on the wire), not enabled.
+        emulator.controller.configuration = Bytes{0x04, 0xD2, 0x00, 1, 0xC2, 9, 9, 9};
+        setClock(emulator, {10, 3, 2023, 8, 30, 0});
+        window = std::make_unique<frmClockSettings>();
+        return emulator;
+    }
+    static void setClock(testsupport::ControllerEmulator& e, std::array<uint16_t, 6> v) {
+        for (int i = 0; i < 6; ++i)
+            e.controller.holdingRegisters[uint16_t(384 + i)] = v[std::size_t(i)];
+    }
+    static std::array<uint16_t, 6> clockOf(testsupport::ControllerEmulator& e) {
+        std::array<uint16_t, 6> v{};
+        for (int i = 0; i < 6; ++i)
+            v[std::size_t(i)] = e.controller.holdingRegisters[uint16_t(384 + i)];
+        return v;
+    }
+    void show(const QDate& date, const QTime& time) {
+        window->dtpDate->setDate(date);
+        window->dtpTime->setTime(time);
+    }
+    bool idle() const {
+        return window->cmdClose->isEnabled() && !window->StopButton->isVisible() &&
+               !platform::hourglassShown();
+    }
+    std::unique_ptr<frmClockSettings> window;
+};
+
+TEST_P(ClockWindow, SetClockWritesTheSixRegistersOfTheShownMoment) {
+    for (const QDateTime& moment :
+         {QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)), QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59)),
+          QDateTime(QDate(2000, 1, 1), QTime(0, 0, 0))}) {
+        SCOPED_TRACE(moment.toString(Qt::ISODate).toStdString());
+        SetUp();
+        auto& emulator = controllerOnLink(0x12);
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbOK);
+        show(moment.date(), moment.time());
+
+        window->cmdSetClock->click();
+
+        EXPECT_EQ(frameNames(emulator),
+                  (Names{"ping@254", "read1/0", "T", "T", "T", "read4/0", "read4/4", "read1/0", "fn16"}));
+        const QDate d = moment.date();
+        const QTime t = moment.time();
+        EXPECT_EQ(clockOf(emulator),
+                  (std::array<uint16_t, 6>{uint16_t(d.day()), uint16_t(d.month()), uint16_t(d.year()),
+                                           uint16_t(t.hour()), uint16_t(t.minute()), uint16_t(t.second())}));
+        EXPECT_EQ(boxes.prompts(), std::vector<QString>{kWritten});
+        EXPECT_TRUE(idle());
+        TearDown();
+    }
+}
+
+// Read clock: a valid moment is shown whole; one that is none leaves the pickers as they were.
+TEST_P(ClockWindow, ReadClockShowsOnlyAValidMoment) {
+    struct Case {
+        const char* name;
+        std::array<uint16_t, 6> clock;
+        bool shown;
+    };
+    for (const Case& row :
+         {Case{"year end 2099", {31, 12, 2099, 23, 59, 59}, true},
+          Case{"leap day", {29, 2, 2024, 6, 7, 8}, true},
+          Case{"29 February of a common year", {29, 2, 2023, 6, 7, 8}, false},
+          Case{"31 April", {31, 4, 2024, 6, 7, 8}, false}, Case{"hour 24", {1, 5, 2024, 24, 0, 0}, false}}) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        auto& emulator = controllerOnLink(0x12);
+        setClock(emulator, row.clock);
+        show(QDate(2023, 3, 10), QTime(1, 2, 3));
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbOK);
+        if (!row.shown)
+            boxes.answer(platform::vbOK);
+
+        window->cmdReadClock->click();
+
+        const auto& c = row.clock;
+        EXPECT_EQ(window->dtpDate->date(), row.shown ? QDate(c[2], c[1], c[0]) : QDate(2023, 3, 10));
+        EXPECT_EQ(window->dtpTime->time(), row.shown ? QTime(c[3], c[4], c[5]) : QTime(1, 2, 3));
+        const std::vector<QString> expected =
+            row.shown ? std::vector<QString>{kRead} : std::vector<QString>{kInvalidClock, kNotRead};
+        EXPECT_EQ(boxes.prompts(), expected);
+        EXPECT_EQ(frameNames(emulator), (Names{"ping@254", "read1/0", "read1/0", "fn3"}));
+        EXPECT_TRUE(idle());
+        TearDown();
+    }
+}
+
+// An older controller keeps its date and its time apart: set counts only when both writes went.
+TEST_P(ClockWindow, OlderControllerIsSetOnlyWhenDateAndTimeBothWent) {
+    for (const bool dateRefused : {false, true}) {
+        SCOPED_TRACE(dateRefused ? "date write refused" : "both written");
+        SetUp();
+        auto& emulator = controllerOnLink(0);
+        if (dateRefused)
+            emulator.setAreaWriteHandler(5,
+                                         [](const Bytes&) -> std::optional<Bytes> { return std::nullopt; });
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbOK);
+        if (dateRefused)
+            boxes.answer(platform::vbOK); // the link's give-up message
+        show(QDate(2024, 2, 29), QTime(13, 14, 15));
+
+        window->cmdSetClock->click();
+
+        const std::vector<QString> prompts = boxes.prompts();
+        ASSERT_FALSE(prompts.empty());
+        EXPECT_EQ(prompts.back(), dateRefused ? kNotWritten : kWritten);
+        EXPECT_EQ(clockOf(emulator)[3], 13); // the time went in both cases
+        if (!dateRefused) {
+            EXPECT_EQ(clockOf(emulator), (std::array<uint16_t, 6>{29, 2, 2024, 13, 14, 15}));
+        }
+        EXPECT_TRUE(idle());
+        TearDown();
+    }
+}
+
+// The date text follows the PC's short-date order; each order reads back the same date.
+TEST_P(ClockWindow, OlderControllerReadsItsYearByteAsTwoThousandAndSomething) {
+    for (const char* pattern : {"dd/MM/yyyy", "M/d/yyyy", "yyyy-MM-dd"}) {
+        SCOPED_TRACE(pattern);
+        SetUp();
+        platform::setShortDatePatternOverride(QString::fromLatin1(pattern));
+        auto& emulator = controllerOnLink(0);
+        setClock(emulator, {29, 2, 2024, 13, 14, 15});
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbOK);
+
+        window->cmdReadClock->click();
+
+        EXPECT_EQ(window->dtpDate->date(), QDate(2024, 2, 29));
+        EXPECT_EQ(window->dtpTime->time(), QTime(13, 14, 15));
+        EXPECT_EQ(boxes.prompts(), std::vector<QString>{kRead});
+        platform::setShortDatePatternOverride(std::nullopt);
+        TearDown();
+    }
+}
+
+TEST_P(ClockWindow, ProtectedControllerWithAWrongPasswordKeepsItsClock) {
+    auto& emulator = controllerOnLink(0x12);
+    emulator.controller.configuration[2] = 0x02;
+    testsupport::ScriptedModals modals;
+    modals.then(devicetest::typePassword("4321"));
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbOK);
+    show(QDate(2024, 2, 29), QTime(13, 14, 15));
+
+    window->cmdSetClock->click();
+
+    EXPECT_EQ(boxes.prompts(), std::vector<QString>{QStringLiteral("Invalid password. ")});
+    EXPECT_EQ(clockOf(emulator), (std::array<uint16_t, 6>{10, 3, 2023, 8, 30, 0}));
+    for (const std::string& name : frameNames(emulator))
+        EXPECT_NE(name, "fn16");
+    EXPECT_TRUE(idle());
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, ClockWindow, testing::Values(EmulatorTransport::Pty, EmulatorTransport::Tcp));
+
+} // namespace
+
+namespace {
+
+// A daylight-saving reply: the 13 register low bytes at 4, 6, .. 28.
+Bytes dstReply(std::array<uint8_t, 13> v) {
+    Bytes r{254, 3, 26};
+    for (uint8_t b : v) {
+        r.push_back(0);
+        r.push_back(b);
+    }
+    return r;
+}
+
+TEST(DstValues, EveryValueMustHaveItsEntry) {
+    struct Case {
+        const char* name;
+        std::array<uint8_t, 13> v;
+        int16_t message; // 0: shown
+    };
+    const std::vector<Case> cases = {
+        {"a rule", {1, 4, 0, 2, 2, 0, 4, 0, 9, 3, 0, 1, 0}, 0},
+        {"off", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0},
+        {"begin week 7", {1, 7, 0, 2, 24, 0, 4, 0, 9, 3, 0, 1, 0}, 301},
+        {"week 5 has no entry", {1, 5, 0, 2, 2, 0, 4, 0, 9, 3, 0, 1, 0}, 301},
+        {"weekday 7", {1, 0, 7, 2, 2, 0, 4, 0, 9, 3, 0, 1, 0}, 302},
+        {"month 12", {1, 0, 0, 12, 2, 0, 4, 0, 9, 3, 0, 1, 0}, 303},
+        {"end hour 24", {1, 0, 0, 2, 2, 0, 4, 0, 9, 24, 0, 1, 0}, 299},
+        {"end minute 60", {1, 0, 0, 2, 2, 0, 4, 0, 9, 3, 60, 1, 0}, 300},
+        {"offset of 4 hours", {1, 0, 0, 2, 2, 0, 4, 0, 9, 3, 0, 4, 0}, 4307},
+        {"on/off value 2", {2, 0, 0, 2, 2, 0, 4, 0, 9, 3, 0, 1, 0}, 4307},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(device::invalidDstValue(dstReply(c.v)), c.message);
+    }
+    Bytes shortReply = dstReply({1, 0, 0, 2, 2, 0, 4, 0, 9, 3, 0, 1, 0});
+    shortReply.resize(28);
+    EXPECT_EQ(device::invalidDstValue(shortReply), 4307);
+}
+
+class DstWindow : public ClockWindow {
+  protected:
+    std::array<uint16_t, 13> dstOf(testsupport::ControllerEmulator& e) {
+        std::array<uint16_t, 13> v{};
+        for (int i = 0; i < 13; ++i)
+            v[std::size_t(i)] = e.controller.holdingRegisters[uint16_t(390 + i)];
+        return v;
+    }
+    void chooseRule(std::array<int, 6> lists, QTime begin, QTime end, int offHr, int offMin) {
+        window->CheckDST->setChecked(true);
+        for (int i = 0; i < 6; ++i)
+            window->ComDSTDay[i]->setCurrentIndex(lists[std::size_t(i)]);
+        window->DSTSelectByDay_Time[0]->setTime(begin);
+        window->DSTSelectByDay_Time[1]->setTime(end);
+        window->cmbDSTOffHr->setCurrentIndex(offHr);
+        window->cmbDSTOffMin->setCurrentIndex(offMin);
+    }
+};
+
+const QString kSameDates = QStringLiteral("DST Start Date and DST End Date can not be same.");
+
+TEST_P(DstWindow, SetDstWritesTheRuleOrOnlySwitchesItOff) {
+    auto& emulator = controllerOnLink(0x12);
+    for (int i = 0; i < 13; ++i)
+        emulator.controller.holdingRegisters[uint16_t(390 + i)] = uint16_t(50 + i);
+    // Begin: Last Sunday of March 02:00; end: Last Sunday of October 03:00; offset 3 h 59 min.
+    chooseRule({4, 0, 2, 4, 0, 9}, QTime(2, 0), QTime(3, 0), 3, 59);
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbOK);
+
+    window->CmdSetDst->click();
+
+    EXPECT_EQ(dstOf(emulator), (std::array<uint16_t, 13>{1, 4, 0, 2, 2, 0, 4, 0, 9, 3, 0, 3, 59}));
+    ASSERT_FALSE(boxes.prompts().empty());
+    EXPECT_EQ(boxes.prompts().back(), kWritten);
+    EXPECT_TRUE(idle());
+
+    window->CheckDST->setChecked(false);
+    boxes.clear();
+    boxes.answer(platform::vbOK);
+    window->CmdSetDst->click();
+
+    EXPECT_EQ(dstOf(emulator), (std::array<uint16_t, 13>{0, 4, 0, 2, 2, 0, 4, 0, 9, 3, 0, 3, 59}));
+    EXPECT_EQ(boxes.prompts().back(), kWritten);
+}
+
+TEST_P(DstWindow, EqualBeginAndEndDatesAreRefusedBeforeAnyRequest) {
+    auto& emulator = controllerOnLink(0x12);
+    // First Sunday of March 02:00 to First Sunday of March 03:00: the times are not compared.
+    chooseRule({0, 0, 2, 0, 0, 2}, QTime(2, 0), QTime(3, 0), 1, 0);
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbOK);
+
+    window->CmdSetDst->click();
+
+    EXPECT_EQ(boxes.prompts(), std::vector<QString>{kSameDates});
+    EXPECT_TRUE(frameNames(emulator).empty());
+    EXPECT_TRUE(idle());
+}
+
+TEST_P(DstWindow, ReadDstShowsAValidRuleAndKeepsTheControlsForAnInvalidOne) {
+    auto& emulator = controllerOnLink(0x12);
+    const std::array<uint16_t, 13> rule{1, 1, 0, 2, 2, 30, 4, 6, 9, 3, 15, 1, 30};
+    for (int i = 0; i < 13; ++i)
+        emulator.controller.holdingRegisters[uint16_t(390 + i)] = rule[std::size_t(i)];
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbOK);
+
+    window->CmdReadDst->click();
+
+    EXPECT_EQ(boxes.prompts(), std::vector<QString>{kRead});
+    EXPECT_TRUE(window->CheckDST->isChecked());
+    EXPECT_EQ(window->ComDSTDay[0]->currentText(), QStringLiteral("Second"));
+    EXPECT_EQ(window->ComDSTDay[4]->currentText(), QStringLiteral("Saturday"));
+    EXPECT_EQ(window->DSTSelectByDay_Time[0]->time(), QTime(2, 30));
+    EXPECT_EQ(window->DSTSelectByDay_Time[1]->time(), QTime(3, 15));
+    EXPECT_EQ(window->cmbDSTOffMin->currentText(), QStringLiteral("30"));
+
+    emulator.controller.holdingRegisters[391] = 7;
+    boxes.clear();
+    boxes.answer(platform::vbOK).answer(platform::vbOK);
+    window->CmdReadDst->click();
+
+    EXPECT_EQ(boxes.prompts(), (std::vector<QString>{QStringLiteral("DST week not valid."), kNotRead}));
+    EXPECT_EQ(window->ComDSTDay[0]->currentText(), QStringLiteral("Second"));
+    EXPECT_TRUE(idle());
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, DstWindow, testing::Values(EmulatorTransport::Pty, EmulatorTransport::Tcp));
+
+} // namespace
