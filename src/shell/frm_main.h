@@ -64,6 +64,7 @@ class frmMain : public QMainWindow, public model::MainFrameItems {
     void mnuEditUndo_Click();
     void mnuEditRedo_Click();
     void mnuSimulateWithPC_Click();
+    void mnuSimulateWithPLC_Click();
     void mnuSimulationEnd_Click();
     void mnuEditProperties_Click(int index);
     void mnuEditLevRetNonRet_Click(int index);
@@ -105,6 +106,7 @@ class frmMain : public QMainWindow, public model::MainFrameItems {
     void buildTimers();
     void connectCommands();
     void connectModelHooks();
+    void connectDeviceRunHooks();
     void connectCommLinks();
     void applyStoredPlacement();
     void storePlacement();
