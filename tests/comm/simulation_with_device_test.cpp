@@ -167,5 +167,125 @@ TEST_F(SimulationWithDevice, EachCycleReadsTheControllerScansAndWritesItsOutputs
     }
 }
 
+const QString kCommunicationFailure =
+    QStringLiteral("The communication with the device was unsuccessful because \r\n"
+                   "1. The communication cable may be faulty or not connected OR \r\n"
+                   "2. The device may not be powered ON.\r\n"
+                   "Please verify the proper connection and try again. \r\n"
+                   "\r\n"
+                   "Please also verify the MODBUS ID settings.");
+
+// A link that dies during the run: the link reports it once, the run ends, and nothing more goes out over
+// the dead link (no stop command, which would only fail and report again).
+TEST_F(SimulationWithDevice, ALinkThatFailsDuringTheRunIsReportedOnceAndNoStopIsSentOverIt) {
+    struct Case {
+        uint8_t revision;
+        std::string failingRequest;
+    } cases[] = {
+        {0x02, "inputs"},
+        {0x12, "read area 13"}, // the status poll, whose failure the run only sees through CommFailed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("revision " + std::to_string(c.revision));
+        ControllerEmulator& emulator = openController(EmulatorTransport::Pty, c.revision);
+        passes = 0;
+        plannedPasses = 100;
+        size_t requestsBeforeFailure = 0;
+        onPass = [&](int pass) {
+            if (pass != 2)
+                return;
+            emulator.setFaultAlways(Fault::Silence);
+            requestsBeforeFailure = emulator.requests().size();
+        };
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbOK);
+        runtime::SimulateWithPLC();
+
+        EXPECT_EQ(passes, 2);
+        EXPECT_EQ(boxes.prompts(), std::vector<QString>{kCommunicationFailure})
+            << "the link's own report only";
+        const std::vector<std::string> names = requestNames(emulator);
+        ASSERT_EQ(names.size(), requestsBeforeFailure + 3) << "the three attempts of the failed request";
+        for (size_t i = requestsBeforeFailure; i < names.size(); ++i)
+            EXPECT_EQ(names[i], c.failingRequest);
+        EXPECT_EQ(emulator.controller.runMode, kRunning);
+        EXPECT_FALSE(comm::linkState().CommFailed) << "the failure does not outlive the run";
+        EXPECT_FALSE(runtime::runState().DeviceSessionActive);
+        EXPECT_FALSE(runtime::runState().SimulationRunning);
+        link.reset();
+    }
+}
+
+// A request that went through but whose answer the run cannot use ends the run with the run's own
+// message; the link is alive, so the controller is still stopped.
+TEST_F(SimulationWithDevice, AnAnswerTheRunCannotUseEndsItWithItsMessageAndStopsTheController) {
+    ControllerEmulator& emulator = openController(EmulatorTransport::Pty, 0x02);
+    plannedPasses = 100;
+    onPass = [&](int pass) {
+        if (pass == 2)
+            emulator.controller.inputRegisters[0] = 2000;
+    };
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbOK).answer(platform::vbOK);
+    runtime::SimulateWithPLC();
+
+    EXPECT_EQ(passes, 2);
+    ASSERT_EQ(boxes.prompts().size(), 2u);
+    EXPECT_EQ(boxes.prompts()[1], kCommunicationFailure) << "after the analog read's own message";
+    EXPECT_EQ(emulator.controller.runMode, kStopped);
+    EXPECT_EQ(requestNames(emulator).back(), "write area 9");
+}
+
+TEST_F(SimulationWithDevice, TheControllerReportingACommunicationErrorEndsTheRun) {
+    struct Case {
+        const char* name;
+        int errorFromPass; // 0: already at the start
+        uint8_t runModeAfter;
+    } cases[] = {
+        {"at the start, before the session", 0, kRunning},
+        {"during the run", 2, kStopped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ControllerEmulator& emulator = openController(EmulatorTransport::Pty, 0x12);
+        emulator.controller.commStatus = c.errorFromPass == 0 ? 1 : 0;
+        passes = 0;
+        plannedPasses = 100;
+        onPass = [&](int pass) {
+            if (pass == c.errorFromPass)
+                emulator.controller.commStatus = 1;
+        };
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbOK);
+        runtime::SimulateWithPLC();
+
+        EXPECT_EQ(passes, c.errorFromPass);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].prompt, QStringLiteral("Communication error on device."));
+        EXPECT_EQ(boxes.shown()[0].icon(), platform::vbExclamation);
+        EXPECT_EQ(emulator.controller.runMode, c.runModeAfter);
+        EXPECT_FALSE(runtime::runState().SimulationRunning);
+        link.reset();
+    }
+}
+
+// A module the program uses but the controller has not enabled refuses the run before anything starts.
+TEST_F(SimulationWithDevice, AModuleTheControllerHasNotEnabledRefusesTheRunBeforeItsStart) {
+    ControllerEmulator& emulator = openController(EmulatorTransport::Tcp, 0x02);
+    model::program().ExpansionPresent = {1, 1, 0};
+    emulator.controller.configuration[4] = 0x01; // module A only
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbOK);
+    runtime::SimulateWithPLC();
+
+    EXPECT_EQ(boxes.prompts(),
+              std::vector<QString>{QStringLiteral("Extension module B is not selected in device.")});
+    EXPECT_EQ(passes, 0);
+    EXPECT_EQ(emulator.controller.simulationStarts, 0);
+    EXPECT_EQ(emulator.controller.runMode, kRunning);
+    EXPECT_EQ(runtime::SimulatedIOWindow(), nullptr);
+    EXPECT_FALSE(runtime::runState().SimulationRunning);
+}
+
 } // namespace
 } // namespace linktest
