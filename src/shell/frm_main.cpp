@@ -852,11 +852,14 @@ void frmMain::mnuSimulateWithPLC_Click() {
     if (!comm::ConfirmLeaveRunMode() || !comm::CheckCommPort())
         return;
     comm::LinkState& link = comm::linkState();
-    if (!comm::IdentifyDevice()) {
-        if (!comm::commSettings().EthernetMode)
-            comm::CloseCommPort();
+    const bool serial = !comm::commSettings().EthernetMode;
+    if (serial)
+        comm::OpenCommPort();
+    const bool identified = comm::IdentifyDevice();
+    if (serial)
+        comm::CloseCommPort();
+    if (!identified)
         return;
-    }
     if (!link.DeviceFirmwareText.isEmpty() && !link.DeviceFirmwareText.startsWith(u"06")) {
         comm::showNotSupportedMessage();
         return;
