@@ -52,8 +52,8 @@ class SimulationWithDevice : public LinkTest {
         scanning::prepareFreshProgram();
         model::program().ControllerModel = 1;
         // I1 drives Q1, I2 drives Q3: outputs that follow the controller's own inputs.
-        draw(0, rung({model::kCoilLevelNonRetentive, Q(1)}, I(1)));
-        draw(1, rung({model::kCoilLevelNonRetentive, Q(3)}, I(2)));
+        draw(0, rung({model::kCoilStateChange, Q(1)}, I(1)));
+        draw(1, rung({model::kCoilStateChange, Q(3)}, I(2)));
         model::windowLinks().ShowSimulatedIOWindow = [] { runtime::ShowSimulatedIOWindow(nullptr); };
         model::windowLinks().UnloadSimulatedIOWindow = [] { runtime::UnloadSimulatedIOWindow(); };
         model::windowLinks().PaintRunStates = [this] { return onePassPainted(); };

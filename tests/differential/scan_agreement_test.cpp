@@ -69,14 +69,19 @@ class ScanAgreement : public enginetest::EngineTest {
         return outputs;
     }
 
-    void expectAgreement(const std::vector<ScanInput>& script) {
+    // `lateOff`: the outputs that the PC simulation turns off one scan after the engine does.
+    void expectAgreement(const std::vector<ScanInput>& script, uint8_t lateOff = 0) {
         const std::vector<uint8_t> engine = engineOutputs(script);
         const std::vector<uint8_t> pc = pcOutputs(script);
         ASSERT_EQ(pc.size(), engine.size());
         EXPECT_GT(std::set<uint8_t>(engine.begin(), engine.end()).size(), 1u)
             << "the script must move the outputs, or agreement shows nothing";
-        for (size_t i = 0; i < pc.size(); ++i)
-            EXPECT_EQ(int(pc[i]), int(engine[i])) << "scan " << i << ", inputs " << int(script[i].inputs);
+        for (size_t i = 0; i < pc.size(); ++i) {
+            uint8_t expected = engine[i];
+            if (i > 0)
+                expected = uint8_t(expected | (engine[i - 1] & ~engine[i] & lateOff));
+            EXPECT_EQ(int(pc[i]), int(expected)) << "scan " << i << ", inputs " << int(script[i].inputs);
+        }
     }
 };
 
@@ -92,9 +97,21 @@ std::vector<ScanInput> everyInputPattern(int inputs) {
 }
 
 TEST_F(ScanAgreement, ContactsAloneAndInSeries) {
-    draw(0, rung({model::kCoilLevelNonRetentive, Q(1)}, I(1)));
-    draw(1, {I(1), lr, I(2), lr, wire, lr, {model::kCoilLevelNonRetentive, Q(2)}});
+    draw(0, rung({model::kCoilStateChange, Q(1)}, I(1)));
+    draw(1, {I(1), lr, I(2), lr, wire, lr, {model::kCoilStateChange, Q(2)}});
     expectAgreement(everyInputPattern(3));
+}
+
+// `inputs` held for `ms`, in scans 50 ms apart: the engine's time moves on in its timer's 50 ms ticks.
+std::vector<ScanInput> held(uint8_t inputs, uint32_t ms) {
+    return std::vector<ScanInput>(ms / 50, ScanInput{inputs, 50});
+}
+
+std::vector<ScanInput> joined(std::initializer_list<std::vector<ScanInput>> parts) {
+    std::vector<ScanInput> script;
+    for (const std::vector<ScanInput>& part : parts)
+        script.insert(script.end(), part.begin(), part.end());
+    return script;
 }
 
 TEST_F(ScanAgreement, SetResetAndToggleCoils) {
@@ -102,6 +119,29 @@ TEST_F(ScanAgreement, SetResetAndToggleCoils) {
     draw(1, rung({model::kCoilResetNonRetentive, Q(1)}, I(2)));
     draw(2, rung({model::kCoilStateChange, Q(2)}, I(3)));
     expectAgreement({{0x01}, {0x00}, {0x03}, {0x00}, {0x04}, {0x04}, {0x00}, {0x04}, {0x01}, {0x05}, {0x00}});
+}
+
+// Contacts of an output and of an auxiliary relay read the state their coil had after the previous scan,
+// so a chain of them moves one scan per link on both sides.
+TEST_F(ScanAgreement, OutputAndRelayContactsFeedingLaterRungs) {
+    draw(0, rung({model::kCoilStateChange, M(1)}, I(1)));
+    draw(1, rung({model::kCoilStateChange, Q(1)}, M(1)));
+    draw(2, rung({model::kCoilStateChange, Q(2)}, Q(1)));
+    expectAgreement({{0x00}, {0x01}, {0x01}, {0x00}, {0x00}, {0x01}, {0x00}});
+}
+
+// An on-delay timer of 1.0 s started by I1 and reset by I2, its contact driving Q1. Both time it out on
+// the same scan; one difference is by design: the PC's timer contact goes off in the scan after the timer
+// has returned to idle (a release of the trigger, or the reset), where the engine's goes off at once.
+TEST_F(ScanAgreement, AnOnDelayTimerAgreesButForItsContactGoingOffOneScanLaterOnThePc) {
+    draw(0, rung({model::kCoilTrigger, T(1)}, I(1)));
+    draw(1, rung({model::kCoilResetNonRetentive, T(1)}, I(2)));
+    draw(2, rung({model::kCoilStateChange, Q(1)}, T(1)));
+    model::program().TimerParams[0] = {0, 0x00, 0, 0, 0, 1, 0, 0, 0, 2, 0};
+    const std::vector<ScanInput> script =
+        joined({held(0x00, 100), held(0x01, 1500), held(0x00, 200), held(0x01, 400), held(0x00, 100),
+                held(0x01, 1200), held(0x03, 100), held(0x00, 100)});
+    expectAgreement(script, 0x01);
 }
 
 } // namespace

@@ -23,8 +23,8 @@ using namespace laddertest;
 // I1 --| |-- (Q1) and I2 --| |-- (Q2), on model 0, which has a screen.
 model::ProgramData followerProgram() {
     model::program() = testsupport::clearedProgram();
-    drawing::draw(0, drawing::rung({model::kCoilLevelNonRetentive, drawing::Q(1)}, drawing::I(1)));
-    drawing::draw(1, drawing::rung({model::kCoilLevelNonRetentive, drawing::Q(2)}, drawing::I(2)));
+    drawing::draw(0, drawing::rung({model::kCoilStateChange, drawing::Q(1)}, drawing::I(1)));
+    drawing::draw(1, drawing::rung({model::kCoilStateChange, drawing::Q(2)}, drawing::I(2)));
     return model::program();
 }
 
