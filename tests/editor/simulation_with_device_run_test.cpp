@@ -2,6 +2,7 @@
 // the emulated serial link, the run started from the menu with the run-mode question answered, the
 // controller's inputs showing in the I/O window and the ladder page, its outputs set from the program,
 // and Simulation > Stop ending the run with the controller stopped and the editor restored.
+// QUORVEL_SCREENSHOT=<file> keeps a picture of the device screen of the run in its device form.
 #include "ladder_window_fixture.h"
 
 #include "comm/link_fixture.h"
@@ -15,6 +16,8 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTimer>
+
+#include <cstdlib>
 
 namespace {
 
@@ -67,7 +70,9 @@ TEST_F(LadderInFrameTest, WithDeviceRunsOnTheControllersInputsAndOutputsUntilSto
         seen.i1Contact = ladder().Pict_contact[0]->BackColor();
         seen.coilsDuringRun = controller.coils;
         seen.stopEnabled = frame().item("mnuSimulationEnd")->isEnabled();
-        const textmsg::run_text_form* screen = textmsg::loadedTextWindow();
+        textmsg::run_text_form* screen = textmsg::loadedTextWindow();
+        if (const char* keep = std::getenv("QUORVEL_SCREENSHOT"); keep && screen)
+            screen->grab().save(QString::fromLocal8Bit(keep));
         const auto* toggle =
             screen ? screen->findChild<QPushButton*>(QStringLiteral("HideKeyWndButton")) : nullptr;
         seen.deviceForm =
