@@ -144,4 +144,19 @@ TEST_F(ScanAgreement, AnOnDelayTimerAgreesButForItsContactGoingOffOneScanLaterOn
     expectAgreement(script, 0x01);
 }
 
+// An up counter with the preset 3, counting I1's rising edges and reset by I2, its contact driving Q1.
+TEST_F(ScanAgreement, AnUpCounterReachingItsPresetAndItsReset) {
+    draw(0, rung({model::kCoilCount, C(1)}, I(1)));
+    draw(1, rung({model::kCoilResetNonRetentive, C(1)}, I(2)));
+    draw(2, rung({model::kCoilStateChange, Q(1)}, C(1)));
+    model::program().CounterParams[0] = {0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::vector<ScanInput> script;
+    for (int round = 0; round < 2; ++round) {
+        for (int pulse = 0; pulse < 4; ++pulse)
+            script.insert(script.end(), {{0x01}, {0x01}, {0x00}, {0x00}});
+        script.insert(script.end(), {{0x02}, {0x02}, {0x00}, {0x00}});
+    }
+    expectAgreement(script);
+}
+
 } // namespace
