@@ -17,6 +17,11 @@ struct DeviceSimulationLinks {
     std::function<bool()> TextWindowVisible;
     std::function<void(int key)> ZKeyButton_MouseDown;
     std::function<void(int key)> ZKeyButton_MouseUp;
+    // Shows the text-message window of a run with the device: its own keys hidden, since the controller's
+    // keys drive it.
+    std::function<void()> ShowTextWindowForDevice;
+    // The main frame's editing commands, switched off while a command to the controller is in progress.
+    std::function<void(bool enabled)> EnableMainCommands;
 };
 DeviceSimulationLinks& deviceSimulationLinks();
 

@@ -1,5 +1,7 @@
 #include "runtime/io_form.h"
 
+#include "comm/device_simulation.h"
+
 #include "comm/link_state.h"
 #include "model/app_state.h"
 #include "model/controller_models.h"
@@ -64,12 +66,23 @@ void connectWindowLinks(I_O_form* window) {
     model::WindowLinks& links = model::windowLinks();
     links.SimulatedInputBoxes = [window] { return window->checkedInputs(); };
     links.ShowOutputLamps = [] { runtime::ShowOutputLamps(); };
+    comm::DeviceSimulationLinks& device = comm::deviceSimulationLinks();
+    device.SetInputCheck = [window](int index, bool checked) {
+        if (index >= 0 && index < I_O_form::kInputs)
+            window->Check1[size_t(index)]->setChecked(checked);
+    };
+    device.SetAnalogSlider = [window](int index, int value) {
+        if (index >= 0 && index < I_O_form::kSliders)
+            window->HScroll1[size_t(index)]->setValue(value);
+    };
 }
 
 void disconnectWindowLinks() {
     model::WindowLinks& links = model::windowLinks();
     links.SimulatedInputBoxes = nullptr;
     links.ShowOutputLamps = nullptr;
+    comm::deviceSimulationLinks().SetInputCheck = nullptr;
+    comm::deviceSimulationLinks().SetAnalogSlider = nullptr;
 }
 
 } // namespace

@@ -1,5 +1,13 @@
 #include "runtime/simulation_runs.h"
 
+#include "comm/comm_settings.h"
+#include "comm/device_requests.h"
+#include "comm/device_gates.h"
+#include "comm/device_simulation.h"
+#include "comm/link.h"
+#include "model/lang_string.h"
+#include "model/program_model.h"
+
 #include "model/block_usage.h"
 #include "model/program_model.h"
 #include "model/run_time_error.h"
@@ -62,6 +70,102 @@ void copyTextCoilSources() {
 
 bool callDisplay(const std::function<bool()>& display) {
     return !display || display();
+}
+
+const QString kTitle = QStringLiteral("Quorvel Software");
+constexpr int16_t kStringDeviceCommError = 327;
+
+bool onSerialLink() {
+    return !comm::commSettings().EthernetMode;
+}
+
+// The models with a DC supply, whose analog inputs the controller reports.
+bool hasAnalogInputs(int16_t model) {
+    switch (model) {
+    case 1:
+    case 3:
+    case 6:
+    case 7:
+    case 9:
+    case 11:
+    case 13:
+    case 15:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void showCommunicationFailure() {
+    platform::MsgBox(QStringLiteral("The communication with the device was unsuccessful because \r\n"
+                                    "1. The communication cable may be faulty or not connected OR \r\n"
+                                    "2. The device may not be powered ON.\r\n"
+                                    "Please verify the proper connection and try again. \r\n"
+                                    "\r\n"
+                                    "Please also verify the MODBUS ID settings."),
+                     platform::vbExclamation, kTitle);
+}
+
+// The controller reports an error of its own communication; the run ends with the port closed.
+bool deviceReportsCommError() {
+    if (!comm::ReadDeviceCommError())
+        return false;
+    platform::MsgBox(model::GetLangString(kStringDeviceCommError), platform::vbExclamation, kTitle);
+    if (onSerialLink())
+        comm::CloseCommPort();
+    return true;
+}
+
+enum class DeviceCycle { Next, End, ExchangeFailed };
+
+// One cycle of a run with the device: yield, status, inputs, analog values, scan, outputs, displays.
+DeviceCycle runDeviceCycle(bool pollStatus) {
+    RunState& run = runState();
+    if (!run.SimulationRunning)
+        return DeviceCycle::End;
+    QCoreApplication::processEvents();
+    if (pollStatus && deviceReportsCommError())
+        return DeviceCycle::End;
+    // The link has already told the user; CommFailed stays set until the run has ended, so that the end
+    // sends no stop over the link that just failed.
+    if (comm::linkState().CommFailed)
+        return DeviceCycle::End;
+    if (!comm::ReadDeviceInputs())
+        return DeviceCycle::ExchangeFailed;
+    if (hasAnalogInputs(model::program().ControllerModel) && !comm::ReadDeviceAnalogInputs())
+        return DeviceCycle::ExchangeFailed;
+    const int16_t scan = SimulationScan(ScanMode::InputsAsWritten);
+    if (scan == 1)
+        return DeviceCycle::End;
+    if (scan != 2)
+        return DeviceCycle::Next;
+    if (!comm::WriteForcedInputs())
+        return DeviceCycle::ExchangeFailed;
+    if (!callDisplay(model::windowLinks().PaintRunStates) || !RefreshRunDialogs())
+        return DeviceCycle::ExchangeFailed;
+    return DeviceCycle::Next;
+}
+
+bool startDeviceSession() {
+    return comm::CheckExtensionModules() && EnterRunView() && comm::BeginDeviceSimulation();
+}
+
+void runDeviceLoop(bool pollStatus) {
+    for (;;) {
+        const DeviceCycle cycle = runDeviceCycle(pollStatus);
+        if (cycle == DeviceCycle::Next)
+            continue;
+        const comm::LinkState& link = comm::linkState();
+        if (cycle == DeviceCycle::ExchangeFailed && !link.CommFailed && !link.CommAbortFlag)
+            showCommunicationFailure();
+        return;
+    }
+}
+
+// The end of a device run; a failure the link reported is forgotten only once the end is done.
+void endDeviceRun() {
+    EndSimulation();
+    comm::linkState().CommFailed = false;
 }
 
 } // namespace
@@ -134,12 +238,48 @@ void SimulateWithPC() {
     }
 }
 
-// A run with a controller would also close its port and stop the controller here; the PC run never
-// opens such a session.
+void SimulateWithPLC() {
+    RunState& run = runState();
+    try {
+        run.SimulationRunning = true;
+        comm::linkState().CommAbortFlag = false;
+        if (!startDeviceSession()) {
+            EndSimulation();
+            return;
+        }
+        const bool pollStatus = comm::IsDeviceRevisionAbove2();
+        if (pollStatus && deviceReportsCommError()) {
+            endDeviceRun();
+            return;
+        }
+        run.DeviceSessionActive = true;
+        if (onSerialLink() && !comm::OpenCommPort()) {
+            run.DeviceSessionActive = false;
+            EndSimulation();
+            return;
+        }
+        if (const auto& show = comm::deviceSimulationLinks().ShowTextWindowForDevice)
+            show();
+        focusLadderWindow();
+        run.SimulatingWithDevice = true;
+        runDeviceLoop(pollStatus);
+        endDeviceRun();
+    } catch (const model::RunTimeError& error) {
+        platform::MsgBox(error.description(), platform::vbCritical);
+        endDeviceRun();
+    }
+}
+
 void EndSimulation() {
     RunState& run = runState();
     model::WindowLinks& windows = model::windowLinks();
     run.SimulatingWithDevice = false;
+    if (run.DeviceSessionActive) {
+        if (onSerialLink())
+            comm::CloseCommPort();
+        if (!comm::linkState().CommFailed)
+            comm::StopDevice();
+    }
     run.SimulationRunning = false;
     run.DeviceSessionActive = false;
     model::callIfConnected(windows.UnloadSimulatedIOWindow);

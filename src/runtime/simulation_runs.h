@@ -2,7 +2,9 @@
 // A simulation run on the PC: the common start (compile gate, windows of the run, start state, presets,
 // compile), the loop of yield, scan and display refresh that goes on inside the handler of the command
 // that started it until Simulation > Stop clears SimulationRunning, and the common end that restores the
-// editor's windows. Every path from the start back to idle passes through EndSimulation.
+// editor's windows. A run with the device reads the controller's inputs and writes its outputs every
+// cycle and leaves the controller stopped. Every path from the start back to idle passes through
+// EndSimulation.
 namespace runtime {
 
 // The common start; true when the run can begin. A refusal has shown its own message.
@@ -10,6 +12,10 @@ bool EnterRunView();
 
 // Simulation > With PC: the run with the simulated-I/O window's inputs; returns when it has ended.
 void SimulateWithPC();
+
+// Simulation > With Device: the run with a connected controller's inputs and outputs; returns when it
+// has ended.
+void SimulateWithPLC();
 
 // One pass of the PC run loop after its yield: scan, paint the page, refresh the open dialogs. False
 // when one of them failed and the run must end.
@@ -19,7 +25,8 @@ bool RunOnePass();
 // refresh failed.
 bool RefreshRunDialogs();
 
-// The common end; safe in any state.
+// The common end; safe in any state. After a device session it closes the port and stops the
+// controller, unless the link has just failed: a stop over a dead link would only fail again.
 void EndSimulation();
 
 } // namespace runtime

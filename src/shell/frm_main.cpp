@@ -7,6 +7,8 @@
 #include "comm/crc_tables.h"
 #include "comm/device_gates.h"
 #include "comm/device_operation_links.h"
+#include "comm/device_identification.h"
+#include "comm/device_simulation.h"
 #include "comm/link.h"
 #include "comm/link_check.h"
 #include "comm/link_state.h"
@@ -183,6 +185,34 @@ void frmMain::connectModelHooks() {
         item("mnuViewTextDisplay")->setChecked(false);
         textmsg::textState().DeviceScreenChecked = false;
     };
+    connectDeviceRunHooks();
+}
+
+// A run with the device mirrors the controller's keys on the device screen, and a command to the
+// controller switches the editing commands and the Stop command off while it goes.
+void frmMain::connectDeviceRunHooks() {
+    comm::DeviceSimulationLinks& links = comm::deviceSimulationLinks();
+    links.TextWindowVisible = [] {
+        const QWidget* screen = textmsg::loadedTextWindow();
+        return screen && screen->isVisible();
+    };
+    links.ZKeyButton_MouseDown = [](int key) {
+        if (textmsg::run_text_form* screen = textmsg::loadedTextWindow())
+            screen->ZKeyButton_MouseDown(int16_t(key));
+    };
+    links.ZKeyButton_MouseUp = [](int key) {
+        if (textmsg::run_text_form* screen = textmsg::loadedTextWindow())
+            screen->ZKeyButton_MouseUp(int16_t(key));
+    };
+    links.ShowTextWindowForDevice = [] {
+        if (textmsg::run_text_form* screen = textmsg::loadedTextWindow())
+            screen->showForDeviceRun();
+    };
+    links.EnableMainCommands = [this](bool enabled) {
+        editor_menus::EnableMainCommands(enabled);
+        item("mnuSimulationEnd")->setEnabled(false);
+        toolbarButton("SimulationEnd")->setEnabled(false);
+    };
 }
 
 // The device screen of a run: loaded hidden and its View item checked on the models with a screen; the
@@ -213,6 +243,7 @@ frmMain::~frmMain() {
     links.ShowDeviceScreen = nullptr;
     links.ShowTextMessages = nullptr;
     links.UnloadDeviceScreen = nullptr;
+    comm::deviceSimulationLinks() = comm::DeviceSimulationLinks{};
     comm::linkCheckLinks().ShowCommSettings = nullptr;
     comm::commSettingsLinks().WriteConfigFile = nullptr;
     comm::deviceOperationLinks() = comm::DeviceOperationLinks{};
@@ -527,6 +558,7 @@ void frmMain::connectCommands() {
     connect(item(QStringLiteral("mnuConfigDeviceUtilities")), &QAction::triggered, this,
             [this] { device::ShowDeviceUtilities(this); });
     on("mnuSimulateWithPC", &frmMain::mnuSimulateWithPC_Click);
+    on("mnuSimulateWithPLC", &frmMain::mnuSimulateWithPLC_Click);
     on("mnuSimulationEnd", &frmMain::mnuSimulationEnd_Click);
     on("mnuFilePrintShort", &frmMain::mnuFilePrintShort_Click);
     on("mnuFilePrintDetail", &frmMain::mnuFilePrintDetail_Click);
@@ -881,6 +913,35 @@ void frmMain::mnuSimulateWithPC_Click() {
     editor::UpdateUndoRedoCommands(false);
     editor_menus::EnableMainCommands(false);
     runtime::SimulateWithPC();
+    editor::UpdateUndoRedoCommands(true);
+    editor_menus::EnableMainCommands(true);
+}
+
+// The controller must be reachable, identified and running a firmware this program speaks with before
+// the run starts; the run then goes on inside this handler like the PC run.
+void frmMain::mnuSimulateWithPLC_Click() {
+    if (!comm::ConfirmLeaveRunMode() || !comm::CheckCommPort())
+        return;
+    comm::LinkState& link = comm::linkState();
+    const bool serial = !comm::commSettings().EthernetMode;
+    if (serial)
+        comm::OpenCommPort();
+    const bool identified = comm::IdentifyDevice();
+    if (serial)
+        comm::CloseCommPort();
+    if (!identified)
+        return;
+    if (!link.DeviceFirmwareText.isEmpty() && !link.DeviceFirmwareText.startsWith(u"06")) {
+        comm::showNotSupportedMessage();
+        return;
+    }
+    if (link.CommFailed) {
+        link.CommFailed = false;
+        return;
+    }
+    editor::UpdateUndoRedoCommands(false);
+    editor_menus::EnableMainCommands(false);
+    runtime::SimulateWithPLC();
     editor::UpdateUndoRedoCommands(true);
     editor_menus::EnableMainCommands(true);
 }

@@ -64,6 +64,7 @@ class frmMain : public QMainWindow, public model::MainFrameItems {
     void mnuEditUndo_Click();
     void mnuEditRedo_Click();
     void mnuSimulateWithPC_Click();
+    void mnuSimulateWithPLC_Click();
     void mnuSimulationEnd_Click();
     void mnuTransferProg_Click();
     void mnuEditProperties_Click(int index);
@@ -111,6 +112,7 @@ class frmMain : public QMainWindow, public model::MainFrameItems {
     void connectCommands();
     void connectClipboardFindAndSend();
     void connectModelHooks();
+    void connectDeviceRunHooks();
     void connectCommLinks();
     void connectDeviceLinks();
     void applyStoredPlacement();

@@ -262,6 +262,15 @@ void run_text_form::MirrorDeviceKeys(uint8_t keyBits) {
     }
 }
 
+void run_text_form::showForDeviceRun() {
+    const platform::TwipsRect r = platform::geometryTwips(*this);
+    platform::setGeometryTwips(*this, r.left, r.top, platform::geometryTwips(*Line6).left + 2, r.height);
+    HideKeyWndButton->setText(QStringLiteral(">>"));
+    HideKeyWndButton->setEnabled(false);
+    chkVirtualKeyboard->hide();
+    show();
+}
+
 void run_text_form::endRunFromKeyboard() {
     comm::linkState().CommAbortFlag = true;
     runtime::runState().SimulationRunning = false;

@@ -63,6 +63,9 @@ class run_text_form : public QDialog {
     // The controller's key byte of one exchange during a run with a connected controller: only the bits
     // that changed since the last exchange press or release their buttons.
     void MirrorDeviceKeys(uint8_t keyBits);
+    // Shows the window of a run with a connected controller: narrowed to the display, since the
+    // controller's own keys press the window's keys, and its toggle button shut.
+    void showForDeviceRun();
 
     // What a test and the scan read of the window.
     bool runMode() const { return runMode_; }
