@@ -9,6 +9,7 @@
 #include "model/model_ui.h"
 #include "model/palette_state.h"
 #include "model/program_model.h"
+#include "model/text_helpers.h"
 #include "model/window_links.h"
 #include "platform/forms.h"
 #include "platform/string_table.h"
@@ -568,8 +569,17 @@ void Form2::Text1_Change(int16_t Index) {
     const std::span<QString> comments =
         editor_menus::commentArrayOfKey(editor_menus::PaletteKey(), model::program().Comments);
     const std::size_t element = std::size_t(editor_menus::shownPageFirstElement() + Index);
+    QLineEdit& box = *Text1[std::size_t(Index)];
+    const QString kept = model::WithoutControlCharacters(box.text());
+    if (kept != box.text()) {
+        // A pasted line break or tab would break the comment's line in the program file.
+        const int cursor = std::min(box.cursorPosition(), int(kept.size()));
+        const QSignalBlocker quiet(box);
+        box.setText(kept);
+        box.setCursorPosition(cursor);
+    }
     if (element < comments.size())
-        comments[element] = Text1[std::size_t(Index)]->text();
+        comments[element] = kept;
     model::callIfConnected(model::windowLinks().RefreshCommentLabels);
 }
 

@@ -12,6 +12,7 @@
 #include "editor/editor_state.h"
 #include "editor/model_dialog.h"
 #include "editor/program_open_save.h"
+#include "editor_menus/all_comments_dialog.h"
 #include "editor_menus/command_states.h"
 #include "editor_menus/popup_menus.h"
 #include "firmware/update_firmware_window.h"
@@ -480,6 +481,10 @@ void frmMain::connectCommands() {
     on("mnuEditRedo", &frmMain::mnuEditRedo_Click);
     connect(item(QStringLiteral("mnuConfigModel")), &QAction::triggered, this, [this] {
         config_form dialog(this);
+        platform::showModal(dialog);
+    });
+    connect(item(QStringLiteral("mnuViewComments")), &QAction::triggered, this, [this] {
+        frmAllComments dialog(this);
         platform::showModal(dialog);
     });
     on("mnuSimulateWithPC", &frmMain::mnuSimulateWithPC_Click);
