@@ -93,6 +93,13 @@ constexpr std::array<std::array<const char*, 2>, 3> kModuleTabs = {{
     {"Input L", "Output W"},
 }};
 
+// The comment column fills what the name column and the scroll bar leave of the grid. It is reckoned from
+// the grid's own size, which is final from the load on, while the viewport is laid out only when shown.
+int commentColumnWidth(const QTableWidget& grid) {
+    return grid.width() - 2 * grid.frameWidth() - grid.verticalScrollBar()->sizeHint().width() -
+           grid.columnWidth(0);
+}
+
 QTableWidgetItem* nameCell(const QString& text) {
     auto* cell = new QTableWidgetItem(text);
     // Only the comment column takes the current cell: the names are the grid's fixed column.
@@ -165,7 +172,8 @@ void frmAllComments::buildGrid() {
     connect(grdComment->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { grdComment_Scroll(); });
 
-    txtComment = new QLineEdit(this);
+    // The box lives in the grid's viewport, so that it sits over the cell whatever the header's height.
+    txtComment = new QLineEdit(grdComment->viewport());
     txtComment->setObjectName(QStringLiteral("txtComment"));
     txtComment->setMaxLength(kCommentLength);
     txtComment->hide();
@@ -308,7 +316,7 @@ bool frmAllComments::isCommentCell(int row, int column) const {
 }
 
 void frmAllComments::grdComment_EnterCell() {
-    grdComment->setColumnWidth(1, grdComment->viewport()->width() - grdComment->columnWidth(0));
+    grdComment->setColumnWidth(1, commentColumnWidth(*grdComment));
     txtComment->hide();
     const int row = grdComment->currentRow();
     const int column = grdComment->currentColumn();
@@ -318,8 +326,7 @@ void frmAllComments::grdComment_EnterCell() {
     if (!cell)
         return;
     grdComment->scrollToItem(cell);
-    const QRect place = grdComment->visualItemRect(cell);
-    txtComment->setGeometry(QRect(grdComment->viewport()->mapTo(this, place.topLeft()), place.size()));
+    txtComment->setGeometry(grdComment->visualItemRect(cell));
     {
         // Putting the cell's text into the box is no edit.
         const QSignalBlocker quiet(txtComment);

@@ -217,8 +217,8 @@ TEST_F(AllComments, ScrollingHidesTheBoxAndAClickBringsItBack) {
     goToRow(30);
     EXPECT_TRUE(dialog->txtComment->isVisible());
     const QRect place = dialog->grdComment->visualItemRect(dialog->grdComment->item(30, 1));
-    EXPECT_EQ(dialog->txtComment->geometry().topLeft(),
-              dialog->grdComment->viewport()->mapTo(dialog.get(), place.topLeft()));
+    EXPECT_EQ(dialog->txtComment->geometry(), place);
+    EXPECT_GT(place.width(), 300) << "the comment column fills the grid";
 }
 
 class AllCommentsInFrame : public laddertest::LadderInFrameTest {};
