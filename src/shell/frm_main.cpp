@@ -47,6 +47,7 @@
 #include "print/print_state.h"
 #include "print/short_print.h"
 #include "runtime/io_form.h"
+#include "runtime/palette_check_marks.h"
 #include "runtime/program_check.h"
 #include "runtime/program_reset.h"
 #include "runtime/run_state.h"
@@ -734,6 +735,7 @@ bool frmMain::Form_QueryUnload() {
 
 void frmMain::Form_Unload() {
     unloaded_ = true;
+    model::callIfConnected(model::windowLinks().UnloadPalette);
     editor::ResetUndoHistory();
     if (!isMinimized())
         storePlacement();
@@ -773,6 +775,9 @@ void frmMain::mnuFileNew_Click() {
     model::callIfConnected(windows.RefreshLadderPage, true);
     model::callIfConnected(windows.SetVScroll1, 0);
     runtime::CheckProgram();
+    // The palette was reset while the old program stood: it now shows the new one's modules and marks.
+    model::callIfConnected(windows.Form2_Activate);
+    runtime::RefreshPaletteCheckMarks();
     p.ProgramFileName = QStringLiteral("Untitled.h53");
     p.ProgramFilePath.clear();
     setCaptionForProgram();
