@@ -5,11 +5,14 @@
 #include "editor/ladder_window.h"
 #include "editor_menus/palette_filling.h"
 #include "model/app_state.h"
+#include "model/form_translation.h"
 #include "model/main_frame.h"
 #include "model/model_ui.h"
 #include "model/palette_state.h"
 #include "model/program_model.h"
+#include "model/text_helpers.h"
 #include "model/window_links.h"
+#include "platform/form_scaling.h"
 #include "platform/forms.h"
 #include "platform/string_table.h"
 #include "runtime/palette_check_marks.h"
@@ -58,6 +61,9 @@ constexpr FamilyButton kFamilyButtons[] = {
     {"Hour Meter", 4303, "Hour Meter", model::kHourMetersFamily, 21, 0},
 };
 constexpr int kPaletteHelpId = 30;
+constexpr double kToolbarWidth = 600;
+// The width at which the ladder window shows its whole page and keeps it.
+constexpr double kFullLadderWidth = 15250;
 
 QString languageString(int id) {
     return platform::lookupString(id + model::appState().LanguageOffset).value_or(QString());
@@ -118,6 +124,60 @@ QPixmap drawCheck() {
     painter.setPen(QPen(QColor(0, 128, 0), 2.5));
     painter.drawPolyline(QPolygonF({QPointF(3, 8), QPointF(7, 12), QPointF(13, 3)}));
     return pixmap;
+}
+
+// ImageList2's "Properties" pointer over the row labels: an arrow with a small sheet of properties.
+QCursor drawPropertiesPointer() {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::white);
+    painter.setPen(Qt::black);
+    painter.drawPolygon(QPolygonF({QPointF(1, 1), QPointF(1, 17), QPointF(5, 13), QPointF(8, 20),
+                                   QPointF(10, 19), QPointF(7, 12), QPointF(12, 12)}));
+    painter.drawRect(QRectF(14, 14, 14, 16));
+    for (int line = 0; line < 4; ++line)
+        painter.drawLine(QPointF(17, 18 + 3 * line), QPointF(25, 18 + 3 * line));
+    return QCursor(pixmap, 1, 1);
+}
+
+// The element code's family button, or nothing for a code of no family.
+const char* familyKeyOfElement(int16_t code) {
+    struct Range {
+        int16_t first, last;
+        const char* key;
+    };
+    static constexpr Range ranges[] = {
+        {65, 65, "Analog Functions"},
+        {91, 91, "Analog Functions"},
+        {67, 67, "Counters"},
+        {93, 93, "Counters"},
+        {72, 72, "Hour Meter"},
+        {98, 98, "Hour Meter"},
+        {73, 76, "Inputs"},
+        {99, 102, "Inputs"},
+        {77, 77, "Auxilury Relay"},
+        {103, 103, "Auxilury Relay"},
+        {80, 80, "Compare Counters"},
+        {106, 106, "Compare Counters"},
+        {81, 81, "Relay Outputs"},
+        {85, 87, "Relay Outputs"},
+        {107, 107, "Relay Outputs"},
+        {111, 113, "Relay Outputs"},
+        {84, 84, "Timers"},
+        {110, 110, "Timers"},
+        {88, 88, "Text Display"},
+        {114, 114, "Text Display"},
+        {90, 90, "Z Keys"},
+        {116, 116, "Z Keys"},
+        {146, 146, "Real Time Clock"},
+        {156, 156, "Real Time Clock"},
+    };
+    for (const Range& range : ranges)
+        if (code >= range.first && code <= range.last)
+            return range.key;
+    return nullptr;
 }
 
 QPixmap drawModule(const QString& text) {
@@ -224,6 +284,7 @@ Form2::~Form2() {
     links.GetPressedPaletteButton = nullptr;
     links.PressPaletteButton = nullptr;
     links.ShowPaletteCheckMarks = nullptr;
+    links.UnloadPalette = nullptr;
     links.Palette = nullptr;
     links.PaletteKey = nullptr;
     links.SetPaletteCommentBox = nullptr;
@@ -279,6 +340,8 @@ void Form2::buildModulePicker() {
         picture->setAlignment(Qt::AlignCenter);
         picture->setCursor(Qt::PointingHandCursor);
         picture->setToolTip(QString::number(i == 0 ? 4191 : 4044));
+        // A picture box: its tool tip carries the id, it has no caption to translate.
+        platform::setControlTypeName(*picture, QStringLiteral("PictureBox"));
         connect(picture, &editor_menus::PaletteBox::Click, this, [this, i] { Picture5_Click(int16_t(i)); });
         Picture5[std::size_t(i)] = picture;
     }
@@ -308,16 +371,19 @@ void Form2::buildRows() {
     Picture8 = placed<QFrame>(picDetailControls, QStringLiteral("Picture8"), 80, 1770, 2280, 4152);
     Label2 = placed<QLabel>(Picture8, QStringLiteral("Label2"), 0, 0, 2280, 255);
     Label2->setText(QStringLiteral("4040"));
+    platform::setTag(*Label2, QStringLiteral("4040"));
     Label2->setAlignment(Qt::AlignCenter);
     Label2->setAutoFillBackground(true);
     QPalette header = Label2->palette();
     header.setColor(QPalette::Window, editor::colourOfWord(0x000080));
     header.setColor(QPalette::WindowText, Qt::white);
     Label2->setPalette(header);
+    const QCursor propertiesPointer = drawPropertiesPointer();
     for (int i = 0; i < kRows; ++i) {
         const double top = 240 + 240 * i;
         CheckMark[std::size_t(i)] = placed<QLabel>(Picture8, indexed("CheckMark", i), -30, top, 375, 255);
         auto* row = placed<editor_menus::PaletteBox>(Picture8, indexed("Picture2", i), 315, top, 1970, 255);
+        platform::setControlTypeName(*row, QStringLiteral("PictureBox"));
         auto* label = placed<editor_menus::PaletteBox>(row, indexed("lblElement", i), 60, 0, 432, 312);
         label->setAutoFillBackground(false);
         QFont bold(QStringLiteral("Times New Roman"));
@@ -327,9 +393,9 @@ void Form2::buildRows() {
         QPalette ink = label->palette();
         ink.setColor(QPalette::WindowText, editor::colourOfWord(0x0040C0));
         label->setPalette(ink);
+        label->setCursor(propertiesPointer);
         auto* box = placed<QLineEdit>(row, indexed("Text1", i), 540, -30, 1400, 285);
         box->setMaxLength(50);
-        box->setContextMenuPolicy(Qt::NoContextMenu);
         box->installEventFilter(this);
         connect(row, &editor_menus::PaletteBox::Click, this, [this, i] { p3_common(int16_t(i)); });
         connect(label, &editor_menus::PaletteBox::Click, this, [this, i] { p3_common(int16_t(i)); });
@@ -343,9 +409,12 @@ void Form2::buildRows() {
 void Form2::buildPanelFoot() {
     Command1 = placed<QPushButton>(picDetailControls, QStringLiteral("Command1"), 480, 6120, 1725, 510);
     Command1->setText(QStringLiteral("4026"));
+    platform::setTag(*Command1, QStringLiteral("4026"));
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     picNote = placed<QLabel>(picDetailControls, QStringLiteral("picNote"), 120, 7080, 480, 480);
     picNote->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
+    // A picture box sized to its icon: the DPI scaling gives it its own size back.
+    platform::setControlTypeName(*picNote, QStringLiteral("PictureBox"));
     lblNote = placed<QLabel>(picDetailControls, QStringLiteral("lblNote"), 80, 7680, 2280, 1245);
     lblNote->setWordWrap(true);
     Label7 = placed<QLabel>(picDetailControls, QStringLiteral("Label7"), 60, 30, 2295, 255);
@@ -382,6 +451,7 @@ void Form2::connectLinks() {
         toolBarIOFunction_ButtonClick(pressed);
     };
     links.ShowPaletteCheckMarks = [this] { ShowCheckMarks(); };
+    links.UnloadPalette = [this] { UnloadWithFrame(); };
     links.PaletteKey = [] { return editor_menus::PaletteKey(); };
     links.SetPaletteCommentBox = [this](int box, const QString& text) {
         if (box >= 0 && box < kRows)
@@ -424,22 +494,21 @@ void Form2::connectModelLinks() {
     links.SetPaletteModelLabel = [this](const QString& text) { Label7->setText(text); };
 }
 
-void Form2::translate() {
-    for (QAction* button : Buttons)
-        if (bool numbered = false; button->toolTip().toInt(&numbered), numbered)
-            button->setToolTip(languageString(button->toolTip().toInt()));
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{Picture5[0], Picture5[1], Picture5[2], Picture5[3]})
-        control->setToolTip(languageString(control->toolTip().toInt()));
-    Label2->setText(languageString(Label2->text().toInt()));
-    Command1->setText(languageString(Command1->text().toInt()));
-}
-
 void Form2::Form_Load() {
-    translate();
+    model::TranslateForm(*this);
+    DisableDefaultContexMenu();
     HelpContextID = kPaletteHelpId;
     platform::setGeometryTwips(*outerWindow(this), frameClientWidthTwips() - 600, 0, 720,
                                std::max(480.0, frameHeightTwips() - 1300));
+    platform::ScaleFormForDpi(*this);
+    platform::RestorePictureBoxScale(*picNote);
+    const QSize labelSize = lblElement[0]->size();
+    for (editor_menus::PaletteBox* label : lblElement) {
+        QFont font = label->font();
+        font.setPointSize(8);
+        label->setFont(font);
+        label->resize(labelSize);
+    }
     ShowDetails(false);
     setButtonKey(buttonByKey(QStringLiteral("Hide")), QStringLiteral("Show"));
     checkFunctionToolbox(true);
@@ -539,6 +608,77 @@ void Form2::ShowDetails(bool bDetail) {
         platform::setGeometryTwips(window, clientWidth - 600, 0, 720, height);
     }
     picDetailControls->setVisible(bDetail);
+    Form_Resize();
+}
+
+void Form2::Form_Resize() {
+    QWidget& window = *outerWindow(this);
+    if (!window.isVisible())
+        return;
+    const platform::TwipsRect at = platform::geometryTwips(window);
+    platform::TwipsRect kept = at;
+    kept.height = std::max(kept.height, 480.0);
+    if (kept.width < 480)
+        kept.width = kToolbarWidth;
+    if (kept.width < 700) {
+        kept.width = 720;
+        kept.left = frameClientWidthTwips() - kToolbarWidth;
+    }
+    if (kept.left != at.left || kept.width != at.width || kept.height != at.height)
+        platform::setGeometryTwips(window, kept.left, kept.top, kept.width, kept.height);
+    if (resizing_)
+        return;
+    resizing_ = true;
+    fitLadderWindowBeside(kept.left);
+    resizing_ = false;
+}
+
+// On a screen too narrow for the whole ladder page, the ladder window ends where the palette begins.
+void Form2::fitLadderWindowBeside(double paletteLeft) {
+    Form1* ladder = editor::LadderWindow();
+    if (!model::MainWindowReady() || !ladder)
+        return;
+    QWidget& ladderWindow = *outerWindow(ladder);
+    const platform::TwipsRect at = platform::geometryTwips(ladderWindow);
+    if (at.width < kFullLadderWidth && ladderWindow.isVisible())
+        platform::setGeometryTwips(ladderWindow, 0, 0, paletteLeft, at.height);
+}
+
+void Form2::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void Form2::SelectFunctionTool(int16_t ToolElement) {
+    const char* key = familyKeyOfElement(ToolElement);
+    if (!key)
+        return;
+    QAction* button = buttonByKey(QString::fromLatin1(key));
+    if (!button)
+        return;
+    button->setChecked(true);
+    SelectFamilyByKey(QString::fromLatin1(key));
+}
+
+// The comment boxes offer no context menu of their own, so that their right button stays free.
+void Form2::DisableDefaultContexMenu() {
+    for (QLineEdit* box : Text1)
+        box->setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+void Form2::EnableDefaultContexMenu() {
+    for (QLineEdit* box : Text1)
+        box->setContextMenuPolicy(Qt::DefaultContextMenu);
+}
+
+void Form2::Form_Unload() {
+    EnableDefaultContexMenu();
+    checkFunctionToolbox(false);
+}
+
+void Form2::UnloadWithFrame() {
+    unloading_ = true;
+    outerWindow(this)->close();
 }
 
 void Form2::OpenToolBar() {
@@ -568,8 +708,17 @@ void Form2::Text1_Change(int16_t Index) {
     const std::span<QString> comments =
         editor_menus::commentArrayOfKey(editor_menus::PaletteKey(), model::program().Comments);
     const std::size_t element = std::size_t(editor_menus::shownPageFirstElement() + Index);
+    QLineEdit& box = *Text1[std::size_t(Index)];
+    const QString kept = model::WithoutControlCharacters(box.text());
+    if (kept != box.text()) {
+        // A pasted line break or tab would break the comment's line in the program file.
+        const int cursor = std::min(box.cursorPosition(), int(kept.size()));
+        const QSignalBlocker quiet(box);
+        box.setText(kept);
+        box.setCursorPosition(cursor);
+    }
     if (element < comments.size())
-        comments[element] = Text1[std::size_t(Index)]->text();
+        comments[element] = kept;
     model::callIfConnected(model::windowLinks().RefreshCommentLabels);
 }
 
@@ -655,7 +804,13 @@ void Form2::hideAndWidenLadder() {
                                platform::pixelsToTwips(window->width()) + at.width - 120, at.height);
 }
 
+// The close box and a close from code only hide the palette; the frame's closing unloads it.
 void Form2::closeEvent(QCloseEvent* event) {
+    if (unloading_) {
+        Form_Unload();
+        event->accept();
+        return;
+    }
     event->ignore();
     hideAndWidenLadder();
 }

@@ -14,6 +14,7 @@
 class QAction;
 class QActionGroup;
 class QCloseEvent;
+class QResizeEvent;
 class QFrame;
 class QLineEdit;
 class QPushButton;
@@ -82,6 +83,16 @@ class Form2 : public QWidget {
     void p5_common(int16_t Index);
     void toolBarIOFunction_ButtonClick(QAction* Button);
     void ShowDetails(bool bDetail);
+    // Keeps the window within its size limits and the ladder window beside it.
+    void Form_Resize();
+    // Presses the family button of an element code and shows that family; the module and the detail panel
+    // stay as they are.
+    void SelectFunctionTool(int16_t ToolElement);
+    void DisableDefaultContexMenu();
+    void EnableDefaultContexMenu();
+    void Form_Unload();
+    // The frame's closing: the one close that unloads the palette instead of hiding it.
+    void UnloadWithFrame();
     void OpenToolBar();
     void Command1_Click();
     void VScroll1_Change();
@@ -101,8 +112,12 @@ class Form2 : public QWidget {
   protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
+    bool resizing_ = false;
+    bool unloading_ = false;
+    void fitLadderWindowBeside(double paletteLeft);
     void buildToolbar();
     void buildModulePicker();
     void buildRows();
@@ -112,7 +127,6 @@ class Form2 : public QWidget {
     void SelectFamilyByKey(const QString& key);
     void setButtonKey(QAction* button, const QString& key);
     void hideAndWidenLadder();
-    void translate();
 };
 
 namespace editor_menus {

@@ -76,4 +76,13 @@ bool IsValidSignedText(const QString& text) {
     return minusCount == 0 || (minusCount == 1 && lastMinus == 0);
 }
 
+QString WithoutControlCharacters(const QString& text) {
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : text)
+        if (c.category() != QChar::Other_Control)
+            kept += c;
+    return kept;
+}
+
 } // namespace model

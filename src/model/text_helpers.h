@@ -21,4 +21,8 @@ QString FormatFixedPoint(uint8_t decimals, QString& numberText);
 // counter, so one of 255 characters or more is an overflow error.
 bool IsValidSignedText(const QString& text);
 
+// An element comment as the program keeps it: without control characters (CR, LF, tab and the like),
+// which would break the comment's line in the program file and its label under the cells.
+QString WithoutControlCharacters(const QString& text);
+
 } // namespace model

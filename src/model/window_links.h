@@ -59,6 +59,8 @@ struct WindowLinks {
     std::function<void(uint8_t button)> PressPaletteButton;
     // Shows runtime::paletteCheckMarks() in the palette's CheckMark pictures.
     std::function<void()> ShowPaletteCheckMarks;
+    // The frame's unload: the palette unloads with it instead of hiding.
+    std::function<void()> UnloadPalette;
     // Grows (or with a negative amount shrinks) the errors panel and the palette when the toolbar hides.
     std::function<void(int twips)> GrowPanels;
 

@@ -6,8 +6,8 @@
 #include "comm/communication_error_dialog.h"
 #include "comm/crc_tables.h"
 #include "comm/device_gates.h"
-#include "comm/device_operation_links.h"
 #include "comm/device_identification.h"
+#include "comm/device_operation_links.h"
 #include "comm/device_simulation.h"
 #include "comm/link.h"
 #include "comm/link_check.h"
@@ -27,6 +27,7 @@
 #include "editor/model_dialog.h"
 #include "editor/program_mail.h"
 #include "editor/program_open_save.h"
+#include "editor_menus/all_comments_dialog.h"
 #include "editor_menus/command_states.h"
 #include "editor_menus/popup_menus.h"
 #include "firmware/update_firmware_window.h"
@@ -61,8 +62,10 @@
 #include "print/parameters_print.h"
 #include "print/print_state.h"
 #include "print/short_print.h"
-#include "runtime/io_form.h"
 #include "runtime/compile_gate.h"
+#include "runtime/io_form.h"
+
+#include "runtime/palette_check_marks.h"
 #include "runtime/program_check.h"
 #include "runtime/program_reset.h"
 #include "runtime/run_state.h"
@@ -557,6 +560,11 @@ void frmMain::connectCommands() {
             [this] { device::ShowClockSettings(this); });
     connect(item(QStringLiteral("mnuConfigDeviceUtilities")), &QAction::triggered, this,
             [this] { device::ShowDeviceUtilities(this); });
+
+    connect(item(QStringLiteral("mnuViewComments")), &QAction::triggered, this, [this] {
+        frmAllComments dialog(this);
+        platform::showModal(dialog);
+    });
     on("mnuSimulateWithPC", &frmMain::mnuSimulateWithPC_Click);
     on("mnuSimulateWithPLC", &frmMain::mnuSimulateWithPLC_Click);
     on("mnuSimulationEnd", &frmMain::mnuSimulationEnd_Click);
@@ -816,6 +824,7 @@ bool frmMain::Form_QueryUnload() {
 
 void frmMain::Form_Unload() {
     unloaded_ = true;
+    model::callIfConnected(model::windowLinks().UnloadPalette);
     editor::ResetUndoHistory();
     if (!isMinimized())
         storePlacement();
@@ -871,6 +880,9 @@ void frmMain::mnuFileNew_Click() {
     model::callIfConnected(windows.RefreshLadderPage, true);
     model::callIfConnected(windows.SetVScroll1, 0);
     runtime::CheckProgram();
+    // The palette was reset while the old program stood: it now shows the new one's modules and marks.
+    model::callIfConnected(windows.Form2_Activate);
+    runtime::RefreshPaletteCheckMarks();
     p.ProgramFileName = QStringLiteral("Untitled.h53");
     p.ProgramFilePath.clear();
     setCaptionForProgram();

@@ -4,6 +4,7 @@
 #include "model/app_state.h"
 #include "model/model_ui.h"
 #include "model/palette_state.h"
+#include "model/program_file.h"
 #include "model/program_model.h"
 #include "model/run_time_error.h"
 #include "model/window_links.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -269,6 +271,32 @@ TEST_F(ModelDialog, OkWritesTheChoiceAndShowsTheModel) {
         EXPECT_EQ(menuEnabled("mnuAnalog"), c.analogMenu);
         EXPECT_EQ(menuVisible("mnuViewTextDisplay"), c.deviceScreen);
         EXPECT_EQ(menuVisible("mnuViewBar3"), c.deviceScreen);
+    }
+}
+
+TEST_F(ModelDialog, TheSavedProgramCarriesTheChosenModelAndModules) {
+    const struct {
+        int row;
+        std::array<bool, 3> modules;
+        const char* modelLine;
+    } cases[] = {{1, {false, false, false}, "0  0  0  0"},
+                 {2, {true, false, true}, "1  1  0  1"},
+                 {3, {false, true, false}, "2  0  1  0"},
+                 {4, {true, true, true}, "3  1  1  1"}};
+    const QString path = testsupport::homeFolder() + QStringLiteral("/model.h53");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        openDialog(chooseWithKeys(c.row, c.modules));
+        ASSERT_TRUE(model::saveProgramFile(program(), path));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        file.readLine();
+        EXPECT_EQ(QString::fromLatin1(file.readLine()).trimmed(), QString::fromLatin1(c.modelLine))
+            << "the line after the version";
+        model::ProgramData reread;
+        ASSERT_TRUE(model::loadProgramFile(reread, path));
+        EXPECT_EQ(reread.ControllerModel, program().ControllerModel);
+        EXPECT_EQ(reread.ExpansionPresent, program().ExpansionPresent);
     }
 }
 

@@ -4,15 +4,21 @@
 #include "editor/ladder_window_fixture.h"
 #include "editor_menus/palette_filling.h"
 #include "editor_menus/palette_form.h"
+#include "model/app_state.h"
 #include "model/model_ui.h"
+#include "platform/form_scaling.h"
 #include "platform/input_codes.h"
+#include "platform/string_table.h"
 #include "runtime/palette_check_marks.h"
+#include "runtime/program_check.h"
+#include "shell/frm_main.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
 
 namespace {
@@ -354,6 +360,97 @@ TEST_F(PaletteTest, ClosingOnlyHidesThePalette) {
     EXPECT_EQ(editor_menus::PaletteWindow(), palette.get()) << "closing hides, it does not unload";
 }
 
+TEST_F(PaletteTest, TheWindowTranslatesItsOwnIdsInEveryLanguage) {
+    const struct {
+        int16_t offset;
+        const char* header;
+    } languages[] = {{model::kEnglishOffset, "Comments"},
+                     {model::kPortugueseOffset, nullptr},
+                     {model::kPolishOffset, nullptr},
+                     {model::kSpanishOffset, nullptr}};
+    for (const auto& language : languages) {
+        model::appState().LanguageOffset = language.offset;
+        auto translated = std::make_unique<Form2>();
+        translated->Form_Load();
+        auto text = [&](int id) { return platform::lookupString(id + language.offset).value_or("missing"); };
+        EXPECT_EQ(translated->Label2->text(), text(4040)) << language.offset;
+        EXPECT_EQ(translated->Command1->text(), text(4026)) << language.offset;
+        EXPECT_EQ(translated->buttonByKey("Inputs")->toolTip(), text(4189)) << language.offset;
+        EXPECT_EQ(translated->buttonByKey("Hour Meter")->toolTip(), text(4303)) << language.offset;
+        EXPECT_EQ(translated->Picture5[0]->toolTip(), text(4191)) << language.offset;
+        EXPECT_EQ(translated->Picture5[3]->toolTip(), text(4044)) << language.offset;
+        EXPECT_FALSE(translated->Picture5[0]->pixmap().isNull()) << "the picture keeps its module picture";
+        if (language.header)
+            EXPECT_EQ(translated->Label2->text(), language.header);
+    }
+    model::appState().LanguageOffset = model::kEnglishOffset;
+}
+
+TEST_F(PaletteTest, AtAnotherDpiTheControlsScaleAndTheNoteIconKeepsItsSize) {
+    platform::scaleState().ScreenDpiX = 120;
+    platform::scaleState().ScreenDpiY = 120;
+    auto scaled = std::make_unique<Form2>();
+    scaled->Form_Load();
+    EXPECT_DOUBLE_EQ(platform::geometryTwips(*scaled->Command1).width, 1725 / 1.25);
+    EXPECT_DOUBLE_EQ(platform::geometryTwips(*scaled->picNote).width, 480);
+    EXPECT_EQ(scaled->lblElement[15]->size(), scaled->lblElement[0]->size());
+    EXPECT_EQ(scaled->lblElement[7]->font().pointSize(), 8);
+}
+
+TEST_F(PaletteTest, SelectFunctionToolPressesTheFamilyOfAnElementCode) {
+    const struct {
+        int16_t code;
+        const char* key;
+        int16_t family;
+    } cases[] = {{65, "Analog Functions", model::kAnalogFamily},
+                 {93, "Counters", model::kCountersFamily},
+                 {98, "Hour Meter", model::kHourMetersFamily},
+                 {76, "Inputs", model::kInputsFamily},
+                 {102, "Inputs", model::kInputsFamily},
+                 {103, "Auxilury Relay", model::kAuxRelaysFamily},
+                 {106, "Compare Counters", model::kCompareFamily},
+                 {86, "Relay Outputs", model::kOutputsFamily},
+                 {113, "Relay Outputs", model::kOutputsFamily},
+                 {110, "Timers", model::kTimersFamily},
+                 {88, "Text Display", model::kTextMessagesFamily},
+                 {116, "Z Keys", model::kZKeysFamily},
+                 {156, "Real Time Clock", model::kTimeSwitchesFamily}};
+    palette->Picture5_Click(2);
+    for (const auto& c : cases) {
+        palette->SelectFunctionTool(c.code);
+        EXPECT_TRUE(palette->buttonByKey(c.key)->isChecked()) << c.code;
+        EXPECT_EQ(paletteState().PaletteFamily, c.family) << c.code;
+        EXPECT_EQ(paletteState().PaletteModule, 2) << "the module stays";
+    }
+    for (const int16_t noFamily : {0, 66, 82, 147, 200}) {
+        palette->SelectFunctionTool(noFamily);
+        EXPECT_EQ(paletteState().PaletteFamily, model::kTimeSwitchesFamily) << noFamily;
+    }
+}
+
+TEST_F(PaletteTest, SelectFunctionToolLeavesAClosedPanelClosed) {
+    palette->buttonByKey("Hide")->trigger();
+    ASSERT_FALSE(palette->picDetailControls->isVisibleTo(palette.get()));
+    palette->SelectFunctionTool(84);
+    EXPECT_TRUE(palette->buttonByKey("Timers")->isChecked());
+    EXPECT_FALSE(palette->picDetailControls->isVisibleTo(palette.get()));
+    EXPECT_EQ(palette->HelpContextID, 70);
+}
+
+TEST_F(PaletteTest, TheRowLabelsShowThePropertiesPointer) {
+    const QCursor pointer = palette->lblElement[3]->cursor();
+    EXPECT_EQ(pointer.shape(), Qt::BitmapCursor);
+    EXPECT_FALSE(pointer.pixmap().isNull());
+    EXPECT_EQ(palette->Picture2[3]->cursor().shape(), Qt::ArrowCursor) << "only over the label";
+}
+
+TEST_F(PaletteTest, TheCommentBoxesKeepNoControlCharacters) {
+    palette->Text1[2]->setText("pump\r\non\t");
+    EXPECT_EQ(palette->Text1[2]->text(), "pumpon");
+    EXPECT_EQ(model::program().Comments.InputCommentsI[2], "pumpon");
+    EXPECT_EQ(palette->Text1[2]->contextMenuPolicy(), Qt::NoContextMenu);
+}
+
 class PaletteInFrameTest : public laddertest::LadderInFrameTest {};
 
 TEST_F(PaletteInFrameTest, TheStartUpOpensThePaletteAndAChosenElementIsPlacedInTheCellClicked) {
@@ -395,6 +492,61 @@ TEST_F(PaletteInFrameTest, HidingThePaletteWidensTheLadderWindowByItsWidthLessAn
     EXPECT_LE(widened, ladderWidth + paletteWidth - 120);
     model::windowLinks().ShowPalette(true);
     EXPECT_TRUE(paletteWindow->isVisible());
+}
+
+TEST_F(PaletteInFrameTest, TheResizeKeepsItsLimitsAndTheLadderWindowBesideIt) {
+    ASSERT_TRUE(startWith(QString()));
+    Form2& palette = *editor_menus::PaletteWindow();
+    QWidget* paletteWindow = palette.parentWidget();
+    QWidget* ladderWindow = ladder().parentWidget();
+    const double clientWidth = platform::pixelsToTwips(frame().mdiArea->width());
+    platform::setGeometryTwips(*paletteWindow, 9000, 0, 450, 300);
+    const platform::TwipsRect kept = platform::geometryTwips(*paletteWindow);
+    EXPECT_DOUBLE_EQ(kept.width, 720);
+    EXPECT_DOUBLE_EQ(kept.height, 480);
+    EXPECT_DOUBLE_EQ(kept.left, clientWidth - 600);
+    EXPECT_DOUBLE_EQ(platform::geometryTwips(*ladderWindow).width, kept.left)
+        << "a narrow ladder window follows";
+    EXPECT_DOUBLE_EQ(platform::geometryTwips(*ladderWindow).left, 0);
+
+    ladderWindow->hide();
+    const platform::TwipsRect hidden = platform::geometryTwips(*ladderWindow);
+    platform::setGeometryTwips(*paletteWindow, 6000, 0, 450, 300);
+    EXPECT_DOUBLE_EQ(platform::geometryTwips(*ladderWindow).width, hidden.width)
+        << "a hidden ladder window stays";
+}
+
+TEST_F(PaletteInFrameTest, FileNewShowsTheClearedPaletteAtOnce) {
+    ASSERT_TRUE(startWith(QString()));
+    Form2& palette = *editor_menus::PaletteWindow();
+    model::program().ExpansionPresent = {1, 1, 1};
+    palette.Form_Activate();
+    palette.Picture5_Click(3);
+    put(0, 0, 73, 210); // I1
+    runtime::CheckProgram();
+    palette.Picture5_Click(0);
+    ASSERT_TRUE(palette.hasCheckMark(0));
+    ASSERT_TRUE(palette.Picture5[3]->isVisibleTo(&palette));
+
+    model::ProgramModified() = false;
+    frame().item("mnuFileNew")->trigger();
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_FALSE(palette.Picture5[std::size_t(i)]->isVisibleTo(&palette)) << i;
+    EXPECT_EQ(palette.Picture5[0]->BackColor(), kChosenColour);
+    EXPECT_EQ(palette.Picture5[3]->BackColor(), kRowColour);
+    EXPECT_FALSE(palette.hasCheckMark(0)) << "the mark of the old program's I1";
+    EXPECT_TRUE(palette.buttonByKey("Inputs")->isChecked());
+}
+
+TEST_F(PaletteInFrameTest, ClosingTheFrameUnloadsThePaletteAndUnchecksItsItem) {
+    ASSERT_TRUE(startWith(QString()));
+    QWidget* paletteWindow = editor_menus::PaletteWindow()->parentWidget();
+    ASSERT_TRUE(frame().item("mnuViewFuncSelector")->isChecked());
+    model::ProgramModified() = false;
+    frame().close();
+    EXPECT_FALSE(paletteWindow->isVisible());
+    EXPECT_FALSE(frame().item("mnuViewFuncSelector")->isChecked());
+    EXPECT_EQ(editor_menus::PaletteWindow()->Text1[0]->contextMenuPolicy(), Qt::DefaultContextMenu);
 }
 
 } // namespace
