@@ -78,6 +78,22 @@ std::optional<DialogOfGrid> dialogOfGrid(MonitorGrid grid) {
     return std::nullopt;
 }
 
+// The run reaches the open monitor through these links: its refresh per pass and its unload at the end.
+void connectWindowLinks() {
+    model::WindowLinks& links = model::windowLinks();
+    links.ShowRunParameters = [] {
+        run_parameters* open = RunParametersWindow();
+        return !open || open->ShowRunParameters();
+    };
+    links.UnloadRunParameters = [] { UnloadRunParameters(); };
+}
+
+void disconnectWindowLinks() {
+    model::WindowLinks& links = model::windowLinks();
+    links.ShowRunParameters = nullptr;
+    links.UnloadRunParameters = nullptr;
+}
+
 void showParametersOpen(bool open) {
     if (const auto& show = monitorFrameLinks().ShowParametersOpen)
         show(open);
@@ -101,10 +117,7 @@ void ToggleRunParameters(QWidget* owner) {
     }
     auto* window = new run_parameters(owner);
     openWindow() = window;
-    model::windowLinks().ShowRunParameters = [] {
-        run_parameters* open = RunParametersWindow();
-        return !open || open->ShowRunParameters();
-    };
+    connectWindowLinks();
     window->show();
     window->Form_Activate();
 }
@@ -138,7 +151,7 @@ run_parameters::run_parameters(QWidget* owner)
 run_parameters::~run_parameters() {
     if (runtime::openWindow() == this) {
         runtime::openWindow() = nullptr;
-        model::windowLinks().ShowRunParameters = nullptr;
+        runtime::disconnectWindowLinks();
     }
 }
 
@@ -274,7 +287,7 @@ void run_parameters::Form_Unload() {
     unloaded_ = true;
     if (runtime::openWindow() == this) {
         runtime::openWindow() = nullptr;
-        model::windowLinks().ShowRunParameters = nullptr;
+        runtime::disconnectWindowLinks();
     }
     runtime::showParametersOpen(false);
     runtime::CheckProgram();

@@ -171,7 +171,6 @@ void frmMain::connectModelHooks() {
     links.ShowEditorPanels = [this](bool visible) { showEditorPanels(visible); };
     links.ShowSimulatedIOWindow = [this] { runtime::ShowSimulatedIOWindow(this); };
     links.UnloadSimulatedIOWindow = [] { runtime::UnloadSimulatedIOWindow(); };
-    links.UnloadRunParameters = [] { runtime::UnloadRunParameters(); };
     runtime::monitorFrameLinks().ShowParametersOpen = [this](bool open) { showParametersOpen(open); };
     links.LoadDeviceScreen = [this] { loadDeviceScreen(); };
     links.ShowDeviceScreen = [] {
@@ -210,7 +209,6 @@ frmMain::~frmMain() {
     links.ShowEditorPanels = nullptr;
     links.ShowSimulatedIOWindow = nullptr;
     links.UnloadSimulatedIOWindow = nullptr;
-    links.UnloadRunParameters = nullptr;
     runtime::monitorFrameLinks().ShowParametersOpen = nullptr;
     links.LoadDeviceScreen = nullptr;
     links.ShowDeviceScreen = nullptr;
