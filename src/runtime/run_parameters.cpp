@@ -138,6 +138,9 @@ run_parameters::run_parameters(QWidget* owner)
     tabParameters = new QTabWidget(this);
     tabParameters->setObjectName(QStringLiteral("tabParameters"));
     platform::setGeometryTwips(*tabParameters, 120, 120, 9255, 4155);
+    // The six tabs share one row: narrow margins keep every caption whole without scroll buttons.
+    tabParameters->setUsesScrollButtons(false);
+    tabParameters->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
     for (int k = 0; k < runtime::kMonitorGrids; ++k)
         buildGrid(runtime::MonitorGrid(k));
     CloseButton = new QPushButton(QStringLiteral("4086"), this);

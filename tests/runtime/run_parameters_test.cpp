@@ -207,6 +207,7 @@ TEST_F(Monitor, ARunRefreshesTheSelectedGridWithLiveValues) {
 
     if (const char* file = std::getenv("QUORVEL_SCREENSHOT")) {
         monitor.tabParameters->setCurrentIndex(int(MonitorGrid::Timers));
+        ASSERT_TRUE(model::windowLinks().ShowRunParameters());
         ASSERT_TRUE(monitor.grab().save(QString::fromLocal8Bit(file)));
     }
     runtime::EndSimulation();
