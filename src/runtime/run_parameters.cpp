@@ -294,7 +294,6 @@ void run_parameters::Form_Unload() {
     }
     runtime::showParametersOpen(false);
     runtime::CheckProgram();
-    model::callIfConnected(model::windowLinks().RefreshErrorsPanel);
     hide();
     deleteLater();
 }
