@@ -19,6 +19,7 @@
 
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QtTest/QTest>
 
 #include <cstdlib>
 #include <memory>
@@ -160,6 +161,16 @@ TEST_F(Monitor, ListsEveryUsedBlockOnItsTabWithItsParameters) {
               (QStringList{"H 1", "", "", "", "123.45", "", "", "", "No", ""}));
 
     monitor.CloseButton_Click();
+    EXPECT_EQ(runtime::RunParametersWindow(), nullptr);
+    EXPECT_FALSE(menuChecked);
+}
+
+TEST_F(Monitor, EscFromAGridClosesTheWindow) {
+    run_parameters& monitor = openMonitor();
+    QTableWidget* counters = monitor.grid(MonitorGrid::Counters);
+    monitor.tabParameters->setCurrentIndex(int(MonitorGrid::Counters));
+    counters->setFocus();
+    QTest::keyClick(counters, Qt::Key_Escape);
     EXPECT_EQ(runtime::RunParametersWindow(), nullptr);
     EXPECT_FALSE(menuChecked);
 }
