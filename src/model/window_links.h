@@ -169,6 +169,8 @@ struct WindowLinks {
     std::function<void()> UnloadDeviceScreen;
     // The run-time parameter monitor's refresh of its selected tab: false when it failed.
     std::function<bool()> ShowRunParameters;
+    // Unloads the monitor at the end of a run; connected while the monitor is open.
+    std::function<void()> UnloadRunParameters;
 };
 
 WindowLinks& windowLinks();

@@ -285,6 +285,7 @@ void EndSimulation() {
     model::callIfConnected(windows.UnloadSimulatedIOWindow);
     model::callIfConnected(windows.UnloadDeviceScreen);
     model::callIfConnected(windows.UnloadAllBlockDialogs);
+    model::callIfConnected(windows.UnloadRunParameters);
     model::callIfConnected(windows.ShowEditorPanels, true);
 }
 

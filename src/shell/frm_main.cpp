@@ -64,10 +64,10 @@
 #include "print/short_print.h"
 #include "runtime/compile_gate.h"
 #include "runtime/io_form.h"
-
 #include "runtime/palette_check_marks.h"
 #include "runtime/program_check.h"
 #include "runtime/program_reset.h"
+#include "runtime/run_parameters.h"
 #include "runtime/run_state.h"
 #include "runtime/simulation_runs.h"
 #include "shell/about_form.h"
@@ -177,6 +177,7 @@ void frmMain::connectModelHooks() {
     links.ShowEditorPanels = [this](bool visible) { showEditorPanels(visible); };
     links.ShowSimulatedIOWindow = [this] { runtime::ShowSimulatedIOWindow(this); };
     links.UnloadSimulatedIOWindow = [] { runtime::UnloadSimulatedIOWindow(); };
+    runtime::monitorFrameLinks().ShowParametersOpen = [this](bool open) { showParametersOpen(open); };
     links.LoadDeviceScreen = [this] { loadDeviceScreen(); };
     links.ShowDeviceScreen = [] {
         if (QWidget* screen = textmsg::loadedTextWindow())
@@ -242,6 +243,7 @@ frmMain::~frmMain() {
     links.ShowEditorPanels = nullptr;
     links.ShowSimulatedIOWindow = nullptr;
     links.UnloadSimulatedIOWindow = nullptr;
+    runtime::monitorFrameLinks().ShowParametersOpen = nullptr;
     links.LoadDeviceScreen = nullptr;
     links.ShowDeviceScreen = nullptr;
     links.ShowTextMessages = nullptr;
@@ -587,6 +589,7 @@ void frmMain::connectCommands() {
          {std::pair{"mnuViewFuncSelector", &frmMain::mnuViewFuncSelector_Click},
           std::pair{"mnuViewErrors", &frmMain::mnuViewErrors_Click},
           std::pair{"mnuViewTextDisplay", &frmMain::mnuViewTextDisplay_Click},
+          std::pair{"mnuViewParameters", &frmMain::mnuViewParameters_Click},
           std::pair{"mnuEditPrintFooter", &frmMain::mnuEditPrintFooter_Click}}) {
         QAction* a = item(QString::fromLatin1(name));
         connect(a, &QAction::triggered, this, [this, a, handler = handler] {
@@ -1026,6 +1029,20 @@ void frmMain::mnuViewFuncSelector_Click() {
     const bool show = !toolbox->isChecked();
     toolbox->setChecked(show);
     model::callIfConnected(model::windowLinks().ShowPalette, show);
+}
+
+// The monitor opens beside a run or without one; the item and the toolbar button show whether it is open.
+void frmMain::mnuViewParameters_Click() {
+    runtime::ToggleRunParameters(this);
+}
+
+void frmMain::showParametersOpen(bool open) {
+    item("mnuViewParameters")->setChecked(open);
+    if (QAction* button = toolbarButton("Parameters")) {
+        button->setCheckable(true);
+        button->setChecked(open);
+        button->setToolTip(open ? QStringLiteral("Hide Parameters") : QStringLiteral("Show Parameters"));
+    }
 }
 
 // The device screen hides and shows beside a run; outside a run the item does nothing.

@@ -76,6 +76,7 @@ class frmMain : public QMainWindow, public model::MainFrameItems {
     void mnuViewErrors_Click();
     void mnuViewFuncSelector_Click();
     void mnuViewTextDisplay_Click();
+    void mnuViewParameters_Click();
     void mnuHelpContents_Click();
     void mnuHelpAbout_Click();
     void mnuWhatNew_Click();
@@ -123,6 +124,7 @@ class frmMain : public QMainWindow, public model::MainFrameItems {
     void showHelp(int contextId);
     void showEditorPanels(bool visible);
     void loadDeviceScreen();
+    void showParametersOpen(bool open);
 
     QAction* addItem(QMenu* parent, const QString& name, const QString& caption,
                      const QString& shortcut = {});

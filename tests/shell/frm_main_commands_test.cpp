@@ -18,6 +18,7 @@
 #include "platform/settings_store.h"
 #include "platform/string_table.h"
 #include "runtime/program_reset.h"
+#include "runtime/run_parameters.h"
 #include "runtime/run_state.h"
 #include "shell/frm_main.h"
 #include "shell/opening_form.h"
@@ -160,6 +161,25 @@ TEST_F(FrameCommands, FunctionToolboxHidesAndShowsThePalette) {
     toolbox->trigger();
     EXPECT_TRUE(toolbox->isChecked());
     EXPECT_EQ(shown, (std::vector<bool>{false, true}));
+}
+
+TEST_F(FrameCommands, ViewParametersOpensAndClosesTheMonitorFromTheItemAndTheButton) {
+    int checks = 0;
+    model::windowLinks().RefreshErrorsPanel = [&checks] { ++checks; };
+    QAction* viewItem = frame->item("mnuViewParameters");
+    QAction* button = frame->toolbarButton("Parameters");
+    viewItem->trigger();
+    ASSERT_NE(runtime::RunParametersWindow(), nullptr);
+    EXPECT_TRUE(runtime::RunParametersWindow()->isVisible());
+    EXPECT_TRUE(viewItem->isChecked());
+    EXPECT_TRUE(button->isChecked());
+    EXPECT_EQ(button->toolTip(), "Hide Parameters");
+    frame->toolbarMain_ButtonClick(QStringLiteral("Parameters"));
+    EXPECT_EQ(runtime::RunParametersWindow(), nullptr);
+    EXPECT_FALSE(viewItem->isChecked());
+    EXPECT_FALSE(button->isChecked());
+    EXPECT_EQ(button->toolTip(), "Show Parameters");
+    EXPECT_EQ(checks, 1) << "closing the monitor checks the program again";
 }
 
 TEST_F(FrameCommands, HidingTheToolbarGrowsThePanelsOnceAndShowingItShrinksThemBack) {
