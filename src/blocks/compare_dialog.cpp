@@ -2,6 +2,7 @@
 
 #include "blocks/compare_store.h"
 #include "blocks/dialog_controls.h"
+#include "blocks/ladder_use.h"
 #include "blocks/number_box.h"
 #include "model/app_identity.h"
 #include "model/block_fields.h"
@@ -148,17 +149,7 @@ void compare_form::show_compare_params() {
     Combo1->setCurrentIndex(shown.f1);
     Combo2->setCurrentIndex(shown.f2);
     Frame4->setVisible(shown.f2 == 0);
-    const auto& grid = model::program().LadderGrid;
-    const auto operand = int16_t(model::kOperandBase + b);
-    bool used = false;
-    for (int line = 0; line < model::kLadderLines && !used; ++line) {
-        for (int contact : {0, 3, 6}) {
-            const std::size_t at = std::size_t(line * model::kCellsPerLine + contact);
-            if ((grid[at] == model::kCompareP || grid[at] == model::kCompareP + model::kClosedOffset) &&
-                grid[at + 1] == operand)
-                used = true;
-        }
-    }
+    const bool used = LadderUseOf(model::kCompareP, int16_t(model::kCompareP + model::kClosedOffset), b).used;
     Check1->setChecked(used);
 }
 

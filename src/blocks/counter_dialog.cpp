@@ -2,6 +2,7 @@
 
 #include "blocks/counter_store.h"
 #include "blocks/dialog_controls.h"
+#include "blocks/ladder_use.h"
 #include "blocks/number_box.h"
 #include "model/app_identity.h"
 #include "model/block_fields.h"
@@ -227,27 +228,10 @@ void counter_form::show_counter_params() {
 }
 
 void counter_form::fillInputStatus(int c) {
-    const auto& grid = model::program().LadderGrid;
-    const auto operand = int16_t(model::kOperandBase + c);
-    int counts = 0, resets = 0, directions = 0;
-    bool used = false;
-    for (int line = 0; line < model::kLadderLines; ++line) {
-        const int start = line * model::kCellsPerLine;
-        for (int contact : {0, 3, 6}) {
-            const int16_t code = grid[std::size_t(start + contact)];
-            if ((code == model::kCounterC || code == model::kCounterC + model::kClosedOffset) &&
-                grid[std::size_t(start + contact + 1)] == operand)
-                used = true;
-        }
-        if (grid[std::size_t(start + model::kCoilCodeCell)] != model::kCounterC ||
-            grid[std::size_t(start + model::kCoilOperandCell)] != operand)
-            continue;
-        used = true;
-        const int16_t function = grid[std::size_t(start + model::kCoilFunctionCell)];
-        counts += function == model::kCoilCount;
-        resets += function == model::kCoilResetNonRetentive;
-        directions += function == model::kCoilDirection;
-    }
+    const LadderUse use = LadderUseOf(model::kCounterC, int16_t(model::kCounterC + model::kClosedOffset), c);
+    const int counts = use.coils(model::kCoilCount), resets = use.coils(model::kCoilResetNonRetentive),
+              directions = use.coils(model::kCoilDirection);
+    const bool used = use.used;
     Check1[0]->setChecked(counts != 0);
     Check1[1]->setChecked(resets != 0);
     Check1[2]->setChecked(directions != 0);

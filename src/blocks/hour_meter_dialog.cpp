@@ -2,6 +2,7 @@
 
 #include "blocks/dialog_controls.h"
 #include "blocks/hour_meter_store.h"
+#include "blocks/ladder_use.h"
 #include "blocks/number_box.h"
 #include "model/app_identity.h"
 #include "model/block_fields.h"
@@ -201,26 +202,10 @@ void HourMeterFrm::showHourMeter() {
 }
 
 void HourMeterFrm::fillInputStatus(int h) {
-    const auto& grid = model::program().LadderGrid;
-    const auto operand = int16_t(model::kOperandBase + h);
-    bool enable = false, reset = false, resetAll = false, used = false;
-    for (int line = 0; line < model::kLadderLines; ++line) {
-        const int start = line * model::kCellsPerLine;
-        for (int contact : {0, 3, 6}) {
-            const int16_t code = grid[std::size_t(start + contact)];
-            if ((code == model::kHourMeterH || code == model::kHourMeterHClosed) &&
-                grid[std::size_t(start + contact + 1)] == operand)
-                used = true;
-        }
-        if (grid[std::size_t(start + model::kCoilCodeCell)] != model::kHourMeterH ||
-            grid[std::size_t(start + model::kCoilOperandCell)] != operand)
-            continue;
-        used = true;
-        const int16_t function = grid[std::size_t(start + model::kCoilFunctionCell)];
-        enable = enable || function == model::kCoilEnable;
-        reset = reset || function == model::kCoilResetNonRetentive;
-        resetAll = resetAll || function == model::kCoilResetAll;
-    }
+    const LadderUse use = LadderUseOf(model::kHourMeterH, model::kHourMeterHClosed, h);
+    const bool enable = use.coils(model::kCoilEnable) != 0,
+               reset = use.coils(model::kCoilResetNonRetentive) != 0,
+               resetAll = use.coils(model::kCoilResetAll) != 0, used = use.used;
     Check1[0]->setChecked(enable);
     Check1[1]->setChecked(reset);
     Check1[3]->setChecked(resetAll);

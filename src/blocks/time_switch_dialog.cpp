@@ -1,6 +1,7 @@
 #include "blocks/time_switch_dialog.h"
 
 #include "blocks/dialog_controls.h"
+#include "blocks/ladder_use.h"
 #include "blocks/number_box.h"
 #include "blocks/time_switch_chart.h"
 #include "blocks/time_switch_store.h"
@@ -245,16 +246,7 @@ void frmTimeswitchBlock::LoadClockIntoForm() {
         Combo2->setCurrentIndex(shown.to);
         update_graph();
     }
-    const auto& grid = model::program().LadderGrid;
-    const auto operand = int16_t(model::kOperandBase + b);
-    bool used = false;
-    for (int line = 0; line < model::kLadderLines && !used; ++line)
-        for (int contact : {0, 3, 6}) {
-            const std::size_t at = std::size_t(line * model::kCellsPerLine + contact);
-            if ((grid[at] == model::kTimeSwitch || grid[at] == model::kTimeSwitchClosed) &&
-                grid[at + 1] == operand)
-                used = true;
-        }
+    const bool used = LadderUseOf(model::kTimeSwitch, model::kTimeSwitchClosed, b).used;
     Check1->setChecked(used);
 }
 

@@ -1,5 +1,6 @@
 #include "blocks/timer_dialog.h"
 
+#include "blocks/ladder_use.h"
 #include "blocks/number_box.h"
 #include "blocks/timer_diagrams.h"
 #include "blocks/timer_mode_texts.h"
@@ -577,26 +578,9 @@ void timer_form::LoadTimerIntoForm() {
 }
 
 void timer_form::fillInputStatus(int n) {
-    const auto& grid = model::program().LadderGrid;
-    const int16_t operand = int16_t(model::kOperandBase + n);
-    int triggers = 0, resets = 0;
-    bool used = false;
-    for (int line = 0; line < model::kLadderLines; ++line) {
-        const int start = line * model::kCellsPerLine;
-        for (int contact : {0, 3, 6}) {
-            const int16_t code = grid[std::size_t(start + contact)];
-            if ((code == model::kTimerT || code == model::kTimerT + model::kClosedOffset) &&
-                grid[std::size_t(start + contact + 1)] == operand)
-                used = true;
-        }
-        if (grid[std::size_t(start + model::kCoilCodeCell)] != model::kTimerT ||
-            grid[std::size_t(start + model::kCoilOperandCell)] != operand)
-            continue;
-        used = true;
-        const int16_t function = grid[std::size_t(start + model::kCoilFunctionCell)];
-        triggers += function == model::kCoilTrigger;
-        resets += function == model::kCoilResetNonRetentive;
-    }
+    const LadderUse use = LadderUseOf(model::kTimerT, int16_t(model::kTimerT + model::kClosedOffset), n);
+    const int triggers = use.coils(model::kCoilTrigger), resets = use.coils(model::kCoilResetNonRetentive);
+    const bool used = use.used;
     Check1[0]->setChecked(triggers != 0);
     Check1[1]->setChecked(resets != 0);
     usedCheck->setChecked(used);
