@@ -5,6 +5,7 @@
 #include "comm/comm_settings.h"
 #include "comm/communication_error_dialog.h"
 #include "comm/crc_tables.h"
+#include "comm/device_detection.h"
 #include "comm/device_gates.h"
 #include "comm/device_identification.h"
 #include "comm/device_operation_links.h"
@@ -55,6 +56,7 @@
 #include "platform/host.h"
 #include "platform/pictures.h"
 #include "platform/process.h"
+#include "platform/screen_pointer.h"
 #include "platform/settings_store.h"
 #include "platform/string_table.h"
 #include "print/comments_print.h"
@@ -932,31 +934,79 @@ void frmMain::mnuSimulateWithPC_Click() {
     editor_menus::EnableMainCommands(true);
 }
 
-// The controller must be reachable, identified and running a firmware this program speaks with before
-// the run starts; the run then goes on inside this handler like the PC run.
-void frmMain::mnuSimulateWithPLC_Click() {
-    if (!comm::ConfirmLeaveRunMode() || !comm::CheckCommPort())
-        return;
+namespace {
+
+enum class DeviceRunStart { Go, Again, End, EndRestoringCommands };
+
+// Identification and firmware check of the controller before a run with the device; on a serial link the
+// port is open only around the identification, and a port that cannot be opened leaves the decision to
+// the detection.
+bool controllerIdentifiedForRun() {
     comm::LinkState& link = comm::linkState();
     const bool serial = !comm::commSettings().EthernetMode;
-    if (serial)
-        comm::OpenCommPort();
+    if (serial && !comm::OpenCommPort())
+        return true;
     const bool identified = comm::IdentifyDevice();
     if (serial)
         comm::CloseCommPort();
     if (!identified)
-        return;
+        return false;
     if (!link.DeviceFirmwareText.isEmpty() && !link.DeviceFirmwareText.startsWith(u"06")) {
         comm::showNotSupportedMessage();
-        return;
+        return false;
+    }
+    return true;
+}
+
+// One pass of the steps before a run with the device: the run-mode question, the link check, the
+// identification and the detection, whose dialog may ask for the whole sequence again.
+DeviceRunStart prepareDeviceRun() {
+    if (!comm::ConfirmLeaveRunMode() || !comm::CheckCommPort())
+        return DeviceRunStart::End;
+    comm::LinkState& link = comm::linkState();
+    platform::showHourglass();
+    link.CommFailed = false;
+    const bool identified = controllerIdentifiedForRun();
+    platform::showNormalPointer();
+    if (!identified)
+        return DeviceRunStart::End;
+    platform::showHourglass();
+    const bool found = comm::DetectDevice();
+    link.ProbeMode = false;
+    link.ModbusIdFound = false;
+    platform::showNormalPointer();
+    if (link.RetryRequested) {
+        link.RetryRequested = false;
+        return DeviceRunStart::Again;
+    }
+    if (link.CommCancelled) {
+        link.CommCancelled = false;
+        return DeviceRunStart::End;
     }
     if (link.CommFailed) {
         link.CommFailed = false;
-        return;
+        return DeviceRunStart::EndRestoringCommands;
     }
-    editor::UpdateUndoRedoCommands(false);
-    editor_menus::EnableMainCommands(false);
-    runtime::SimulateWithPLC();
+    // No controller answered and nothing was reported: a run against nobody would only fail every cycle.
+    return found ? DeviceRunStart::Go : DeviceRunStart::End;
+}
+
+} // namespace
+
+// The controller must be reachable, identified and running a firmware this program speaks with before
+// the run starts; the run then goes on inside this handler like the PC run.
+void frmMain::mnuSimulateWithPLC_Click() {
+    editor::UnloadFindWindow();
+    DeviceRunStart start = DeviceRunStart::Again;
+    while (start == DeviceRunStart::Again)
+        start = prepareDeviceRun();
+    if (start == DeviceRunStart::End)
+        return;
+    if (start == DeviceRunStart::Go) {
+        editor::UpdateUndoRedoCommands(false);
+        editor_menus::EnableMainCommands(false);
+        runtime::SimulateWithPLC();
+    }
     editor::UpdateUndoRedoCommands(true);
     editor_menus::EnableMainCommands(true);
 }

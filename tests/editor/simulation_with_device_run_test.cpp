@@ -5,7 +5,9 @@
 // QUORVEL_SCREENSHOT=<file> keeps a picture of the device screen of the run in its device form.
 #include "ladder_window_fixture.h"
 
+#include "comm/device_operation_fixture.h"
 #include "comm/link_fixture.h"
+#include "editor/find_form.h"
 #include "editor/run_display.h"
 #include "model/program_file.h"
 #include "runtime/io_form.h"
@@ -103,6 +105,46 @@ TEST_F(LadderInFrameTest, WithDeviceRunsOnTheControllersInputsAndOutputsUntilSto
     EXPECT_FALSE(frame().item("mnuSimulationEnd")->isEnabled());
     EXPECT_TRUE(frame().item("mnuSimulateWithPLC")->isEnabled());
     EXPECT_TRUE(frame().item("mnuViewErrors")->isChecked());
+}
+
+// A controller that does not answer: the communication error dialog's Try Again runs the whole start
+// again from the run-mode question, Cancel ends it without a run, and the Find window is gone either way.
+TEST_F(LadderInFrameTest, WithDeviceAsksAgainAfterTryAgainAndStartsNoRunAfterCancel) {
+    const QString path = programPath("follower.h53");
+    ASSERT_TRUE(model::saveProgramFile(followerProgram(), path));
+    ASSERT_TRUE(startWith(path));
+    frame().show();
+    editor::ShowFindWindow(&frame());
+    ASSERT_NE(editor::FindWindow(), nullptr);
+    comm::linkTiming().ReplyTimeoutMs = 200;
+    comm::linkTiming().FastProbeTimeoutMs = 40;
+    comm::commSettings().SerialPortSettings = QStringLiteral("9600,n,8,1");
+    comm::commSettings().BaudRateText = QStringLiteral("9600");
+    linktest::EmulatorLink link(testsupport::EmulatorTransport::Pty);
+    ASSERT_TRUE(link.attached);
+    comm::CloseCommPort();
+    testsupport::EmulatedController& controller = link.emulator->controller;
+    controller.modelCode = 0;
+    controller.information[2] = 0x02;
+    // The controller identifies itself, but no ping of the detection gets an answer.
+    link.emulator->setAreaReadHandler(6, [](const testsupport::Bytes&) { return std::nullopt; });
+
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbYes).answer(platform::vbYes);
+    testsupport::ScriptedModals modals;
+    modals.then(devicetest::pressInErrorDialog(&frmCommunicationErrorMsg::btTryAgain))
+        .then(devicetest::pressInErrorDialog(&frmCommunicationErrorMsg::btCancel));
+    frame().item("mnuSimulateWithPLC")->trigger();
+
+    EXPECT_EQ(editor::FindWindow(), nullptr);
+    ASSERT_EQ(boxes.prompts().size(), 2u) << "the run-mode question, once per try";
+    EXPECT_EQ(modals.shown().size(), 2u) << "one dialog per try";
+    EXPECT_EQ(controller.simulationStarts, 0);
+    EXPECT_FALSE(runtime::runState().SimulationRunning);
+    EXPECT_FALSE(comm::linkState().RetryRequested);
+    EXPECT_FALSE(comm::linkState().CommCancelled);
+    EXPECT_TRUE(frame().item("mnuSimulateWithPLC")->isEnabled());
+    EXPECT_FALSE(frame().item("mnuSimulationEnd")->isEnabled());
 }
 
 } // namespace
