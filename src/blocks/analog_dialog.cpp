@@ -58,13 +58,6 @@ bool validBlock(int b) {
     return b >= 0 && b < model::kAnalogBlocks;
 }
 
-QStringList blockNames() {
-    QStringList names;
-    for (int n = 1; n <= model::kAnalogBlocks; ++n)
-        names << QStringLiteral("A%1").arg(n);
-    return names;
-}
-
 int scalingDecimalPoint(int channel) {
     if (channel < 0 || channel >= model::kAnalogInputs)
         throw model::RunTimeError(model::ErrorKind::SubscriptOutOfRange);
@@ -95,7 +88,8 @@ QLabel* liveLabel(QWidget* parent, double left) {
 
 analog_form::analog_form(QWidget* parent)
     : BlockDialogFrame(
-          FrameValues{QStringLiteral("analog_form"), kTitleId, QStringLiteral("Combo4"), blockNames(),
+          FrameValues{QStringLiteral("analog_form"), kTitleId, QStringLiteral("Combo4"),
+                      NumberedNames(QStringLiteral("A%1"), model::kAnalogBlocks),
                       &editor::CurrentBlocks::CurrentAnalogBlock, &editor::CurrentBlocks::AnalogFormOpen,
                       kHelpContext, kSavePromptId, QStringLiteral("Command2"), QStringLiteral("Command1"),
                       QStringLiteral("Text20"), QStringLiteral("Option1"), QStringLiteral("Check1")},

@@ -21,6 +21,13 @@
 
 namespace blocks {
 
+QStringList NumberedNames(const QString& pattern, int count) {
+    QStringList names;
+    for (int n = 1; n <= count; ++n)
+        names << pattern.arg(n);
+    return names;
+}
+
 namespace {
 
 constexpr int kLockedId = 4000;

@@ -21,6 +21,9 @@ namespace blocks {
 
 class CommentBox;
 
+// The names of a block list: `pattern` with %1 replaced by 1 .. count ("T%1" gives T1, T2, ...).
+QStringList NumberedNames(const QString& pattern, int count);
+
 // The values in which the dialogs' frames differ.
 struct FrameValues {
     QString formName;

@@ -47,18 +47,11 @@ bool validBlock(int b) {
     return b >= 0 && b < model::kCompareBlocks;
 }
 
-QStringList names(const QString& letter, int count) {
-    QStringList list;
-    for (int n = 1; n <= count; ++n)
-        list << letter + QString::number(n);
-    return list;
-}
-
 } // namespace
 
 compare_form::compare_form(QWidget* parent)
     : BlockDialogFrame(FrameValues{QStringLiteral("compare_form"), kTitleId, QStringLiteral("Combo4"),
-                                   names(QStringLiteral("P"), model::kCompareBlocks),
+                                   NumberedNames(QStringLiteral("P%1"), model::kCompareBlocks),
                                    &editor::CurrentBlocks::CurrentCompare,
                                    &editor::CurrentBlocks::CompareFormOpen, kHelpContext, kSavePromptId,
                                    QStringLiteral("Command1(0)"), QStringLiteral("Command1(1)"),
@@ -91,11 +84,12 @@ compare_form::compare_form(QWidget* parent)
         place(*Label2[std::size_t(i)], 240 + 2040 * i, 270, 1500, 255);
     }
     Combo1 = named(new QComboBox(Frame3), QStringLiteral("Combo1"));
-    Combo1->addItems(names(QStringLiteral("C"), model::kCounters));
+    Combo1->addItems(NumberedNames(QStringLiteral("C%1"), model::kCounters));
     Combo3 = named(new QComboBox(Frame3), QStringLiteral("Combo3"));
     Combo3->addItems({">", "<", ">=", "<=", "=", "<>"});
     Combo2 = named(new QComboBox(Frame3), QStringLiteral("Combo2"));
-    Combo2->addItems(QStringList{QStringLiteral("Abs.Value")} + names(QStringLiteral("C"), model::kCounters));
+    Combo2->addItems(QStringList{QStringLiteral("Abs.Value")} +
+                     NumberedNames(QStringLiteral("C%1"), model::kCounters));
     for (int i = 0; i < 3; ++i) {
         QComboBox* list = std::array<QComboBox*, 3>{Combo1, Combo3, Combo2}[std::size_t(i)];
         place(*list, 240 + 2040 * i, 540, 1500, 315);

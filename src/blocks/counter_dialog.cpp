@@ -71,13 +71,6 @@ bool validCounter(int c) {
     return c >= 0 && c < model::kCounters;
 }
 
-QStringList counterNames() {
-    QStringList names;
-    for (int n = 1; n <= model::kCounters; ++n)
-        names << QStringLiteral("C%1").arg(n);
-    return names;
-}
-
 void setBackground(QWidget& box, bool enabled) {
     QPalette colours = box.palette();
     colours.setColor(QPalette::Base, box.palette().color(enabled ? QPalette::Base : QPalette::Button));
@@ -88,7 +81,8 @@ void setBackground(QWidget& box, bool enabled) {
 
 counter_form::counter_form(QWidget* parent)
     : BlockDialogFrame(
-          FrameValues{QStringLiteral("counter_form"), kTitleId, QStringLiteral("Combo1"), counterNames(),
+          FrameValues{QStringLiteral("counter_form"), kTitleId, QStringLiteral("Combo1"),
+                      NumberedNames(QStringLiteral("C%1"), model::kCounters),
                       &editor::CurrentBlocks::CurrentCounter, &editor::CurrentBlocks::CounterFormOpen,
                       kHelpContext, kSavePromptId, QStringLiteral("Command2"), QStringLiteral("Command1"),
                       QStringLiteral("Text2"), QStringLiteral("Option1"), QStringLiteral("Check1(3)")},

@@ -67,18 +67,12 @@ bool validMeter(int h) {
     return h >= 0 && h < model::kHourMeters;
 }
 
-QStringList meterNames() {
-    QStringList names;
-    for (int n = 1; n <= model::kHourMeters; ++n)
-        names << QStringLiteral("H%1").arg(n);
-    return names;
-}
-
 } // namespace
 
 HourMeterFrm::HourMeterFrm(QWidget* parent)
     : BlockDialogFrame(
-          FrameValues{QStringLiteral("HourMeterFrm"), kTitleId, QStringLiteral("Combo1"), meterNames(),
+          FrameValues{QStringLiteral("HourMeterFrm"), kTitleId, QStringLiteral("Combo1"),
+                      NumberedNames(QStringLiteral("H%1"), model::kHourMeters),
                       &editor::CurrentBlocks::CurrentHourMeter, &editor::CurrentBlocks::HourMeterFormOpen,
                       kHelpContext, kSavePromptId, QStringLiteral("Command3"), QStringLiteral("Command4"),
                       QStringLiteral("Text2"), QStringLiteral("Option1"), QStringLiteral("Check1(2)")},

@@ -67,13 +67,6 @@ bool validBlock(int b) {
     return b >= 0 && b < model::kTimeSwitches;
 }
 
-QStringList clockNames() {
-    QStringList names;
-    for (int n = 1; n <= model::kTimeSwitches; ++n)
-        names << QStringLiteral("Clock - %1").arg(n);
-    return names;
-}
-
 QLabel* tableLabel(int id, QWidget* parent, double left, double top, double width) {
     QLabel* label = plainLabel(QString::number(id), parent, left, top, width, 255);
     captionFromTable(*label, id);
@@ -84,7 +77,8 @@ QLabel* tableLabel(int id, QWidget* parent, double left, double top, double widt
 
 frmTimeswitchBlock::frmTimeswitchBlock(QWidget* parent)
     : BlockDialogFrame(
-          FrameValues{QStringLiteral("frmTimeswitchBlock"), kTitleId, QStringLiteral("Combo3"), clockNames(),
+          FrameValues{QStringLiteral("frmTimeswitchBlock"), kTitleId, QStringLiteral("Combo3"),
+                      NumberedNames(QStringLiteral("Clock - %1"), model::kTimeSwitches),
                       &editor::CurrentBlocks::CurrentTimeSwitch, &editor::CurrentBlocks::TimeSwitchFormOpen,
                       kHelpContext, kSavePromptId, QStringLiteral("Command2"), QStringLiteral("Command1"),
                       QStringLiteral("Text20"), QStringLiteral("Option1"), QStringLiteral("Check1")},

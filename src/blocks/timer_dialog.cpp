@@ -127,12 +127,7 @@ bool validTimer(int n) {
 timer_form::timer_form(QWidget* parent)
     : BlockDialogFrame(
           FrameValues{QStringLiteral("timer_form"), 4066, QStringLiteral("Combo1"),
-                      [] {
-                          QStringList names;
-                          for (int n = 1; n <= model::kTimers; ++n)
-                              names << QStringLiteral("T%1").arg(n);
-                          return names;
-                      }(),
+                      NumberedNames(QStringLiteral("T%1"), model::kTimers),
                       &editor::CurrentBlocks::CurrentTimer, &editor::CurrentBlocks::TimerFormOpen, 70, 4227,
                       QStringLiteral("Command3"), QStringLiteral("Command4"), QStringLiteral("Text2"),
                       QStringLiteral("Option1"), QStringLiteral("Check1(2)")},
