@@ -32,10 +32,9 @@ struct CommSettings {
 
 CommSettings& commSettings();
 
-// What the communication settings dialog asks of the layers above it; empty until they fill them in.
+// What the communication settings dialog asks of the layers above it (the settings file is written
+// through the device operations' link); empty until they fill them in.
 struct CommSettingsLinks {
-    // Rewrites Config.ini from the settings and, on a serial link, applies the serial settings.
-    std::function<void()> WriteConfigFile;
     // The controller's password gate before its parameters are written: true when the controller has no
     // password or the user typed it. Without a gate nothing is written.
     std::function<bool()> CheckDevicePassword;

@@ -9,7 +9,8 @@
 namespace comm {
 
 struct DeviceOperationLinks {
-    // Rewrites Config.ini with the current settings (a Modbus address found by the detection).
+    // Rewrites Config.ini with the current settings (the communication settings dialog's, a Modbus
+    // address found by the detection).
     std::function<void()> WriteConfigFile;
     // The undo and redo commands and the main commands, disabled while a mode command runs.
     std::function<void(bool enabled)> UpdateUndoRedoCommands;

@@ -2,6 +2,7 @@
 
 #include "comm/comm_parameters.h"
 #include "comm/comm_settings.h"
+#include "comm/device_operation_links.h"
 #include "comm/link.h"
 #include "comm/link_check.h"
 #include "comm/link_events.h"
@@ -76,8 +77,8 @@ bool socketConnected() {
 }
 
 void writeConfigFile() {
-    if (comm::commSettingsLinks().WriteConfigFile)
-        comm::commSettingsLinks().WriteConfigFile();
+    if (comm::deviceOperationLinks().WriteConfigFile)
+        comm::deviceOperationLinks().WriteConfigFile();
 }
 
 template <typename Widget> Widget* named(Widget* widget, const char* name, const char* tagId = nullptr) {

@@ -141,11 +141,10 @@ frmMain::frmMain() {
     editor_menus::connectEditMenuLinks();
 }
 
-// The link asks for the settings dialog when no link is chosen, and the dialog keeps its choices in
-// Config.ini, which the shell owns.
+// The link asks for the settings dialog when no link is chosen; the dialog's gate before it writes the
+// controller's parameters is the password check.
 void frmMain::connectCommLinks() {
     comm::linkCheckLinks().ShowCommSettings = [this] { mnuOptionCommPort_Click(); };
-    comm::commSettingsLinks().WriteConfigFile = [] { shell::WriteConfigFile(); };
     comm::commSettingsLinks().CheckDevicePassword = [] { return comm::CheckDevicePassword(); };
 }
 
@@ -252,7 +251,7 @@ frmMain::~frmMain() {
     links.UnloadDeviceScreen = nullptr;
     comm::deviceSimulationLinks() = comm::DeviceSimulationLinks{};
     comm::linkCheckLinks().ShowCommSettings = nullptr;
-    comm::commSettingsLinks().WriteConfigFile = nullptr;
+    comm::commSettingsLinks() = comm::CommSettingsLinks{};
     comm::deviceOperationLinks() = comm::DeviceOperationLinks{};
     editor_menus::disconnectEditMenuLinks();
     if (model::MainWindow() == this)

@@ -2,6 +2,7 @@
 // it leaves, the TCP connection made and ended against the emulator, the address boxes, and the
 // controller's own parameters read and written through the dialog.
 #include "comm/comm_parameters.h"
+#include "comm/device_operation_links.h"
 #include "comm/link_check.h"
 #include "comm/link_state.h"
 #include "comm/ser_setting_form.h"
@@ -73,7 +74,7 @@ class SettingsDialog : public LinkTest {
         s.IpAddressText = QStringLiteral("1.1.1.1");
         s.ModbusId = 12;
         s.CommPortNumber = 1;
-        comm::commSettingsLinks().WriteConfigFile = [] { shell::WriteConfigFile(); };
+        comm::deviceOperationLinks().WriteConfigFile = [] { shell::WriteConfigFile(); };
         providePort(1);
     }
     void TearDown() override {
