@@ -203,11 +203,11 @@ void frmMain::connectDeviceRunHooks() {
     };
     links.ZKeyButton_MouseDown = [](int key) {
         if (textmsg::run_text_form* screen = textmsg::loadedTextWindow())
-            screen->ZKeyButton_MouseDown(int16_t(key));
+            screen->MirrorDeviceKey(int16_t(key), true);
     };
     links.ZKeyButton_MouseUp = [](int key) {
         if (textmsg::run_text_form* screen = textmsg::loadedTextWindow())
-            screen->ZKeyButton_MouseUp(int16_t(key));
+            screen->MirrorDeviceKey(int16_t(key), false);
     };
     links.ShowTextWindowForDevice = [] {
         if (textmsg::run_text_form* screen = textmsg::loadedTextWindow())

@@ -247,19 +247,17 @@ void run_text_form::ScrollMsg_Change() {
     }
 }
 
-void run_text_form::MirrorDeviceKeys(uint8_t keyBits) {
-    if (!isVisible())
+void run_text_form::MirrorDeviceKey(int16_t key, bool pressed) {
+    if (!isVisible() || key < 0 || key > 7)
         return;
-    const uint8_t changed = keyBits ^ lastDeviceKeys_;
-    lastDeviceKeys_ = keyBits;
-    for (int i = 0; i < 8; ++i) {
-        if (!(changed & (1 << i)))
-            continue;
-        if (keyBits & (1 << i))
-            ZKeyButton_MouseDown(int16_t(i));
-        else
-            ZKeyButton_MouseUp(int16_t(i));
-    }
+    const auto bit = uint8_t(1u << key);
+    if (bool(lastDeviceKeys_ & bit) == pressed)
+        return;
+    lastDeviceKeys_ = uint8_t(pressed ? lastDeviceKeys_ | bit : lastDeviceKeys_ & ~bit);
+    if (pressed)
+        ZKeyButton_MouseDown(key);
+    else
+        ZKeyButton_MouseUp(key);
 }
 
 void run_text_form::showForDeviceRun() {
@@ -268,6 +266,7 @@ void run_text_form::showForDeviceRun() {
     HideKeyWndButton->setText(QStringLiteral(">>"));
     HideKeyWndButton->setEnabled(false);
     chkVirtualKeyboard->hide();
+    lastDeviceKeys_ = 0; // a run starts with every key up
     show();
 }
 

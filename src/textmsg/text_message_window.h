@@ -60,9 +60,10 @@ class run_text_form : public QDialog {
     void ScrollMsg_Change();
     // Refreshes the device screen from the run state; false ends the run.
     bool ShowTextMessages();
-    // The controller's key byte of one exchange during a run with a connected controller: only the bits
-    // that changed since the last exchange press or release their buttons.
-    void MirrorDeviceKeys(uint8_t keyBits);
+    // One of the controller's keys as an exchange during a run with a connected controller reports it,
+    // every pass: only a change since the last report presses or releases its button, so a held key
+    // acts once.
+    void MirrorDeviceKey(int16_t key, bool pressed);
     // Shows the window of a run with a connected controller: narrowed to the display, since the
     // controller's own keys press the window's keys, and its toggle button shut.
     void showForDeviceRun();

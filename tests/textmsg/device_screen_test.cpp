@@ -140,18 +140,23 @@ TEST_F(DeviceScreenTest, ControllerKeysActOnTheirChangesOnly) {
     for (int i : {0, 1, 2, 3, 5})
         EXPECT_FALSE(window->ZKeyButton[i]->isEnabled()) << i;
     ASSERT_TRUE(window->ShowTextMessages());
+    // Each pass reports all eight keys, as the exchange with the controller does.
+    auto pass = [&](uint8_t keyBits) {
+        for (int16_t k = 0; k < 8; ++k)
+            window->MirrorDeviceKey(k, (keyBits >> k) & 1);
+    };
     const uint8_t z4 = 1 << 3, alt = 1 << 5, z1 = 1 << 0;
-    window->MirrorDeviceKeys(z4);
-    window->MirrorDeviceKeys(z4);
-    window->MirrorDeviceKeys(z4);
+    pass(z4);
+    pass(z4);
+    pass(z4);
     EXPECT_EQ(window->deviceScreen().ScrollValue, 2) << "a held Z4 pages once";
-    window->MirrorDeviceKeys(0);
-    window->MirrorDeviceKeys(alt);
-    window->MirrorDeviceKeys(alt);
+    pass(0);
+    pass(alt);
+    pass(alt);
     EXPECT_TRUE(window->gblnAllowZKeys) << "a held ALT toggles once";
-    window->MirrorDeviceKeys(alt | z1);
+    pass(alt | z1);
     EXPECT_EQ(state(64), 1);
-    window->MirrorDeviceKeys(alt);
+    pass(alt);
     EXPECT_EQ(state(64), 0);
     EXPECT_EQ(state(68), 1);
 }
