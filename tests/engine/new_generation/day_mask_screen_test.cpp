@@ -177,8 +177,10 @@ TEST_F(DayMaskScreenTest, EscDropsTheEditAndLeavingWithoutSavingKeepsTheFile) {
     EXPECT_EQ(OnMask(), kWorkdays) << "and stores nothing";
     EXPECT_EQ(LcdLine(0), "ON [138]MTWTF-- ") << "the field shows the block again";
 
-    keys({Ins, Left, Left, Up, Ins});
-    ASSERT_EQ(OnMask(), kWorkdays | kSaturday);
+    keys({Ins, Left, Left, Up, Enter});
+    ASSERT_EQ(OnMask(), kWorkdays | kSaturday) << "Enter while editing confirms";
+    EXPECT_EQ(Ui.currentNode, kBrowseScreenNode) << "and does not save";
+    EXPECT_EQ(programByte(MaskOffset(1)), kWorkdays);
     press(Esc);
     EXPECT_EQ(LcdScreen(), "EDIT        |SAVE & EXIT |EXIT        |            ");
     keys({Down, Down, Enter});
