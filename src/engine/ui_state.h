@@ -181,12 +181,12 @@ struct Field {
     uint8_t length; // label length, or for kinds 12, 13 and 18 the cell after the decimal point
 };
 constexpr uint8_t kBlockParameter = 0x80, kNotInRun = 0x40;
+constexpr uint8_t kLive = 0x80, kConditional = 0x40;
+constexpr int kMaxFields = 21;
 // The second generation's time switches keep their days as weekday masks (Monday bit 0 .. Sunday bit 6):
 // such a field shows one cell per day and its edit ticks the day under the cursor.
 constexpr uint8_t kKindDayMask = 22;
 constexpr int kWeekdays = 7;
-constexpr uint8_t kLive = 0x80, kConditional = 0x40;
-constexpr int kMaxFields = 21;
 
 struct Screen {
     uint8_t fieldCount;
