@@ -68,6 +68,24 @@ constexpr Field kTimeSwitchFields[] = {
     F(3, 11, 0, 0, 1 | N, 0, 2, 0, 13, 1), F(2, 10, 0, 0, 1, 0, 128, L, 95, 1),
 };
 
+// The weekday-mask time switch needs seven cells per mask, so the masks take the two top lines beside
+// "ON" and "OFF", the switch times share line 2 as a range, and the clock and the block go to line 3.
+// The fields keep the order and the values of the day-range screen.
+constexpr Field kDayMaskTimeSwitchFields[] = {
+    F(3, 10, 0, 14, 1, 0, 0, 0, 0, 1),
+    F(3, 11, 0, 6, 1, 1, 16, 0, 0, 1),
+    F(0, 4, 0, kKindDayMask, kWeekdays | P, 0, 127, 0, 0, 0), // on days
+    F(1, 4, 0, kKindDayMask, kWeekdays | P, 0, 127, 0, 0, 0), // off days
+    F(2, 0, 0, 7, 2 | P, 0, 23, 0, 0, 0),                     // on hour
+    F(2, 3, 0, 7, 2 | P, 0, 59, 0, 0, 0),                     // on minute
+    F(2, 6, 0, 7, 2 | P, 0, 23, 0, 0, 0),                     // off hour
+    F(2, 9, 0, 7, 2 | P, 0, 59, 0, 0, 0),                     // off minute
+    F(3, 4, 0, 9, 2, 0, 0, L, 0, 0),                          // the clock's hour and its colon
+    F(3, 7, 0, 7, 2, 0, 0, L, 0, 0),                          // the clock's minute
+    F(1, 11, 0, 0, 1 | N, 0, 2, 0, 13, 1),                    // locked mark
+    F(0, 11, 0, 0, 1, 0, 128, L, 95, 1),                      // output
+};
+
 // Kind 20 takes its decimals from byte 1's high bits: 4 the block's own, 6 the F1 channel, else F2.
 constexpr Field kAnalogFields[] = {
     F(1, 10, 0, 14, 1, 0, 0, 0, 0, 1),
@@ -213,10 +231,12 @@ const Screen ScreenTable[kScreenTypes] = {
      "\200\200\200\212\200\200\200\200\200\212"},
     {Count(kCounterFields), kCounterFields,
      "\200\200\200\200\212\r\200DIR\212\r\200CNT\216\r\200RES\212\200\200RET"},
-    {Count(kTimeSwitchFields), kTimeSwitchFields,
-     "\200\200\200\212\200\200\200\200\200\212\r\200\200\200\212\200\200\200\200\200\216\rON\200\212\200\200"
-     "\035\200"
-     "\200\212\rOFF\212\200\200\035\200\200\212"},
+    kNewGeneration ? Screen{Count(kDayMaskTimeSwitchFields), kDayMaskTimeSwitchFields,
+                            "ON\200\212\rOFF\212\r\200\200\035\200\200-\200\200\035\200\200"}
+                   : Screen{Count(kTimeSwitchFields), kTimeSwitchFields,
+                            "\200\200\200\212\200\200\200\200\200\212\r\200\200\200\212\200\200\200\200\200"
+                            "\216\rON\200\212\200"
+                            "\200\035\200\200\212\rOFF\212\200\200\035\200\200\212"},
     {Count(kAnalogFields), kAnalogFields, "\200\200\200\200ANALOG\rV\r\200\rV"},
     {Count(kCompareFields), kCompareFields,
      "\200\200\200COMPARE\rC\200\200\200\200\200\200\200\200\212\r\200\200\200\200\200\200\200\200\200\216\rC"
@@ -243,6 +263,7 @@ const Screen ScreenTable[kScreenTypes] = {
 
 static_assert(sizeof kTimerFields / sizeof(Field) == 21 && sizeof kCounterFields / sizeof(Field) == 10 &&
                   sizeof kTimeSwitchFields / sizeof(Field) == 12 &&
+                  sizeof kDayMaskTimeSwitchFields / sizeof(Field) == 12 &&
                   sizeof kAnalogFields / sizeof(Field) == 16 && sizeof kCompareFields / sizeof(Field) == 12 &&
                   sizeof kHourMeterFields / sizeof(Field) == 17 &&
                   sizeof kRunDisplayFields / sizeof(Field) == 17 && sizeof kZKeyFields / sizeof(Field) == 12,

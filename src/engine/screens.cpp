@@ -117,6 +117,28 @@ void ShowLabel(uint16_t* cells, int offset, int length) {
     }
 }
 
+// One cell per weekday, Monday first: the day's letter when ticked, a dash when not. Only the seven day
+// bits have a cell; the eighth bit of a damaged image is no day and stays unseen.
+void ShowDayMask(uint16_t* cells, uint32_t mask) {
+    static constexpr uint16_t kDayLetters[kWeekdays] = {'M', 'T', 'W', 'T', 'F', 'S', 'S'};
+    for (int d = 0; d < kWeekdays; ++d)
+        cells[d] = (mask >> d) & 1 ? kDayLetters[d] : uint16_t('-');
+}
+
+// While a mask is edited each of its days is one edit cell holding 0 or 1.
+void SplitDayMask(uint32_t mask) {
+    for (int d = 0; d < kWeekdays; ++d)
+        Ui.editDigits[d] = uint8_t((mask >> d) & 1);
+}
+
+uint32_t JoinDayMask() {
+    uint32_t mask = 0;
+    for (int d = 0; d < kWeekdays; ++d)
+        if (Ui.editDigits[d])
+            mask |= 1u << d;
+    return mask;
+}
+
 void ShowDigits(uint16_t* cells, const uint8_t* digits, const DigitLayout& layout) {
     if (layout.point < 0)
         FormatDigits(cells, digits, layout.digits);
@@ -189,6 +211,10 @@ void RenderField(int index) {
         else
             cells[0] = kGlyphBlank;
         break;
+    case kKindDayMask:
+        count = kWeekdays;
+        ShowDayMask(cells, value);
+        break;
     case 14:
         count = 1;
         cells[0] = value < kElementCodes ? ElementTypeTable[value].letter : uint16_t('?');
@@ -224,6 +250,8 @@ uint32_t EditedValue(int index) {
     const Field& f = FieldAt(index);
     if (IsSmallKind(f.kind))
         return Ui.editValue;
+    if (f.kind == kKindDayMask)
+        return JoinDayMask();
     return JoinDigits(Ui.editDigits, Ui.editCount, false);
 }
 
@@ -241,7 +269,10 @@ void ShowEditedField(int index) {
     }
     uint16_t cells[12];
     DigitLayout layout = LayoutOf(index);
-    ShowDigits(cells, Ui.editDigits, layout);
+    if (f.kind == kKindDayMask)
+        ShowDayMask(cells, JoinDayMask());
+    else
+        ShowDigits(cells, Ui.editDigits, layout);
     for (int i = 0; i < layout.cells && column + i < kLcdCells; ++i)
         LcdCell(line, column + i) = cells[i];
 }
@@ -271,6 +302,11 @@ void StartEdit() {
         Ui.editMin = f.minimum & 0xFF;
         Ui.editMax = f.maximum & 0xFF;
         Ui.editCount = 1;
+    } else if (f.kind == kKindDayMask) {
+        Ui.editMin = f.minimum;
+        Ui.editMax = f.maximum;
+        Ui.editCount = kWeekdays;
+        SplitDayMask(value);
     } else {
         DigitLayout layout = LayoutOf(index);
         Ui.editCount = uint8_t(layout.digits);
@@ -386,6 +422,10 @@ void StepValue(bool up) {
     const Field& f = FieldAt(index);
     if (IsSmallKind(f.kind)) {
         StepSmallValue(index, up);
+    } else if (f.kind == kKindDayMask) {
+        // Up and Down alike tick or untick the day under the cursor, as they toggle a flag.
+        int c = Ui.editCursor < kWeekdays ? Ui.editCursor : 0;
+        Ui.editDigits[c] = Ui.editDigits[c] ? 0 : 1;
     } else {
         int c = Ui.editCursor < Ui.editCount ? Ui.editCursor : 0;
         bool preset = IsTimerPreset(index);

@@ -183,6 +183,10 @@ struct Field {
 constexpr uint8_t kBlockParameter = 0x80, kNotInRun = 0x40;
 constexpr uint8_t kLive = 0x80, kConditional = 0x40;
 constexpr int kMaxFields = 21;
+// The second generation's time switches keep their days as weekday masks (Monday bit 0 .. Sunday bit 6):
+// such a field shows one cell per day and its edit ticks the day under the cursor.
+constexpr uint8_t kKindDayMask = 22;
+constexpr int kWeekdays = 7;
 
 struct Screen {
     uint8_t fieldCount;

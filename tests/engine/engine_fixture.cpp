@@ -179,12 +179,12 @@ void EngineTest::SetUp() {
     std::filesystem::create_directories(folder);
     Fake() = FakePlatform{};
     SimbrixPlatform table = Fake().table();
-    SetPlatform(&table);
+    SIMBRIX_NAME(SetPlatform)(&table);
 }
 
 void EngineTest::TearDown() {
-    EndDLLTimer();
-    SetPlatform(nullptr);
+    SIMBRIX_NAME(EndDLLTimer)();
+    SIMBRIX_NAME(SetPlatform)(nullptr);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }
@@ -198,8 +198,8 @@ void EngineTest::writeImage(const Program& program, bool startInRun, uint8_t exp
 }
 
 void EngineTest::start(uint16_t variant) {
-    InitialiseDLL(imagePath().c_str(), variant);
-    StartDLLTimer();
+    SIMBRIX_NAME(InitialiseDLL)(imagePath().c_str(), variant);
+    SIMBRIX_NAME(StartDLLTimer)();
 }
 
 // The controller boots into RUN: the RESET node on the first pass, then the run display, whose first
@@ -213,11 +213,11 @@ void EngineTest::load(const Program& program, uint16_t variant) {
 }
 
 uint8_t EngineTest::pass() {
-    return RunInfiniteLoopFunction(nullptr);
+    return SIMBRIX_NAME(RunInfiniteLoopFunction)(nullptr);
 }
 
 void EngineTest::inputs(uint8_t mask) {
-    UpdateInputs_Base(mask);
+    SIMBRIX_NAME(UpdateInputs_Base)(mask);
     pass();
     pass();
 }
@@ -231,7 +231,7 @@ void EngineTest::hold(uint32_t ms) {
 }
 
 uint8_t EngineTest::outputs() {
-    return uint8_t(UpdateOutputs_Base());
+    return uint8_t(SIMBRIX_NAME(UpdateOutputs_Base)());
 }
 
 } // namespace enginetest

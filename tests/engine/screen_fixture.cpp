@@ -139,9 +139,9 @@ void ScreenTest::boot(const Program& program, uint8_t expansions) {
 }
 
 void ScreenTest::press(uint8_t key) {
-    SetNewKeyCode(key);
+    SIMBRIX_NAME(SetNewKeyCode)(key);
     pass();
-    ResetNewKeyCode(key);
+    SIMBRIX_NAME(ResetNewKeyCode)(key);
     pass();
 }
 
