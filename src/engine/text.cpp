@@ -92,9 +92,12 @@ void LcdClear() {
     NoteBlinkCell();
 }
 
-// The cell under the cursor changed its content: the off phase must put back the new content.
+// The cell under the cursor may have changed its content: the off phase must put back the new content.
+// A cell that still shows the cursor was not repainted, and the content saved before it stays.
 void NoteBlinkCell() {
-    Ui.blinkSavedCell = LcdCell(Ui.blinkRow & 3, Ui.blinkColumn % kLcdCells);
+    const uint16_t cell = LcdCell(Ui.blinkRow & 3, Ui.blinkColumn % kLcdCells);
+    if (!IsCursorGlyph(cell))
+        Ui.blinkSavedCell = cell;
 }
 
 void BlinkCursor() {

@@ -186,6 +186,31 @@ TEST_F(ParameterScreenTest, DuringRunModeUnitAndRetentiveFieldsCannotBeSelected)
     EXPECT_EQ(Ui.cursorRow, 2) << "PAR RUN";
 }
 
+// The live fields are repainted on every pass while the cursor blinks over another field: each off phase
+// of the blink must show that field's own character again, never the cursor it just hid.
+TEST_F(ParameterScreenTest, DuringRunTheCursorCellGetsItsCharacterBackAtEveryBlink) {
+    writeImage(TimerProgram(), true);
+    start(1);
+    for (int n = 0; n < 3; ++n)
+        pass();
+    ASSERT_TRUE(::Run.runFlags & kRunBit);
+    keys({Esc, Down, Down, Enter});
+    pass();
+    SelectField(*this, 5);
+    inputs(0x01);
+    const uint16_t underCursor = LcdCell(Ui.cursorRow & 3, Ui.cursorColumn % kLcdCells);
+    int offPhases = 0;
+    for (int n = 0; n < 100; ++n) {
+        const uint8_t phase = Ui.blinkPhase;
+        hold(50);
+        if (phase == 1 && Ui.blinkPhase == 0) {
+            ++offPhases;
+            EXPECT_EQ(LcdCell(Ui.blinkRow, Ui.blinkColumn), underCursor) << "off phase " << offPhases;
+        }
+    }
+    EXPECT_GE(offPhases, 3);
+}
+
 TEST_F(ParameterScreenTest, EachBlockScreenShowsItsRecordAtItsPlaces) {
     struct Row {
         const char* what;

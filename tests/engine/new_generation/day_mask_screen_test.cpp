@@ -224,8 +224,9 @@ TEST_F(DayMaskScreenTest, DuringRunAnEditedMaskSwitchesTheOutputAtOnce) {
     EXPECT_EQ(OnMask(), kWorkdays & ~kWednesday);
     hold(1100);
     EXPECT_FALSE(q(1)) << "without Wednesday's on point the last point is Tuesday's off";
-    EXPECT_EQ(LcdLine(0).substr(11), "T-TF--[245]")
-        << "Monday's cell blinks under the cursor; the output is off";
+    const std::string line0 = LcdLine(0);
+    EXPECT_TRUE(line0 == "ON [138]MT-TF--[245]" || line0 == "ON [138][0]T-TF--[245]")
+        << line0 << ": Monday's cell blinks under the cursor; the output is off";
     press(Enter);
     EXPECT_EQ(Ui.currentNode, kBrowseScreenNode) << "during RUN Enter saves nothing";
     EXPECT_EQ(programByte(MaskOffset(1)), kWorkdays);
