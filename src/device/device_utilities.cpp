@@ -468,8 +468,6 @@ void frmDeviceUtilities_Other::placePasswordEntry(int16_t choice) {
         moveLeft(*w, both ? 9600 : 6840);
     Line3->setEnds(both ? 9600 : 6840, Line3->Y1(), both ? 11250 : 8490, Line3->Y1());
     setWindowWidth(both ? 11925 : 8985);
-    for (platform::LineControl* l : {Line5, Line6})
-        l->setEnds(0, l->Y1(), both ? 11400 : 9210, l->Y1());
 }
 
 void frmDeviceUtilities_Other::passwordEntryShown(bool blnVisible) {
