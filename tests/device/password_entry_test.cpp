@@ -12,6 +12,7 @@
 #include "platform/screen_pointer.h"
 #include "support/program_fixtures.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
@@ -844,6 +845,55 @@ TEST_P(PasswordEntryFlows, ClosingTheWindowEmptiesTheEntry) {
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(entry->txtOldPass->text().isEmpty());
     EXPECT_EQ(entry->blnPasswordEntryOpen, 0);
+}
+
+// The open entry as a user sees it: one level in Device Utilities, both levels side by side in Password
+// Configuration; every caption fits its control. QUORVEL_UTILITIES_SCREENSHOT=<file> keeps the pictures
+// (entry-<file>, levels-<file>).
+TEST_P(PasswordEntryFlows, OpenEntriesShowEveryControlWhole) {
+    struct Case {
+        const char* prefix;
+        uint8_t modelCode;
+        Bytes block;
+    };
+    for (const Case& row :
+         {Case{"entry-", 1, shortBlock(1234, 0x02)}, Case{"levels-", 9, longBlock(1111, 0x02, 2222, 0x02)}}) {
+        SCOPED_TRACE(row.prefix);
+        SetUp();
+        controllerOnLink(row.modelCode, row.block);
+        if (row.modelCode == 1) {
+            openWindow<device::frmDeviceUtilities_Other>();
+        } else {
+            program().ControllerModel = 9;
+            openWindow<device::frmSetRstPasswordConf>();
+        }
+        testsupport::ScriptedModals modals;
+        if (row.modelCode == 9)
+            modals.then(chooseLevel(3));
+        window->show();
+        entry->SetPasswordButton->click();
+        QTest::keyClicks(entry->txtNewPass, QStringLiteral("12"));
+
+        EXPECT_EQ(shownBoxes(*entry, *window).size(), row.modelCode == 9 ? 6u : 3u);
+        expectEverythingShownInside(*window);
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(window))
+                continue;
+            QString caption;
+            if (auto* b = qobject_cast<QAbstractButton*>(w))
+                caption = b->text().remove(u'&');
+            else if (auto* l = qobject_cast<QLabel*>(w))
+                caption = l->text();
+            EXPECT_LT(QFontMetrics(w->font()).horizontalAdvance(caption), w->width())
+                << w->objectName().toStdString();
+        }
+        if (const char* path = std::getenv("QUORVEL_UTILITIES_SCREENSHOT")) {
+            const QFileInfo target(QString::fromLocal8Bit(path));
+            window->grab().toImage().save(target.absolutePath() + u'/' + QString::fromLatin1(row.prefix) +
+                                          target.fileName());
+        }
+        TearDown();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, PasswordEntryFlows,
