@@ -832,6 +832,43 @@ TEST_P(PasswordEntryFlows, ConfigurePasswordOpensThePasswordWindowEndToEnd) {
     EXPECT_EQ(emulator.controller.configuration, longBlock(1357, 0x02, 2468, 0x02));
 }
 
+// Another kind of controller connected while the entry was open: the typed boxes do not fit its block, so
+// Ok writes nothing and leaves the controller running.
+TEST_P(PasswordEntryFlows, AControllerOfAnotherKindSinceOpeningGetsNothingWritten) {
+    struct Case {
+        const char* name;
+        bool removing;
+        QString message;
+    };
+    for (const Case& row : {Case{"set", false, QStringLiteral("Unable to set the password.")},
+                            Case{"remove", true, QStringLiteral("Unable to remove the password. ")}}) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        auto& emulator = controllerOnLink(1, shortBlock(1234, 0x02));
+        openWindow<device::frmDeviceUtilities_Other>();
+        (row.removing ? entry->RemovePassswordButton : entry->SetPasswordButton)->click();
+        if (!row.removing) {
+            QTest::keyClicks(entry->txtNewPass, QStringLiteral("5678"));
+            QTest::keyClicks(entry->txtConfirmPass, QStringLiteral("5678"));
+        }
+        QTest::keyClicks(entry->txtOldPass, QStringLiteral("1234"));
+        emulator.controller.modelCode = 9;
+        emulator.controller.configuration = longBlock(1234, 0x02);
+        emulator.clearLog();
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbOK);
+
+        entry->OKPasswordButton->click();
+
+        EXPECT_EQ(boxes.prompts(), std::vector<QString>{row.message});
+        EXPECT_EQ(frameNames(emulator), Names{"T"});
+        EXPECT_EQ(emulator.controller.configuration, longBlock(1234, 0x02));
+        EXPECT_EQ(emulator.controller.runMode, 1);
+        EXPECT_EQ(entry->blnPasswordEntryOpen, -1);
+        TearDown();
+    }
+}
+
 // Close while the entry is open: the typed digits go with it.
 TEST_P(PasswordEntryFlows, ClosingTheWindowEmptiesTheEntry) {
     controllerOnLink(1, shortBlock(1234, 0x02));
