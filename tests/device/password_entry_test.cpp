@@ -869,6 +869,33 @@ TEST_P(PasswordEntryFlows, AControllerOfAnotherKindSinceOpeningGetsNothingWritte
     }
 }
 
+// The controller refuses the write: no success message, and the entry stays open as typed for another Ok.
+TEST_P(PasswordEntryFlows, ARefusedWriteKeepsTheEntryOpen) {
+    auto& emulator = controllerOnLink(1, shortBlock(0, 0));
+    openWindow<device::frmDeviceUtilities_Other>();
+    emulator.setAreaWriteHandler(4, [](const Bytes& q) -> std::optional<Bytes> {
+        return Bytes{q[0], uint8_t(q[1] | 0x80), 4};
+    });
+    entry->SetPasswordButton->click();
+    QTest::keyClicks(entry->txtNewPass, QStringLiteral("4321"));
+    QTest::keyClicks(entry->txtConfirmPass, QStringLiteral("4321"));
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbYes).answer(platform::vbOK);
+
+    entry->OKPasswordButton->click();
+
+    EXPECT_EQ(boxes.prompts(),
+              (std::vector<QString>{kLeaveRunMode, QStringLiteral("Invalid response from device.")}));
+    EXPECT_EQ(emulator.controller.configuration, shortBlock(0, 0));
+    // The stop came just before the write, and nothing starts the controller again.
+    EXPECT_EQ(emulator.controller.runMode, 3);
+    EXPECT_EQ(entry->blnPasswordEntryOpen, -1);
+    EXPECT_TRUE(entry->OKPasswordButton->isVisibleTo(window));
+    EXPECT_EQ(entry->txtNewPass->text(), QStringLiteral("4321"));
+    EXPECT_FALSE(comm::linkState().CommFailed);
+    EXPECT_TRUE(idle());
+}
+
 // Close while the entry is open: the typed digits go with it.
 TEST_P(PasswordEntryFlows, ClosingTheWindowEmptiesTheEntry) {
     controllerOnLink(1, shortBlock(1234, 0x02));
@@ -885,8 +912,8 @@ TEST_P(PasswordEntryFlows, ClosingTheWindowEmptiesTheEntry) {
 }
 
 // The open entry as a user sees it: one level in Device Utilities, both levels side by side in Password
-// Configuration; every caption fits its control. QUORVEL_UTILITIES_SCREENSHOT=<file> keeps the pictures
-// (entry-<file>, levels-<file>).
+// Configuration and in Device Utilities; every caption fits its control. QUORVEL_UTILITIES_SCREENSHOT=<file>
+// keeps the pictures (entry-<file>, levels-<file>, wide-<file>).
 TEST_P(PasswordEntryFlows, OpenEntriesShowEveryControlWhole) {
     struct Case {
         const char* prefix;
@@ -894,15 +921,16 @@ TEST_P(PasswordEntryFlows, OpenEntriesShowEveryControlWhole) {
         Bytes block;
     };
     for (const Case& row :
-         {Case{"entry-", 1, shortBlock(1234, 0x02)}, Case{"levels-", 9, longBlock(1111, 0x02, 2222, 0x02)}}) {
+         {Case{"entry-", 1, shortBlock(1234, 0x02)}, Case{"levels-", 9, longBlock(1111, 0x02, 2222, 0x02)},
+          Case{"wide-", 9, longBlock(1111, 0x02, 2222, 0x02)}}) {
         SCOPED_TRACE(row.prefix);
         SetUp();
         controllerOnLink(row.modelCode, row.block);
-        if (row.modelCode == 1) {
-            openWindow<device::frmDeviceUtilities_Other>();
-        } else {
+        if (row.prefix[0] == 'l') {
             program().ControllerModel = 9;
             openWindow<device::frmSetRstPasswordConf>();
+        } else {
+            openWindow<device::frmDeviceUtilities_Other>();
         }
         testsupport::ScriptedModals modals;
         if (row.modelCode == 9)
