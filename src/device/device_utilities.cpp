@@ -1,7 +1,7 @@
-// The Device Utilities windows: Start, Stop and the backlight mode of the connected controller. Set Mode
-// checks everything that could refuse the operation (the chosen option, the link, the controller, its
-// password, its display kind) before it asks to leave run mode and stops the controller, so a refusal
-// never leaves a running machine stopped.
+// The Device Utilities windows: Start, Stop, the backlight mode and the passwords of the connected
+// controller. Set Mode checks everything that could refuse the operation (the chosen option, the link, the
+// controller, its password, its display kind) before it asks to leave run mode and stops the controller,
+// so a refusal never leaves a running machine stopped.
 #include "device/device_utilities.h"
 
 #include "comm/comm_settings.h"
@@ -14,6 +14,7 @@
 #include "comm/link_state.h"
 #include "comm/secret_memory.h"
 #include "comm/ser_setting_form.h"
+#include "device/password_configuration.h"
 #include "model/app_identity.h"
 #include "model/form_translation.h"
 #include "model/lang_string.h"
@@ -28,6 +29,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -141,7 +143,7 @@ void DeviceUtilitiesWindow::centreOnScreen() {
 void DeviceUtilitiesWindow::EnableControls(bool blnEnabled) {
     Command3->setEnabled(blnEnabled);
     Command1->setEnabled(blnEnabled);
-    const bool deviceControls = blnEnabled && !blnPasswordEntryOpen;
+    const bool deviceControls = blnEnabled && !deviceSectionsHeld();
     for (QWidget* w : std::initializer_list<QWidget*>{SetModeButton, OptAuto, optOn, optOff, btnDeviceStart,
                                                       btnDeviceStop})
         w->setEnabled(deviceControls);
@@ -206,7 +208,6 @@ void DeviceUtilitiesWindow::SetModeButton_Click() {
     int16_t deviceType = comm::kUnknownDeviceType;
     if (backlightGatesPassed(deviceType) && comm::ConfirmLeaveRunMode() && comm::StopDevice()) {
         WriteBacklightMode(deviceType, mode);
-        blnPasswordEntryOpen = 0;
     }
     comm::linkState().CommFailed = false;
     endOperation();
@@ -269,13 +270,13 @@ void DeviceUtilitiesWindow::Command1_Click() {
 }
 
 void DeviceUtilitiesWindow::Command3_Click() {
-    blnPasswordEntryOpen = 0;
     done(QDialog::Rejected);
 }
 
 void DeviceUtilitiesWindow::done(int result) {
     if (!Command3->isEnabled() || !isEnabled())
         return;
+    windowClosing();
     QDialog::done(result);
 }
 
@@ -293,8 +294,7 @@ frmDeviceUtilities::frmDeviceUtilities(QWidget* parent) : DeviceUtilitiesWindow(
     setWindowTitle(QStringLiteral("4125"));
     cmdSetRstPassConf = button(this, "cmdSetRstPassConf", "", 120, 540, 1935, 375);
     cmdSetRstPassConf->setText(QStringLiteral("C&onfigure Password"));
-    // The password configuration window is not part of this window yet: the button stays unconnected.
-    cmdSetRstPassConf->setEnabled(false);
+    connect(cmdSetRstPassConf, &QPushButton::clicked, this, &frmDeviceUtilities::cmdSetRstPassConf_Click);
     Line4->setEnds(120, Line4->Y1(), 2520, Line4->Y1());
     platform::setGeometryTwips(*this, 0, 0, 4650, 4155);
     Form_Load();
@@ -315,6 +315,16 @@ void frmDeviceUtilities::Form_Load() {
     setFixedSize(size());
 }
 
+void frmDeviceUtilities::EnableControls(bool blnEnabled) {
+    DeviceUtilitiesWindow::EnableControls(blnEnabled);
+    cmdSetRstPassConf->setEnabled(blnEnabled);
+}
+
+void frmDeviceUtilities::cmdSetRstPassConf_Click() {
+    frmSetRstPasswordConf window(this);
+    platform::showModal(window);
+}
+
 void frmDeviceUtilities::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         done(QDialog::Rejected);
@@ -323,14 +333,17 @@ void frmDeviceUtilities::keyPressEvent(QKeyEvent* event) {
     DeviceUtilitiesWindow::keyPressEvent(event);
 }
 
-frmDeviceUtilities_Other::frmDeviceUtilities_Other(QWidget* parent) : DeviceUtilitiesWindow(parent) {
+namespace {
+
+// The password section on the left; a second level's column stands to the right of the first.
+constexpr PasswordEntryPlaces kOtherEntryPlaces{420, 2595, 3960, 6160, {560, 960, 1360}, 1740, 120, 2040};
+
+} // namespace
+
+frmDeviceUtilities_Other::frmDeviceUtilities_Other(QWidget* parent)
+    : DeviceUtilitiesWindow(parent), PasswordEntry(*this, kOtherEntryPlaces) {
     setObjectName(QStringLiteral("frmDeviceUtilities_Other"));
     setWindowTitle(QStringLiteral("Device Utilities"));
-    SetPasswordButton = button(this, "SetPasswordButton", "4126", 120, 540, 1815, 375);
-    RemovePassswordButton = button(this, "RemovePassswordButton", "4127", 2040, 540, 1815, 375);
-    // The password entry is not part of this window yet: its buttons stay unconnected.
-    SetPasswordButton->setEnabled(false);
-    RemovePassswordButton->setEnabled(false);
     // The sections lie side by side, so the device section starts at the top as well.
     const double tops[] = {120, 540, 1020};
     QWidget* deviceSection[] = {Label1, btnDeviceStart, btnDeviceStop};
@@ -349,15 +362,25 @@ void frmDeviceUtilities_Other::Form_Load() {
     setWindowTitle(QStringLiteral("Device Utilities"));
     setProperty("HelpContextID", kHelpContext);
     centreOnScreen();
-    const bool lcd = hasLcd(model::program().ControllerModel);
-    if (lcd)
+    if (hasLcd(model::program().ControllerModel))
         ArrangeCompact();
     else
         ArrangeForLedModel();
     platform::ScaleFormForResolution(*this);
     platform::ScaleFormForDpi(*this);
+    fitWidthToDeviceSection();
+}
+
+// A right margin of 600 beside the device section, whichever arrangement placed it.
+void frmDeviceUtilities_Other::fitWidthToDeviceSection() {
     const platform::TwipsRect stop = platform::geometryTwips(*btnDeviceStop);
-    const double width = stop.left + stop.width + 600;
+    setWindowWidth(stop.left + stop.width + 600);
+}
+
+// Close stays at the right end of the window and the double line spans it.
+void frmDeviceUtilities_Other::setWindowWidth(double width) {
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     setWidthTwips(*this, width);
     moveLeft(*Command3, width - platform::geometryTwips(*Command3).width - 240);
     for (platform::LineControl* l : {Line5, Line6})
@@ -370,6 +393,8 @@ void frmDeviceUtilities_Other::ArrangeCompact() {
         w->setVisible(true);
         w->setEnabled(true);
     }
+    Line2->setVisible(true);
+    placePasswordSectionCompact();
     for (QWidget* w : std::initializer_list<QWidget*>{Label6, SetModeButton})
         moveLeft(*w, 4680);
     for (QWidget* w : std::initializer_list<QWidget*>{OptAuto, optOn, optOff})
@@ -378,10 +403,20 @@ void frmDeviceUtilities_Other::ArrangeCompact() {
     for (QWidget* w : std::initializer_list<QWidget*>{Label1, btnDeviceStart, btnDeviceStop})
         moveLeft(*w, 6840);
     Line3->setEnds(6840, Line2->Y1(), 8490, Line2->Y1());
+    setWindowWidth(8985);
+}
+
+// One level's column: Ok and Cancel under it, the second level hidden.
+void frmDeviceUtilities_Other::placePasswordSectionCompact() {
+    moveLeft(*OKPasswordButton, 120);
+    moveLeft(*CancelPasswordButton, 2040);
+    for (QWidget* w : std::initializer_list<QWidget*>{lblNewPassword, lblConfirmPassword, lblOldPassword})
+        moveLeft(*w, 420);
+    for (QWidget* w : std::initializer_list<QWidget*>{txtNewPass, txtConfirmPass, txtOldPass})
+        moveLeft(*w, 2595);
     Line4->setEnds(120, Line4->Y1(), 4080, Line4->Y1());
-    for (platform::LineControl* l : {Line5, Line6})
-        l->setEnds(0, l->Y1(), 9210, l->Y1());
-    setWidthTwips(*this, 8985);
+    for (QWidget* w : level2Controls())
+        w->setVisible(false);
 }
 
 // A program without a display: the device section takes the backlight section's place.
@@ -394,6 +429,63 @@ void frmDeviceUtilities_Other::ArrangeForLedModel() {
     for (QWidget* w : std::initializer_list<QWidget*>{Label1, btnDeviceStart, btnDeviceStop})
         moveLeft(*w, 4560);
     Line3->setEnds(4560, Line2->Y1(), 6210, Line2->Y1());
+}
+
+// The window returns to the arrangement and the width it opened with, so a widened two-level entry leaves
+// no trace once it has closed.
+void frmDeviceUtilities_Other::returnToRestingArrangement() {
+    placePasswordSectionCompact();
+    if (hasLcd(model::program().ControllerModel))
+        ArrangeCompact();
+    else
+        ArrangeForLedModel();
+    fitWidthToDeviceSection();
+}
+
+// Both levels side by side push the backlight and device sections to the right; one level keeps the
+// compact places, with a level-2 column standing where the level-1 one would.
+void frmDeviceUtilities_Other::placePasswordEntry(int16_t choice) {
+    const bool both = choice == 3;
+    for (QWidget* w : std::initializer_list<QWidget*>{lblNewPasslvl2, lblConfirmPasslvl2, lblOldPassLvl2})
+        moveLeft(*w, both ? 3960 : 420);
+    for (QWidget* w : std::initializer_list<QWidget*>{txtNewPasslvl2, txtConfirmPasslvl2, txtOldPasslvl2})
+        moveLeft(*w, both ? 6160 : 2595);
+    if (choice == 1) {
+        for (QWidget* w : std::initializer_list<QWidget*>{lblNewPassword, lblConfirmPassword, lblOldPassword})
+            moveLeft(*w, 420);
+        for (QWidget* w : std::initializer_list<QWidget*>{txtNewPass, txtConfirmPass, txtOldPass})
+            moveLeft(*w, 2595);
+    }
+    moveLeft(*OKPasswordButton, both ? 2040 : 120);
+    moveLeft(*CancelPasswordButton, both ? 3960 : 2040);
+    Line4->setEnds(120, Line4->Y1(), both ? 7200 : 4080, Line4->Y1());
+    moveLeft(*Label6, both ? 7440 : 4680);
+    for (QWidget* w : std::initializer_list<QWidget*>{OptAuto, optOn, optOff})
+        moveLeft(*w, both ? 7560 : 4800);
+    Line2->setEnds(both ? 7440 : 4650, Line2->Y1(), both ? 8990 : 6500, Line2->Y1());
+    moveLeft(*SetModeButton, both ? 7320 : 4680);
+    for (QWidget* w : std::initializer_list<QWidget*>{Label1, btnDeviceStart, btnDeviceStop})
+        moveLeft(*w, both ? 9600 : 6840);
+    Line3->setEnds(both ? 9600 : 6840, Line3->Y1(), both ? 11250 : 8490, Line3->Y1());
+    setWindowWidth(both ? 11925 : 8985);
+}
+
+void frmDeviceUtilities_Other::passwordEntryShown(bool blnVisible) {
+    for (QWidget* w : std::initializer_list<QWidget*>{OptAuto, optOff, optOn, SetModeButton, btnDeviceStart,
+                                                      btnDeviceStop})
+        w->setEnabled(!blnVisible);
+}
+
+void frmDeviceUtilities_Other::settingPasswordResetsBacklight() {
+    OptAuto->setChecked(true);
+}
+
+void frmDeviceUtilities_Other::EnableControls(bool blnEnabled) {
+    DeviceUtilitiesWindow::EnableControls(blnEnabled);
+    for (QWidget* w : passwordBoxes())
+        w->setEnabled(blnEnabled);
+    for (QWidget* w : passwordButtons())
+        w->setEnabled(blnEnabled);
 }
 
 bool hasLcd(int16_t controllerModel) {

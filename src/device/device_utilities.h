@@ -1,8 +1,9 @@
 #pragma once
-// The Device Utilities windows: start and stop the connected controller and set its LCD backlight mode.
-// Each button runs one short device operation; the window is disabled and shows the hourglass meanwhile,
-// and refuses to close until the operation has ended.
+// The Device Utilities windows: start and stop the connected controller, set its LCD backlight mode and
+// its passwords. Each button runs one short device operation; the window is disabled and shows the
+// hourglass meanwhile, and refuses to close until the operation has ended.
 #include "comm/config_block.h"
+#include "device/password_entry.h"
 
 #include <QDialog>
 
@@ -41,9 +42,6 @@ class DeviceUtilitiesWindow : public QDialog {
     QPushButton* Command1;
     QPushButton* Command3;
 
-    // -1 while a password entry is open; it keeps the backlight and device controls disabled.
-    int16_t blnPasswordEntryOpen = 0;
-
     void btnDeviceStart_Click();
     void btnDeviceStop_Click();
     void SetModeButton_Click();
@@ -56,6 +54,10 @@ class DeviceUtilitiesWindow : public QDialog {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // True while something else in the window keeps the backlight and device controls disabled.
+    virtual bool deviceSectionsHeld() const { return false; }
+    // Runs once the window has agreed to close.
+    virtual void windowClosing() {}
     void centreOnScreen();
     // The backlight byte 0 Auto, 1 On, 2 Off, or -1 when no option is chosen.
     int chosenBacklightMode() const;
@@ -82,22 +84,37 @@ class frmDeviceUtilities : public DeviceUtilitiesWindow {
     explicit frmDeviceUtilities(QWidget* parent = nullptr);
     QPushButton* cmdSetRstPassConf;
     void Form_Load();
+    void cmdSetRstPassConf_Click();
+    void EnableControls(bool blnEnabled) override;
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-// For every other program model: the password section beside the others, and the backlight section only
-// for programs of a model with a display.
-class frmDeviceUtilities_Other : public DeviceUtilitiesWindow {
+// For every other program model: the password entry beside the other sections, and the backlight section
+// only for programs of a model with a display. The entry widens the window for a second password level and
+// moves the other sections along.
+class frmDeviceUtilities_Other : public DeviceUtilitiesWindow, public PasswordEntry {
     Q_OBJECT
   public:
     explicit frmDeviceUtilities_Other(QWidget* parent = nullptr);
-    QPushButton* SetPasswordButton;
-    QPushButton* RemovePassswordButton;
     void Form_Load();
     void ArrangeCompact();
     void ArrangeForLedModel();
+    void EnableControls(bool blnEnabled) override;
+
+  protected:
+    bool deviceSectionsHeld() const override { return blnPasswordEntryOpen != 0; }
+    void windowClosing() override { closePasswordEntryWithWindow(); }
+    void placePasswordEntry(int16_t choice) override;
+    void returnToRestingArrangement() override;
+    void passwordEntryShown(bool blnVisible) override;
+    void settingPasswordResetsBacklight() override;
+
+  private:
+    void placePasswordSectionCompact();
+    void fitWidthToDeviceSection();
+    void setWindowWidth(double width);
 };
 
 // Configuration > Device Utilities: the window that fits the program's model, shown modally.
