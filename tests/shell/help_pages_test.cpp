@@ -1,22 +1,27 @@
 // Every help context id that a window of the program can ask for has its page among the shipped help
 // pages, and the contents page leads to each of them. The ids are gathered from the running windows, so a
 // window that gains an id without a page fails here.
+#include "comm/device_identification.h"
+#include "device/device_utilities.h"
+#include "device/password_configuration.h"
 #include "editor/editor_state.h"
 #include "editor/ladder_window.h"
-#include "editor_menus/palette_form.h"
 #include "editor/model_dialog.h"
+#include "editor_menus/palette_form.h"
+#include "model/app_identity.h"
 #include "model/program_model.h"
 #include "platform/help.h"
-#include "model/app_identity.h"
 #include "shell/frm_main.h"
 #include "shell/main_module.h"
 #include "shell/opening_form.h"
+#include "simwindow/device_simulation_window.h"
 #include "support/test_env.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -101,6 +106,36 @@ class HelpPages : public testing::Test {
             return int(QDialog::Rejected);
         });
         frame.item(QStringLiteral("mnuConfigModel"))->trigger();
+
+        // Device Utilities in both of its forms, and the password window that the second one opens.
+        for (int16_t programModel : {1, 9}) {
+            model::program().ControllerModel = programModel;
+            testsupport::ScriptedModals utilities;
+            utilities.then([&ids](QDialog& dialog) {
+                addContextOf(dialog, ids);
+                if (auto* window = dynamic_cast<device::frmDeviceUtilities*>(&dialog)) {
+                    testsupport::ScriptedModals passwords;
+                    passwords.then([&ids](QDialog& d) {
+                        addContextOf(d, ids);
+                        return int(QDialog::Rejected);
+                    });
+                    window->cmdSetRstPassConf->click();
+                }
+                return int(QDialog::Rejected);
+            });
+            frame.item(QStringLiteral("mnuConfigDeviceUtilities"))->trigger();
+        }
+        model::program().ControllerModel = 0;
+
+        simwindow::frmDevSimulation simulator;
+        addContextOf(simulator, ids);
+
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbOK);
+        comm::showNotSupportedMessage();
+        for (const platform::MsgBoxRequest& box : boxes.shown())
+            if (box.helpContext > 0)
+                ids.insert(box.helpContext);
         return ids;
     }
 };
@@ -108,6 +143,8 @@ class HelpPages : public testing::Test {
 TEST_F(HelpPages, EveryContextIdInUseHasItsPageAndTheContentsLeadToIt) {
     const std::set<int> ids = contextIdsInUse();
     ASSERT_GT(ids.size(), 15u) << "the windows' ids were not gathered";
+    for (int id : {15, 270, 370})
+        EXPECT_TRUE(ids.count(id)) << "context id " << id << " was not gathered";
     const QString contents = pageText(QStringLiteral("index.html"));
     ASSERT_FALSE(contents.isEmpty()) << "no contents page in " << kHelpFolder.toStdString();
     for (int id : ids) {
