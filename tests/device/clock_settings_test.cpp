@@ -5,6 +5,7 @@
 #include "comm/comm_settings.h"
 #include "comm/link.h"
 #include "device/clock_settings.h"
+#include "model/lang_string.h"
 #include "model/program_model.h"
 #include "platform/host.h"
 #include "platform/screen_pointer.h"
@@ -18,6 +19,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+
+// Message texts read as text in a failure.
+static void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -215,18 +222,28 @@ TEST_P(ClockWindow, ReadClockShowsOnlyAValidMoment) {
     }
 }
 
-// An older controller keeps its date and its time apart: set counts only when both writes went.
+// An older controller keeps its date and its time apart: set counts only when both writes went. The
+// year travels as its last two digits.
 TEST_P(ClockWindow, OlderControllerIsSetOnlyWhenDateAndTimeBothWent) {
-    for (const bool dateRefused : {false, true}) {
-        SCOPED_TRACE(dateRefused ? "date write refused" : "both written");
+    struct Case {
+        const char* name;
+        uint8_t refusedArea; // 0: both answered
+        std::array<uint16_t, 6> clockAfter;
+    };
+    const std::array<uint16_t, 6> before{10, 3, 2023, 8, 30, 0};
+    for (const Case& row : {Case{"both written", 0, {29, 2, 2024, 13, 14, 15}},
+                            Case{"date write refused", 5, {10, 3, 2023, 13, 14, 15}},
+                            Case{"time write refused", 6, {29, 2, 2024, 8, 30, 0}}}) {
+        SCOPED_TRACE(row.name);
         SetUp();
         auto& emulator = controllerOnLink(0);
-        if (dateRefused)
-            emulator.setAreaWriteHandler(5,
+        ASSERT_EQ(clockOf(emulator), before);
+        if (row.refusedArea)
+            emulator.setAreaWriteHandler(row.refusedArea,
                                          [](const Bytes&) -> std::optional<Bytes> { return std::nullopt; });
         testsupport::ScriptedBoxes boxes;
         boxes.answer(platform::vbOK);
-        if (dateRefused)
+        if (row.refusedArea)
             boxes.answer(platform::vbOK); // the link's give-up message
         show(QDate(2024, 2, 29), QTime(13, 14, 15));
 
@@ -234,12 +251,87 @@ TEST_P(ClockWindow, OlderControllerIsSetOnlyWhenDateAndTimeBothWent) {
 
         const std::vector<QString> prompts = boxes.prompts();
         ASSERT_FALSE(prompts.empty());
-        EXPECT_EQ(prompts.back(), dateRefused ? kNotWritten : kWritten);
-        EXPECT_EQ(clockOf(emulator)[3], 13); // the time went in both cases
-        if (!dateRefused) {
-            EXPECT_EQ(clockOf(emulator), (std::array<uint16_t, 6>{29, 2, 2024, 13, 14, 15}));
+        EXPECT_EQ(prompts.back(), row.refusedArea ? kNotWritten : kWritten);
+        EXPECT_EQ(prompts.size(), row.refusedArea ? 2u : 1u);
+        EXPECT_EQ(clockOf(emulator), row.clockAfter);
+        // Both areas are written whatever the first answered; a refused one is tried three times.
+        int dateWrites = 0, timeWrites = 0;
+        for (const Bytes& request : emulator.requests()) {
+            if (request.size() < 9 || request[1] != 101)
+                continue;
+            if (request[3] == 5) {
+                ++dateWrites;
+                EXPECT_EQ(Bytes(request.begin() + 6, request.begin() + 9), (Bytes{29, 2, 24}));
+            } else if (request[3] == 6) {
+                ++timeWrites;
+                EXPECT_EQ(Bytes(request.begin() + 6, request.begin() + 9), (Bytes{13, 14, 15}));
+            }
         }
+        EXPECT_EQ(dateWrites, row.refusedArea == 5 ? 3 : 1);
+        EXPECT_EQ(timeWrites, row.refusedArea == 6 ? 3 : 1);
         EXPECT_TRUE(idle());
+        TearDown();
+    }
+}
+
+// An older controller's read shows its date and time together or not at all; whatever kept the
+// moment from being read has its message, and the read has failed.
+TEST_P(ClockWindow, OlderControllerReadShowsDateAndTimeOnlyTogether) {
+    const QString giveUp = QStringLiteral("(the link's give-up message)");
+    const QString unknownOrder = model::GetLangString(4225);
+    struct Case {
+        const char* name;
+        std::array<uint16_t, 6> clock;
+        uint8_t silentArea; // 0: both answered
+        const char* datePattern;
+        QString firstMessage; // before the read's own message, when the moment is not shown
+    };
+    const std::vector<Case> cases = {
+        {"leap day", {29, 2, 2024, 13, 14, 15}, 0, "dd/MM/yyyy", {}},
+        {"year byte 0", {1, 1, 2000, 0, 0, 0}, 0, "M/d/yyyy", {}},
+        {"year byte 99", {31, 12, 2099, 23, 59, 59}, 0, "yyyy-MM-dd", {}},
+        {"30 February", {30, 2, 2024, 13, 14, 15}, 0, "dd/MM/yyyy", kInvalidClock},
+        {"29 February of a common year", {29, 2, 2023, 13, 14, 15}, 0, "M/d/yyyy", kInvalidClock},
+        {"hour 25", {29, 2, 2024, 25, 14, 15}, 0, "dd/MM/yyyy", QStringLiteral("Type mismatch")},
+        {"time area unanswered", {29, 2, 2024, 13, 14, 15}, 6, "dd/MM/yyyy", giveUp},
+        {"date area unanswered", {29, 2, 2024, 13, 14, 15}, 5, "dd/MM/yyyy", giveUp},
+        {"a short-date order the window does not know",
+         {29, 2, 2024, 13, 14, 15},
+         0,
+         "d MMMM yyyy",
+         unknownOrder},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        platform::setShortDatePatternOverride(QString::fromLatin1(row.datePattern));
+        auto& emulator = controllerOnLink(0);
+        setClock(emulator, row.clock);
+        // The detection probes with a read of the time area, so that one is answered once.
+        if (row.silentArea)
+            emulator.setAreaReadHandler(row.silentArea, [calls = 0,
+                                                         area = row.silentArea](const Bytes& q) mutable {
+                return area == 6 && calls++ == 0 ? std::optional<Bytes>(Bytes{q[0], 100, 0, 6, 0, 3, 0, 0, 0})
+                                                 : std::nullopt;
+            });
+        show(QDate(2023, 3, 10), QTime(1, 2, 3));
+        const bool shown = row.firstMessage.isEmpty();
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbOK);
+        if (!shown)
+            boxes.answer(platform::vbOK);
+
+        window->cmdReadClock->click();
+
+        const auto& c = row.clock;
+        EXPECT_EQ(window->dtpDate->date(), shown ? QDate(c[2], c[1], c[0]) : QDate(2023, 3, 10));
+        EXPECT_EQ(window->dtpTime->time(), shown ? QTime(c[3], c[4], c[5]) : QTime(1, 2, 3));
+        const QString first = row.silentArea ? comm::CommunicationFailureText() : row.firstMessage;
+        const std::vector<QString> expected =
+            shown ? std::vector<QString>{kRead} : std::vector<QString>{first, kNotRead};
+        EXPECT_EQ(boxes.prompts(), expected);
+        EXPECT_TRUE(idle());
+        platform::setShortDatePatternOverride(std::nullopt);
         TearDown();
     }
 }
