@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -504,6 +506,252 @@ TEST_P(DstWindow, ReadDstShowsAValidRuleAndKeepsTheControlsForAnInvalidOne) {
     EXPECT_EQ(boxes.prompts(), (std::vector<QString>{QStringLiteral("DST week not valid."), kNotRead}));
     EXPECT_EQ(window->ComDSTDay[0]->currentText(), QStringLiteral("Second"));
     EXPECT_TRUE(idle());
+}
+
+const QString kNotSupported =
+    QStringLiteral("The current firmware version of device does not support this feature.");
+const QString kSaveQuestion = QStringLiteral("Do you want to save the settings permanently?\r\n1. If Yes, "
+                                             "Device will remain in Ladder Stop Mode.\r\n2. If "
+                                             "No, Temporary settings will remain effective till the device "
+                                             "remains Powered ON or it's Execution Mode is "
+                                             "not changed.");
+const QString kWindowCommunication =
+    QStringLiteral("The communication with the device was unsuccessful because \r\n1. The communication "
+                   "cable may be faulty or "
+                   "not connected OR \r\n2. The device may not be powered ON.\r\nPlease verify the proper "
+                   "connection and try "
+                   "again. \r\n\r\nPlease also verify the MODBUS ID settings.");
+const QString kInvalidResponse = QStringLiteral("Invalid response from device.");
+const QString kCompatibilityRefused = QStringLiteral(
+    "The current software version does not support the connected device's firmware version.\n\nSee help for "
+    "more detail.");
+
+int countOf(const Names& names, const std::string& name) {
+    return int(std::count(names.begin(), names.end(), name));
+}
+
+int firstIndexOf(const Names& names, const std::string& name) {
+    const auto at = std::find(names.begin(), names.end(), name);
+    return at == names.end() ? -1 : int(at - names.begin());
+}
+
+std::optional<Bytes> silence(const Bytes&) {
+    return std::nullopt;
+}
+
+// The save-permanently question comes from the compatibility check of a controller that has the save
+// step. Yes stops the controller and has the save request follow the write; No writes without it; a save
+// request that fails is reported whether the rule is on or off, and the window never says "written" then.
+TEST_P(DstWindow, SaveQuestionDecidesTheSaveRequestAndItsFailureIsReported) {
+    enum Save { Acknowledged, Refused, Unanswered };
+    struct Case {
+        const char* name;
+        bool on;
+        uint8_t level;
+        uint8_t questionByte;
+        int answer; // 0: no question
+        Save save;
+        bool stopAnswered;
+        bool written;
+        int saveRequests;
+    };
+    // Markers in the expected messages for the texts that depend on the link.
+    const QString linkGiveUp = QStringLiteral("<the link's give-up>");
+    const QString ifTcpWindowMessage = QStringLiteral("<the window's message on TCP>");
+    const std::vector<std::pair<Case, std::vector<QString>>> cases = {
+        {{"no save step (level 1)", true, 1, 2, 0, Acknowledged, true, true, 0}, {kWritten}},
+        {{"save step without the question", true, 2, 0, 0, Acknowledged, true, true, 0}, {kWritten}},
+        {{"Yes, saved, DST on", true, 2, 2, platform::vbYes, Acknowledged, true, true, 1},
+         {kSaveQuestion, kWritten}},
+        {{"Yes, saved, DST off", false, 2, 2, platform::vbYes, Acknowledged, true, true, 1},
+         {kSaveQuestion, kWritten}},
+        {{"No, DST on", true, 244, 2, platform::vbNo, Acknowledged, true, true, 0},
+         {kSaveQuestion, kWritten}},
+        {{"No, DST off", false, 2, 2, platform::vbNo, Acknowledged, true, true, 0},
+         {kSaveQuestion, kWritten}},
+        {{"Yes, save refused, DST on", true, 2, 2, platform::vbYes, Refused, true, true, 3},
+         {kSaveQuestion, kInvalidResponse, kWindowCommunication}},
+        {{"Yes, save refused, DST off", false, 2, 2, platform::vbYes, Refused, true, true, 3},
+         {kSaveQuestion, kInvalidResponse, kWindowCommunication}},
+        {{"Yes, save unanswered, DST on", true, 2, 2, platform::vbYes, Unanswered, true, true, 3},
+         {kSaveQuestion, linkGiveUp, kWindowCommunication}},
+        {{"Yes, save unanswered, DST off", false, 2, 2, platform::vbYes, Unanswered, true, true, 3},
+         {kSaveQuestion, linkGiveUp, kWindowCommunication}},
+        {{"Yes, the controller does not stop", true, 2, 2, platform::vbYes, Acknowledged, false, false, 0},
+         {kSaveQuestion, linkGiveUp, ifTcpWindowMessage}},
+    };
+    for (const auto& [row, messages] : cases) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        auto& emulator = controllerOnLink(0x12);
+        for (int i = 0; i < 13; ++i)
+            emulator.controller.holdingRegisters[uint16_t(390 + i)] = uint16_t(50 + i);
+        emulator.controller.compatByte6 = row.level;
+        emulator.controller.compatByte9 = row.questionByte;
+        if (row.save == Refused)
+            emulator.setHandler(102, [](const Bytes& q) -> std::optional<Bytes> {
+                return Bytes{q[0], 0xE6, 1};
+            });
+        if (row.save == Unanswered)
+            emulator.setHandler(102, silence);
+        if (!row.stopAnswered)
+            emulator.setAreaWriteHandler(9, silence);
+        // Begin: Last Sunday of March 02:00; end: Last Sunday of October 03:00; offset 1 h.
+        chooseRule({4, 0, 2, 4, 0, 9}, QTime(2, 0), QTime(3, 0), 1, 0);
+        window->CheckDST->setChecked(row.on);
+        std::vector<QString> expected;
+        for (const QString& m : messages) {
+            if (m == linkGiveUp)
+                expected.push_back(comm::CommunicationFailureText());
+            else if (m == ifTcpWindowMessage) {
+                if (GetParam() == EmulatorTransport::Tcp)
+                    expected.push_back(kWindowCommunication);
+            } else
+                expected.push_back(m);
+        }
+        testsupport::ScriptedBoxes boxes;
+        for (const QString& m : expected)
+            boxes.answer(m == kSaveQuestion ? row.answer : platform::vbOK);
+
+        window->CmdSetDst->click();
+
+        const Names frames = frameNames(emulator);
+        SCOPED_TRACE(testing::PrintToString(frames));
+        EXPECT_EQ(boxes.prompts(), expected);
+        if (row.answer) {
+            ASSERT_FALSE(boxes.shown().empty());
+            EXPECT_EQ(boxes.shown().front().buttons(), platform::vbYesNo);
+        }
+        const std::array<uint16_t, 13> untouched{50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62};
+        std::array<uint16_t, 13> after = untouched;
+        if (row.written && row.on)
+            after = {1, 4, 0, 2, 2, 0, 4, 0, 9, 3, 0, 1, 0};
+        if (row.written && !row.on)
+            after[0] = 0;
+        EXPECT_EQ(dstOf(emulator), after);
+        EXPECT_EQ(countOf(frames, "fn16"), row.written ? 1 : 0);
+        EXPECT_EQ(countOf(frames, "fn102"), row.saveRequests);
+        EXPECT_EQ(emulator.controller.dstSaves, row.save == Acknowledged ? row.saveRequests : 0);
+        // Yes stops the controller before anything is written; the save request comes after the write.
+        const bool stops = row.answer == platform::vbYes;
+        EXPECT_EQ(countOf(frames, "stop") > 0, stops);
+        EXPECT_EQ(emulator.controller.runMode, stops && row.stopAnswered ? 3 : 1);
+        if (stops && row.written)
+            EXPECT_LT(firstIndexOf(frames, "stop"), firstIndexOf(frames, "fn16"));
+        if (row.saveRequests)
+            EXPECT_LT(firstIndexOf(frames, "fn16"), firstIndexOf(frames, "fn102"));
+        EXPECT_TRUE(idle());
+        TearDown();
+    }
+}
+
+// The last answer stays in force: a later Set DST whose check does not ask again saves after a Yes, and
+// not after a No.
+TEST_P(DstWindow, TheLastSaveAnswerHoldsForALaterSetDst) {
+    for (const int answer : {platform::vbYes, platform::vbNo}) {
+        SCOPED_TRACE(answer == platform::vbYes ? "Yes" : "No");
+        SetUp();
+        auto& emulator = controllerOnLink(0x12);
+        emulator.controller.compatByte6 = 2;
+        emulator.controller.compatByte9 = 2;
+        chooseRule({4, 0, 2, 4, 0, 9}, QTime(2, 0), QTime(3, 0), 1, 0);
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(answer).answer(platform::vbOK);
+        window->CmdSetDst->click();
+        ASSERT_EQ(boxes.prompts(), (std::vector<QString>{kSaveQuestion, kWritten}));
+
+        emulator.controller.compatByte9 = 0;
+        emulator.clearLog();
+        boxes.clear();
+        boxes.answer(platform::vbOK);
+        window->CmdSetDst->click();
+
+        EXPECT_EQ(boxes.prompts(), std::vector<QString>{kWritten});
+        const Names frames = frameNames(emulator);
+        EXPECT_EQ(countOf(frames, "fn102"), answer == platform::vbYes ? 1 : 0);
+        EXPECT_EQ(countOf(frames, "stop"), 0);
+        TearDown();
+    }
+}
+
+// A controller whose compatibility answer refuses this software gets the refusal and nothing written,
+// whether the rule is on or off; the save question is not asked.
+TEST_P(DstWindow, RefusedCompatibilityWritesNoDstRegister) {
+    struct Case {
+        const char* name;
+        bool on;
+        std::function<void(testsupport::EmulatedController&)> answerWith;
+    };
+    const std::vector<Case> cases = {
+        {"another compatibility class, DST on", true, [](auto& c) { c.compatClass = 2; }},
+        {"another compatibility class, DST off", false, [](auto& c) { c.compatClass = 2; }},
+        {"byte 5 other than 4", true, [](auto& c) { c.compatByte5 = 3; }},
+        {"level 0", true, [](auto& c) { c.compatByte6 = 0; }},
+        {"level 245", false, [](auto& c) { c.compatByte6 = 245; }},
+        {"level 255", true, [](auto& c) { c.compatByte6 = 255; }},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        auto& emulator = controllerOnLink(0x12);
+        for (int i = 0; i < 13; ++i)
+            emulator.controller.holdingRegisters[uint16_t(390 + i)] = uint16_t(50 + i);
+        emulator.controller.compatByte6 = 2;
+        emulator.controller.compatByte9 = 2;
+        row.answerWith(emulator.controller);
+        chooseRule({4, 0, 2, 4, 0, 9}, QTime(2, 0), QTime(3, 0), 1, 0);
+        window->CheckDST->setChecked(row.on);
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbOK);
+
+        window->CmdSetDst->click();
+
+        const Names frames = frameNames(emulator);
+        SCOPED_TRACE(testing::PrintToString(frames));
+        EXPECT_EQ(boxes.prompts(), std::vector<QString>{kCompatibilityRefused});
+        ASSERT_GE(firstIndexOf(frames, "compat"), 0);
+        EXPECT_EQ(countOf(frames, "fn16"), 0);
+        EXPECT_EQ(countOf(frames, "fn102"), 0);
+        EXPECT_EQ(countOf(frames, "stop"), 0);
+        EXPECT_EQ(dstOf(emulator)[0], 50);
+        EXPECT_EQ(dstOf(emulator)[12], 62);
+        EXPECT_TRUE(idle());
+        TearDown();
+    }
+}
+
+// A controller without the clock and daylight-saving registers is told so and gets no DST request.
+TEST_P(DstWindow, OlderControllerGetsNoDstRequest) {
+    struct Case {
+        const char* name;
+        bool set;
+        bool on;
+    };
+    for (const Case& row : {Case{"Read DST", false, true}, Case{"Set DST, DST on", true, true},
+                            Case{"Set DST, DST off", true, false}}) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        auto& emulator = controllerOnLink(0);
+        emulator.controller.holdingRegisters[390] = 1;
+        chooseRule({4, 0, 2, 4, 0, 9}, QTime(2, 0), QTime(3, 0), 1, 0);
+        window->CheckDST->setChecked(row.on);
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbOK);
+
+        (row.set ? window->CmdSetDst : window->CmdReadDst)->click();
+
+        const Names frames = frameNames(emulator);
+        SCOPED_TRACE(testing::PrintToString(frames));
+        EXPECT_EQ(boxes.prompts(), std::vector<QString>{kNotSupported});
+        ASSERT_FALSE(frames.empty());
+        EXPECT_EQ(frames.back(), "read1/0"); // the revision read is the last request
+        for (const char* dst : {"fn3", "fn16", "compat", "fn102", "stop"})
+            EXPECT_EQ(countOf(frames, dst), 0) << dst;
+        EXPECT_EQ(emulator.controller.holdingRegisters[390], 1);
+        EXPECT_EQ(window->ComDSTDay[5]->currentIndex(), 9);
+        EXPECT_TRUE(idle());
+        TearDown();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, DstWindow, testing::Values(EmulatorTransport::Pty, EmulatorTransport::Tcp));
