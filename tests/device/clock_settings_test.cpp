@@ -754,6 +754,164 @@ TEST_P(DstWindow, OlderControllerGetsNoDstRequest) {
     }
 }
 
+// Read DST checks the begin date and the begin time both, so that one reply can give two messages, and the
+// end values only once the begin values passed; a reply that is refused leaves every control as it was.
+TEST_P(DstWindow, ReadDstNamesEveryInvalidValueOfTheFailingHalf) {
+    struct Case {
+        const char* name;
+        std::array<uint16_t, 13> reply;
+        std::vector<QString> messages; // before "Unable to read data"
+    };
+    const QString week = QStringLiteral("DST week not valid."), day = QStringLiteral("DST Day not valid."),
+                  month = QStringLiteral("DST month not valid."),
+                  hour = QStringLiteral("DST hour not valid."),
+                  minute = QStringLiteral("DST minute not valid.");
+    const std::vector<Case> cases = {
+        {"begin week 7 and begin hour 24", {1, 7, 0, 2, 24, 0, 4, 0, 9, 3, 0, 1, 0}, {week, hour}},
+        {"begin weekday 32 and begin minute 60", {1, 0, 32, 2, 2, 60, 4, 0, 9, 3, 0, 1, 0}, {day, minute}},
+        {"begin and end week 7: the end is not looked at", {1, 7, 0, 2, 2, 0, 7, 0, 9, 24, 0, 1, 0}, {week}},
+        {"end month 13 and end minute 60", {1, 0, 0, 2, 2, 0, 4, 0, 13, 3, 60, 1, 0}, {month, minute}},
+        {"end hour 24 alone", {1, 0, 0, 2, 2, 0, 4, 0, 9, 24, 0, 1, 0}, {hour}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        auto& emulator = controllerOnLink(0x12);
+        for (int i = 0; i < 13; ++i)
+            emulator.controller.holdingRegisters[uint16_t(390 + i)] = row.reply[std::size_t(i)];
+        chooseRule({1, 2, 3, 2, 3, 4}, QTime(4, 5), QTime(6, 7), 2, 8);
+        std::vector<QString> expected = row.messages;
+        expected.push_back(kNotRead);
+        testsupport::ScriptedBoxes boxes;
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            boxes.answer(platform::vbOK);
+
+        window->CmdReadDst->click();
+
+        EXPECT_EQ(boxes.prompts(), expected);
+        EXPECT_EQ(countOf(frameNames(emulator), "fn3"), 1);
+        EXPECT_TRUE(window->CheckDST->isChecked());
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(window->ComDSTDay[i]->currentIndex(),
+                      (std::array<int, 6>{1, 2, 3, 2, 3, 4})[std::size_t(i)]);
+        EXPECT_EQ(window->DSTSelectByDay_Time[0]->time(), QTime(4, 5));
+        EXPECT_EQ(window->DSTSelectByDay_Time[1]->time(), QTime(6, 7));
+        EXPECT_EQ(window->cmbDSTOffHr->currentText(), QStringLiteral("2"));
+        EXPECT_EQ(window->cmbDSTOffMin->currentText(), QStringLiteral("8"));
+        EXPECT_TRUE(idle());
+        TearDown();
+    }
+}
+
+// A reply that says daylight saving is off clears the box and disables the rule's controls, which keep
+// what they showed; the read has succeeded.
+TEST_P(DstWindow, ReadDstOfASwitchedOffRuleKeepsTheShownRule) {
+    auto& emulator = controllerOnLink(0x12);
+    const std::array<uint16_t, 13> off{0, 4, 6, 11, 23, 59, 0, 0, 0, 0, 0, 3, 59};
+    for (int i = 0; i < 13; ++i)
+        emulator.controller.holdingRegisters[uint16_t(390 + i)] = off[std::size_t(i)];
+    chooseRule({1, 2, 3, 2, 3, 4}, QTime(4, 5), QTime(6, 7), 2, 8);
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbOK);
+
+    window->CmdReadDst->click();
+
+    EXPECT_EQ(boxes.prompts(), std::vector<QString>{kRead});
+    EXPECT_FALSE(window->CheckDST->isChecked());
+    EXPECT_FALSE(window->ComDSTDay[0]->isEnabled());
+    EXPECT_FALSE(window->DSTSelectByDay_Time[1]->isEnabled());
+    EXPECT_FALSE(window->cmbDSTOffMin->isEnabled());
+    EXPECT_EQ(window->ComDSTDay[2]->currentIndex(), 3);
+    EXPECT_EQ(window->DSTSelectByDay_Time[0]->time(), QTime(4, 5));
+    EXPECT_EQ(window->cmbDSTOffHr->currentText(), QStringLiteral("2"));
+    EXPECT_TRUE(idle());
+}
+
+// Rules at the edges of their lists and of the day: what Set DST writes comes back through Read DST as the
+// same controls, a rule that runs over the year end included.
+TEST_P(DstWindow, BoundaryRulesAreWrittenAndReadBackAsTheyWereChosen) {
+    struct Case {
+        const char* name;
+        std::array<int, 6> lists;
+        QTime begin, end;
+        int offHr, offMin;
+        std::array<uint16_t, 13> registers;
+    };
+    const std::vector<Case> cases = {
+        {"Last Saturday of December 23:59 to First Sunday of January 00:00, 3 h 59",
+         {4, 6, 11, 0, 0, 0},
+         QTime(23, 59),
+         QTime(0, 0),
+         3,
+         59,
+         {1, 4, 6, 11, 23, 59, 0, 0, 0, 0, 0, 3, 59}},
+        {"Last Sunday of February to Last Sunday of October, 0 h 30",
+         {4, 0, 1, 4, 0, 9},
+         QTime(2, 0),
+         QTime(3, 0),
+         0,
+         30,
+         {1, 4, 0, 1, 2, 0, 4, 0, 9, 3, 0, 0, 30}},
+        {"First Sunday of March to Last Sunday of March",
+         {0, 0, 2, 4, 0, 2},
+         QTime(2, 0),
+         QTime(3, 0),
+         1,
+         0,
+         {1, 0, 0, 2, 2, 0, 4, 0, 2, 3, 0, 1, 0}},
+        {"dates that differ in the weekday only",
+         {2, 0, 5, 2, 6, 5},
+         QTime(12, 0),
+         QTime(12, 0),
+         0,
+         0,
+         {1, 2, 0, 5, 12, 0, 2, 6, 5, 12, 0, 0, 0}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        auto& emulator = controllerOnLink(0x12);
+        chooseRule(row.lists, row.begin, row.end, row.offHr, row.offMin);
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbOK).answer(platform::vbOK);
+
+        window->CmdSetDst->click();
+        EXPECT_EQ(dstOf(emulator), row.registers);
+        chooseRule({1, 1, 1, 3, 3, 3}, QTime(7, 7), QTime(8, 8), 2, 2);
+        window->CmdReadDst->click();
+
+        EXPECT_EQ(boxes.prompts(), (std::vector<QString>{kWritten, kRead}));
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(window->ComDSTDay[i]->currentIndex(), row.lists[std::size_t(i)]) << "list " << i;
+        EXPECT_EQ(window->DSTSelectByDay_Time[0]->time(), row.begin);
+        EXPECT_EQ(window->DSTSelectByDay_Time[1]->time(), row.end);
+        EXPECT_EQ(window->cmbDSTOffHr->currentText(), QString::number(row.offHr));
+        EXPECT_EQ(window->cmbDSTOffMin->currentText(), QString::number(row.offMin));
+        TearDown();
+    }
+}
+
+// Switching daylight saving off needs no distinct dates: only the on/off register is written.
+TEST_P(DstWindow, SwitchingOffIsAcceptedWithEqualDates) {
+    auto& emulator = controllerOnLink(0x12);
+    for (int i = 0; i < 13; ++i)
+        emulator.controller.holdingRegisters[uint16_t(390 + i)] = uint16_t(50 + i);
+    chooseRule({0, 0, 2, 0, 0, 2}, QTime(2, 0), QTime(3, 0), 3, 59);
+    window->CheckDST->setChecked(false);
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbOK);
+
+    window->CmdSetDst->click();
+
+    EXPECT_EQ(boxes.prompts(), std::vector<QString>{kWritten});
+    EXPECT_EQ(dstOf(emulator), (std::array<uint16_t, 13>{0, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62}));
+    for (const Bytes& request : emulator.requests())
+        if (request[1] == 16) {
+            EXPECT_EQ(request[5], 1); // one register
+            EXPECT_EQ(request[6], 2); // two data bytes
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, DstWindow, testing::Values(EmulatorTransport::Pty, EmulatorTransport::Tcp));
 
 } // namespace
