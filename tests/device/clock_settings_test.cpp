@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -334,6 +335,62 @@ TEST_P(ClockWindow, OlderControllerReadShowsDateAndTimeOnlyTogether) {
         EXPECT_EQ(boxes.prompts(), expected);
         EXPECT_TRUE(idle());
         platform::setShortDatePatternOverride(std::nullopt);
+        TearDown();
+    }
+}
+
+// Sets the PC's time zone for one scope.
+class LocalTimeZone {
+  public:
+    explicit LocalTimeZone(const char* zone)
+        : previous_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~LocalTimeZone() {
+        if (had_)
+            qputenv("TZ", previous_);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+  private:
+    QByteArray previous_;
+    bool had_;
+};
+
+// The clock is written as shown, also at the PC's own daylight-saving change-over: the hour that the PC
+// skips in spring and the one it repeats in autumn reach the controller unchanged, on either register set.
+TEST_P(ClockWindow, ClockAtThePcsChangeOverIsWrittenAsShown) {
+    const LocalTimeZone zone("Europe/Berlin");
+    ASSERT_EQ(QDateTime(QDate(2024, 7, 1), QTime(12, 0)).offsetFromUtc(), 7200);
+    struct Case {
+        const char* name;
+        uint8_t revision;
+        QDate date;
+        QTime time;
+    };
+    for (const Case& row :
+         {Case{"skipped hour, clock registers", 0x12, QDate(2024, 3, 31), QTime(2, 30, 0)},
+          Case{"skipped hour, date and time areas", 0, QDate(2024, 3, 31), QTime(2, 30, 0)},
+          Case{"repeated hour, date and time areas", 0, QDate(2024, 10, 27), QTime(2, 30, 0)},
+          Case{"first moment of the hour, date and time areas", 0, QDate(2099, 3, 29), QTime(2, 0, 0)}}) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        auto& emulator = controllerOnLink(row.revision);
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbOK);
+        show(row.date, row.time);
+
+        window->cmdSetClock->click();
+
+        EXPECT_EQ(boxes.prompts(), std::vector<QString>{kWritten});
+        const std::array<uint16_t, 6> expected{uint16_t(row.date.day()),    uint16_t(row.date.month()),
+                                               uint16_t(row.date.year()),   uint16_t(row.time.hour()),
+                                               uint16_t(row.time.minute()), uint16_t(row.time.second())};
+        EXPECT_EQ(clockOf(emulator), expected);
+        EXPECT_EQ(window->dtpTime->time(), row.time);
         TearDown();
     }
 }
