@@ -36,6 +36,10 @@ using linktest::Bytes;
 using linktest::EmulatorTransport;
 using Names = std::vector<std::string>;
 
+int countOf(const Names& names, const std::string& name) {
+    return int(std::count(names.begin(), names.end(), name));
+}
+
 // A clock-register reply as the controller sends it: address, function, byte count, six registers.
 Bytes clockReply(int day, int month, int year, int hour, int minute, int second) {
     Bytes r{254, 3, 12};
@@ -416,22 +420,56 @@ TEST_P(ClockWindow, OlderControllerReadsItsYearByteAsTwoThousandAndSomething) {
     }
 }
 
-TEST_P(ClockWindow, ProtectedControllerWithAWrongPasswordKeepsItsClock) {
-    auto& emulator = controllerOnLink(0x12);
-    emulator.controller.configuration[2] = 0x02;
-    testsupport::ScriptedModals modals;
-    modals.then(devicetest::typePassword("4321"));
-    testsupport::ScriptedBoxes boxes;
-    boxes.answer(platform::vbOK);
-    show(QDate(2024, 2, 29), QTime(13, 14, 15));
+// The password gate of Set clock: models 0 to 7 whose block marks a password ask for it, models 8 to 15
+// never do; a wrong password says so, a cancelled prompt ends quietly, and neither writes the clock.
+TEST_P(ClockWindow, ProtectedControllerIsWrittenOnlyWithItsPassword) {
+    const testsupport::ScriptedModals::Step cancel = [](QDialog& d) {
+        auto& prompt = dynamic_cast<frmPasswordCheck&>(d);
+        prompt.CancelButton->click();
+        return prompt.result();
+    };
+    struct Case {
+        const char* name;
+        uint8_t model;
+        testsupport::ScriptedModals::Step prompt; // empty: no prompt expected
+        std::vector<QString> messages;
+        bool written;
+    };
+    const std::vector<Case> cases = {
+        {"model 1, wrong password",
+         1,
+         devicetest::typePassword("4321"),
+         {QStringLiteral("Invalid password. ")},
+         false},
+        {"model 1, right password", 1, devicetest::typePassword("1234"), {kWritten}, true},
+        {"model 7, prompt cancelled", 7, cancel, {}, false},
+        {"model 8 is not asked", 8, {}, {kWritten}, true},
+        {"model 15 is not asked", 15, {}, {kWritten}, true},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        auto& emulator = controllerOnLink(0x12);
+        emulator.controller.modelCode = row.model;
+        emulator.controller.configuration[2] = 0x02;
+        testsupport::ScriptedModals modals;
+        if (row.prompt)
+            modals.then(row.prompt);
+        testsupport::ScriptedBoxes boxes;
+        for (std::size_t i = 0; i < row.messages.size(); ++i)
+            boxes.answer(platform::vbOK);
+        show(QDate(2024, 2, 29), QTime(13, 14, 15));
 
-    window->cmdSetClock->click();
+        window->cmdSetClock->click();
 
-    EXPECT_EQ(boxes.prompts(), std::vector<QString>{QStringLiteral("Invalid password. ")});
-    EXPECT_EQ(clockOf(emulator), (std::array<uint16_t, 6>{10, 3, 2023, 8, 30, 0}));
-    for (const std::string& name : frameNames(emulator))
-        EXPECT_NE(name, "fn16");
-    EXPECT_TRUE(idle());
+        EXPECT_EQ(boxes.prompts(), row.messages);
+        EXPECT_EQ(modals.shown().size(), row.prompt ? 1u : 0u);
+        EXPECT_EQ(clockOf(emulator), row.written ? (std::array<uint16_t, 6>{29, 2, 2024, 13, 14, 15})
+                                                 : (std::array<uint16_t, 6>{10, 3, 2023, 8, 30, 0}));
+        EXPECT_EQ(countOf(frameNames(emulator), "fn16"), row.written ? 1 : 0);
+        EXPECT_TRUE(idle());
+        TearDown();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, ClockWindow, testing::Values(EmulatorTransport::Pty, EmulatorTransport::Tcp));
@@ -582,10 +620,6 @@ const QString kInvalidResponse = QStringLiteral("Invalid response from device.")
 const QString kCompatibilityRefused = QStringLiteral(
     "The current software version does not support the connected device's firmware version.\n\nSee help for "
     "more detail.");
-
-int countOf(const Names& names, const std::string& name) {
-    return int(std::count(names.begin(), names.end(), name));
-}
 
 int firstIndexOf(const Names& names, const std::string& name) {
     const auto at = std::find(names.begin(), names.end(), name);
