@@ -5,6 +5,7 @@
 #include "comm/comm_settings.h"
 #include "comm/link.h"
 #include "device/clock_settings.h"
+#include "device/device_settings.h"
 #include "model/lang_string.h"
 #include "model/program_model.h"
 #include "platform/host.h"
@@ -15,10 +16,12 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QTimeEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -38,6 +41,10 @@ using Names = std::vector<std::string>;
 
 int countOf(const Names& names, const std::string& name) {
     return int(std::count(names.begin(), names.end(), name));
+}
+
+std::optional<Bytes> silence(const Bytes&) {
+    return std::nullopt;
 }
 
 // A clock-register reply as the controller sends it: address, function, byte count, six registers.
@@ -472,6 +479,112 @@ TEST_P(ClockWindow, ProtectedControllerIsWrittenOnlyWithItsPassword) {
     }
 }
 
+// The firmware check before any clock request: a text that begins with "06" passes whatever follows, any
+// other gets the firmware message with its help button, and an unread text ends without a message of the
+// window's own.
+TEST_P(ClockWindow, FirmwareTextDecidesWhetherTheClockIsRead) {
+    const QString firmwareRefused = QStringLiteral("The current software version does not support the "
+                                                   "connected device's firmware version.\r\n\r\nSee help "
+                                                   "for more detail.");
+    struct Case {
+        const char* firmware; // nullptr: the information area does not answer
+        bool read;
+    };
+    for (const Case& row : {Case{"06.00.000", true}, Case{"06zzzzzzz", true}, Case{"6.0.00000", false},
+                            Case{"07.00.000", false}, Case{"0", false}, Case{nullptr, false}}) {
+        SCOPED_TRACE(row.firmware ? row.firmware : "unanswered");
+        SetUp();
+        auto& emulator = controllerOnLink(0x12);
+        setClock(emulator, {29, 2, 2024, 13, 14, 15});
+        if (row.firmware)
+            emulator.controller.firmware = row.firmware;
+        else
+            emulator.setAreaReadHandler(1, silence);
+        show(QDate(2023, 3, 10), QTime(1, 2, 3));
+        const std::vector<QString> expected = row.read ? std::vector<QString>{kRead}
+                                              : row.firmware
+                                                  ? std::vector<QString>{firmwareRefused}
+                                                  : std::vector<QString>{comm::CommunicationFailureText()};
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbOK);
+
+        window->cmdReadClock->click();
+
+        EXPECT_EQ(boxes.prompts(), expected);
+        if (row.firmware && !row.read) {
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_EQ(boxes.shown()[0].icon(), platform::vbCritical);
+            EXPECT_NE(boxes.shown()[0].style & platform::vbMsgBoxHelpButton, 0);
+            EXPECT_EQ(boxes.shown()[0].helpContext, 15);
+        }
+        EXPECT_EQ(countOf(frameNames(emulator), "fn3"), row.read ? 1 : 0);
+        EXPECT_EQ(window->dtpDate->date(), row.read ? QDate(2024, 2, 29) : QDate(2023, 3, 10));
+        EXPECT_TRUE(idle());
+        TearDown();
+    }
+}
+
+// Transfer System Clock puts the PC's moment in the pickers and writes it; the pickers keep it when the
+// write fails.
+TEST_P(ClockWindow, TransferSystemClockKeepsThePcsMomentShown) {
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "write unanswered" : "written");
+        SetUp();
+        auto& emulator = controllerOnLink(0x12);
+        if (refused)
+            emulator.setHandler(16, silence);
+        show(QDate(2000, 1, 1), QTime(0, 0, 0));
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbOK);
+        if (refused)
+            boxes.answer(platform::vbOK);
+        const QDateTime before = QDateTime::currentDateTime();
+
+        window->cmdSetSystemClock->click();
+
+        const QDateTime shown(window->dtpDate->date(), window->dtpTime->time());
+        EXPECT_LE(std::abs(before.secsTo(shown)), 5);
+        const std::vector<QString> expected =
+            refused ? std::vector<QString>{comm::CommunicationFailureText(), kNotWritten}
+                    : std::vector<QString>{kWritten};
+        EXPECT_EQ(boxes.prompts(), expected);
+        const auto clock = clockOf(emulator);
+        if (refused)
+            EXPECT_EQ(clock, (std::array<uint16_t, 6>{10, 3, 2023, 8, 30, 0}));
+        else
+            EXPECT_EQ(QDateTime(QDate(clock[2], clock[1], clock[0]), QTime(clock[3], clock[4], clock[5])),
+                      shown.addMSecs(-shown.time().msec()));
+        EXPECT_TRUE(idle());
+        TearDown();
+    }
+}
+
+// Stop while the clock write waits for its reply: the write ends as stopped, its failure message follows
+// and the window is idle; nothing else is sent.
+TEST_P(ClockWindow, StopDuringTheClockWriteEndsItAsNotWritten) {
+    auto& emulator = controllerOnLink(0x12);
+    bool stopShownWhileBusy = false;
+    // The controller keeps the write unanswered; the user presses Stop while the window waits.
+    emulator.setHandler(16, [&](const Bytes&) -> std::optional<Bytes> {
+        QTimer::singleShot(50, window.get(), [&] {
+            stopShownWhileBusy = !window->StopButton->isHidden() && !window->cmdClose->isEnabled();
+            window->StopButton->click();
+        });
+        return std::nullopt;
+    });
+    show(QDate(2024, 2, 29), QTime(13, 14, 15));
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbOK);
+
+    window->cmdSetClock->click();
+
+    EXPECT_TRUE(stopShownWhileBusy);
+    EXPECT_EQ(boxes.prompts(), std::vector<QString>{kNotWritten});
+    EXPECT_EQ(countOf(frameNames(emulator), "fn16"), 1);
+    EXPECT_EQ(clockOf(emulator), (std::array<uint16_t, 6>{10, 3, 2023, 8, 30, 0}));
+    EXPECT_TRUE(idle());
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, ClockWindow, testing::Values(EmulatorTransport::Pty, EmulatorTransport::Tcp));
 
 } // namespace
@@ -626,15 +739,11 @@ int firstIndexOf(const Names& names, const std::string& name) {
     return at == names.end() ? -1 : int(at - names.begin());
 }
 
-std::optional<Bytes> silence(const Bytes&) {
-    return std::nullopt;
-}
-
 // The save-permanently question comes from the compatibility check of a controller that has the save
 // step. Yes stops the controller and has the save request follow the write; No writes without it; a save
 // request that fails is reported whether the rule is on or off, and the window never says "written" then.
 TEST_P(DstWindow, SaveQuestionDecidesTheSaveRequestAndItsFailureIsReported) {
-    enum Save { Acknowledged, Refused, Unanswered };
+    enum Save { Acknowledged, Refused, Unanswered, Stopped };
     struct Case {
         const char* name;
         bool on;
@@ -668,6 +777,10 @@ TEST_P(DstWindow, SaveQuestionDecidesTheSaveRequestAndItsFailureIsReported) {
          {kSaveQuestion, linkGiveUp, kWindowCommunication}},
         {{"Yes, save unanswered, DST off", false, 2, 2, platform::vbYes, Unanswered, true, true, 3},
          {kSaveQuestion, linkGiveUp, kWindowCommunication}},
+        {{"Yes, Stop pressed during the save, DST on", true, 2, 2, platform::vbYes, Stopped, true, true, 1},
+         {kSaveQuestion, kWindowCommunication}},
+        {{"Yes, Stop pressed during the save, DST off", false, 2, 2, platform::vbYes, Stopped, true, true, 1},
+         {kSaveQuestion, kWindowCommunication}},
         {{"Yes, the controller does not stop", true, 2, 2, platform::vbYes, Acknowledged, false, false, 0},
          {kSaveQuestion, linkGiveUp, ifTcpWindowMessage}},
     };
@@ -685,6 +798,11 @@ TEST_P(DstWindow, SaveQuestionDecidesTheSaveRequestAndItsFailureIsReported) {
             });
         if (row.save == Unanswered)
             emulator.setHandler(102, silence);
+        if (row.save == Stopped)
+            emulator.setHandler(102, [this](const Bytes&) -> std::optional<Bytes> {
+                QTimer::singleShot(50, window.get(), [this] { window->StopButton->click(); });
+                return std::nullopt;
+            });
         if (!row.stopAnswered)
             emulator.setAreaWriteHandler(9, silence);
         // Begin: Last Sunday of March 02:00; end: Last Sunday of October 03:00; offset 1 h.
@@ -1001,6 +1119,70 @@ TEST_P(DstWindow, SwitchingOffIsAcceptedWithEqualDates) {
             EXPECT_EQ(request[5], 1); // one register
             EXPECT_EQ(request[6], 2); // two data bytes
         }
+}
+
+// The rule's controls from one opening of the window to the next: the first opening of a program run
+// shows the starting rule, a closed window leaves its rule for the next opening, and after File > New or
+// File > Open every list starts at its first entry again.
+TEST(DstWindowOpenings, TheRuleShownCarriesOverUntilTheSettingsAreCleared) {
+    device::deviceSettings() = device::DeviceSettings{};
+    auto shownRule = [](frmClockSettings& w) {
+        std::vector<QString> r{w.CheckDST->isChecked() ? QStringLiteral("on") : QStringLiteral("off")};
+        for (QComboBox* list : w.ComDSTDay)
+            r.push_back(list->currentText().trimmed());
+        for (QTimeEdit* picker : w.DSTSelectByDay_Time)
+            r.push_back(picker->time().toString(QStringLiteral("HH:mm")));
+        r.push_back(w.cmbDSTOffHr->currentText());
+        r.push_back(w.cmbDSTOffMin->currentText());
+        return r;
+    };
+    auto qs = [](std::initializer_list<const char*> texts) {
+        std::vector<QString> r;
+        for (const char* t : texts)
+            r.push_back(QString::fromLatin1(t));
+        return r;
+    };
+    {
+        frmClockSettings first;
+        EXPECT_EQ(shownRule(first), qs({"off", "First", "Sunday", "January", "Second", "Monday", "February",
+                                        "00:00", "00:00", "0", "0"}));
+        EXPECT_FALSE(first.ComDSTDay[0]->isEnabled());
+        first.CheckDST->setChecked(true);
+        EXPECT_TRUE(first.ComDSTDay[0]->isEnabled());
+        EXPECT_TRUE(first.cmbDSTOffMin->isEnabled());
+        first.ComDSTDay[0]->setCurrentIndex(4);
+        first.ComDSTDay[1]->setCurrentIndex(6);
+        first.ComDSTDay[2]->setCurrentIndex(11);
+        first.ComDSTDay[3]->setCurrentIndex(0);
+        first.ComDSTDay[4]->setCurrentIndex(0);
+        first.ComDSTDay[5]->setCurrentIndex(0);
+        first.DSTSelectByDay_Time[0]->setTime(QTime(23, 59));
+        first.DSTSelectByDay_Time[1]->setTime(QTime(0, 1));
+        first.cmbDSTOffHr->setCurrentIndex(3);
+        first.cmbDSTOffMin->setCurrentIndex(59);
+        first.cmdClose->click();
+    }
+    {
+        frmClockSettings second;
+        EXPECT_EQ(shownRule(second), qs({"on", "Last", "Saturday", "December", "First", "Sunday", "January",
+                                         "23:59", "00:01", "3", "59"}));
+        EXPECT_TRUE(second.ComDSTDay[0]->isEnabled());
+        second.CheckDST->setChecked(false);
+        second.cmdClose->click();
+    }
+    {
+        frmClockSettings third;
+        EXPECT_EQ(shownRule(third).front(), QStringLiteral("off"));
+        EXPECT_FALSE(third.ComDSTDay[0]->isEnabled());
+        EXPECT_EQ(third.ComDSTDay[2]->currentText().trimmed(), QStringLiteral("December"));
+    }
+    device::deviceSettings().DstSettings = device::DeviceSettings::allZero();
+    {
+        frmClockSettings afterNew;
+        EXPECT_EQ(shownRule(afterNew), qs({"off", "First", "Sunday", "January", "First", "Sunday", "January",
+                                           "00:00", "00:00", "0", "0"}));
+    }
+    device::deviceSettings() = device::DeviceSettings{};
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, DstWindow, testing::Values(EmulatorTransport::Pty, EmulatorTransport::Tcp));
