@@ -734,11 +734,6 @@ const QString kCompatibilityRefused = QStringLiteral(
     "The current software version does not support the connected device's firmware version.\n\nSee help for "
     "more detail.");
 
-int firstIndexOf(const Names& names, const std::string& name) {
-    const auto at = std::find(names.begin(), names.end(), name);
-    return at == names.end() ? -1 : int(at - names.begin());
-}
-
 // The save-permanently question comes from the compatibility check of a controller that has the save
 // step. Yes stops the controller and has the save request follow the write; No writes without it; a save
 // request that fails is reported whether the rule is on or off, and the window never says "written" then.
@@ -752,39 +747,104 @@ TEST_P(DstWindow, SaveQuestionDecidesTheSaveRequestAndItsFailureIsReported) {
         int answer; // 0: no question
         Save save;
         bool stopAnswered;
-        bool written;
-        int saveRequests;
+        Names requests; // after the revision read
+        std::vector<QString> messages;
     };
     // Markers in the expected messages for the texts that depend on the link.
     const QString linkGiveUp = QStringLiteral("<the link's give-up>");
     const QString ifTcpWindowMessage = QStringLiteral("<the window's message on TCP>");
-    const std::vector<std::pair<Case, std::vector<QString>>> cases = {
-        {{"no save step (level 1)", true, 1, 2, 0, Acknowledged, true, true, 0}, {kWritten}},
-        {{"save step without the question", true, 2, 0, 0, Acknowledged, true, true, 0}, {kWritten}},
-        {{"Yes, saved, DST on", true, 2, 2, platform::vbYes, Acknowledged, true, true, 1},
+    const Names written{"compat", "compat", "fn16"};
+    const Names stopWrite{"compat", "compat", "stop", "fn16"};
+    const Names stopWriteSave{"compat", "compat", "stop", "fn16", "fn102"};
+    const Names stopWriteSaveThrice{"compat", "compat", "stop", "fn16", "fn102", "fn102", "fn102"};
+    const std::vector<Case> cases = {
+        {"no save step (level 1)", true, 1, 2, 0, Acknowledged, true, written, {kWritten}},
+        {"save step without the question", true, 2, 0, 0, Acknowledged, true, written, {kWritten}},
+        {"Yes, saved, DST on",
+         true,
+         2,
+         2,
+         platform::vbYes,
+         Acknowledged,
+         true,
+         stopWriteSave,
          {kSaveQuestion, kWritten}},
-        {{"Yes, saved, DST off", false, 2, 2, platform::vbYes, Acknowledged, true, true, 1},
+        {"Yes, saved, DST off",
+         false,
+         2,
+         2,
+         platform::vbYes,
+         Acknowledged,
+         true,
+         stopWriteSave,
          {kSaveQuestion, kWritten}},
-        {{"No, DST on", true, 244, 2, platform::vbNo, Acknowledged, true, true, 0},
-         {kSaveQuestion, kWritten}},
-        {{"No, DST off", false, 2, 2, platform::vbNo, Acknowledged, true, true, 0},
-         {kSaveQuestion, kWritten}},
-        {{"Yes, save refused, DST on", true, 2, 2, platform::vbYes, Refused, true, true, 3},
+        {"No, DST on", true, 244, 2, platform::vbNo, Acknowledged, true, written, {kSaveQuestion, kWritten}},
+        {"No, DST off", false, 2, 2, platform::vbNo, Acknowledged, true, written, {kSaveQuestion, kWritten}},
+        {"Yes, save refused, DST on",
+         true,
+         2,
+         2,
+         platform::vbYes,
+         Refused,
+         true,
+         stopWriteSaveThrice,
          {kSaveQuestion, kInvalidResponse, kWindowCommunication}},
-        {{"Yes, save refused, DST off", false, 2, 2, platform::vbYes, Refused, true, true, 3},
+        {"Yes, save refused, DST off",
+         false,
+         2,
+         2,
+         platform::vbYes,
+         Refused,
+         true,
+         stopWriteSaveThrice,
          {kSaveQuestion, kInvalidResponse, kWindowCommunication}},
-        {{"Yes, save unanswered, DST on", true, 2, 2, platform::vbYes, Unanswered, true, true, 3},
+        {"Yes, save unanswered, DST on",
+         true,
+         2,
+         2,
+         platform::vbYes,
+         Unanswered,
+         true,
+         stopWriteSaveThrice,
          {kSaveQuestion, linkGiveUp, kWindowCommunication}},
-        {{"Yes, save unanswered, DST off", false, 2, 2, platform::vbYes, Unanswered, true, true, 3},
+        {"Yes, save unanswered, DST off",
+         false,
+         2,
+         2,
+         platform::vbYes,
+         Unanswered,
+         true,
+         stopWriteSaveThrice,
          {kSaveQuestion, linkGiveUp, kWindowCommunication}},
-        {{"Yes, Stop pressed during the save, DST on", true, 2, 2, platform::vbYes, Stopped, true, true, 1},
+        {"Yes, Stop pressed during the save, DST on",
+         true,
+         2,
+         2,
+         platform::vbYes,
+         Stopped,
+         true,
+         stopWriteSave,
          {kSaveQuestion, kWindowCommunication}},
-        {{"Yes, Stop pressed during the save, DST off", false, 2, 2, platform::vbYes, Stopped, true, true, 1},
+        {"Yes, Stop pressed during the save, DST off",
+         false,
+         2,
+         2,
+         platform::vbYes,
+         Stopped,
+         true,
+         stopWriteSave,
          {kSaveQuestion, kWindowCommunication}},
-        {{"Yes, the controller does not stop", true, 2, 2, platform::vbYes, Acknowledged, false, false, 0},
+        {"Yes, the controller does not stop",
+         true,
+         2,
+         2,
+         platform::vbYes,
+         Acknowledged,
+         false,
+         {"compat", "compat", "stop", "stop", "stop"},
          {kSaveQuestion, linkGiveUp, ifTcpWindowMessage}},
     };
-    for (const auto& [row, messages] : cases) {
+    for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         SetUp();
         auto& emulator = controllerOnLink(0x12);
@@ -809,7 +869,7 @@ TEST_P(DstWindow, SaveQuestionDecidesTheSaveRequestAndItsFailureIsReported) {
         chooseRule({4, 0, 2, 4, 0, 9}, QTime(2, 0), QTime(3, 0), 1, 0);
         window->CheckDST->setChecked(row.on);
         std::vector<QString> expected;
-        for (const QString& m : messages) {
+        for (const QString& m : row.messages) {
             if (m == linkGiveUp)
                 expected.push_back(comm::CommunicationFailureText());
             else if (m == ifTcpWindowMessage) {
@@ -826,29 +886,24 @@ TEST_P(DstWindow, SaveQuestionDecidesTheSaveRequestAndItsFailureIsReported) {
 
         const Names frames = frameNames(emulator);
         SCOPED_TRACE(testing::PrintToString(frames));
+        const auto revisionRead = std::find(frames.rbegin(), frames.rend(), "read1/0");
+        ASSERT_NE(revisionRead, frames.rend());
+        EXPECT_EQ(Names(revisionRead.base(), frames.end()), row.requests);
         EXPECT_EQ(boxes.prompts(), expected);
         if (row.answer) {
             ASSERT_FALSE(boxes.shown().empty());
             EXPECT_EQ(boxes.shown().front().buttons(), platform::vbYesNo);
         }
-        const std::array<uint16_t, 13> untouched{50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62};
-        std::array<uint16_t, 13> after = untouched;
-        if (row.written && row.on)
+        const bool wrote = countOf(row.requests, "fn16") > 0;
+        std::array<uint16_t, 13> after{50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62};
+        if (wrote && row.on)
             after = {1, 4, 0, 2, 2, 0, 4, 0, 9, 3, 0, 1, 0};
-        if (row.written && !row.on)
+        if (wrote && !row.on)
             after[0] = 0;
         EXPECT_EQ(dstOf(emulator), after);
-        EXPECT_EQ(countOf(frames, "fn16"), row.written ? 1 : 0);
-        EXPECT_EQ(countOf(frames, "fn102"), row.saveRequests);
-        EXPECT_EQ(emulator.controller.dstSaves, row.save == Acknowledged ? row.saveRequests : 0);
-        // Yes stops the controller before anything is written; the save request comes after the write.
-        const bool stops = row.answer == platform::vbYes;
-        EXPECT_EQ(countOf(frames, "stop") > 0, stops);
-        EXPECT_EQ(emulator.controller.runMode, stops && row.stopAnswered ? 3 : 1);
-        if (stops && row.written)
-            EXPECT_LT(firstIndexOf(frames, "stop"), firstIndexOf(frames, "fn16"));
-        if (row.saveRequests)
-            EXPECT_LT(firstIndexOf(frames, "fn16"), firstIndexOf(frames, "fn102"));
+        EXPECT_EQ(emulator.controller.dstSaves,
+                  row.save == Acknowledged ? countOf(row.requests, "fn102") : 0);
+        EXPECT_EQ(emulator.controller.runMode, row.answer == platform::vbYes && row.stopAnswered ? 3 : 1);
         EXPECT_TRUE(idle());
         TearDown();
     }
@@ -884,20 +939,23 @@ TEST_P(DstWindow, TheLastSaveAnswerHoldsForALaterSetDst) {
 }
 
 // A controller whose compatibility answer refuses this software gets the refusal and nothing written,
-// whether the rule is on or off; the save question is not asked.
+// whether the rule is on or off; the save question is not asked. One that does not answer the query gets
+// the communication failure and nothing written either.
 TEST_P(DstWindow, RefusedCompatibilityWritesNoDstRegister) {
     struct Case {
         const char* name;
         bool on;
-        std::function<void(testsupport::EmulatedController&)> answerWith;
+        std::function<void(testsupport::ControllerEmulator&)> answerWith;
+        bool queryAnswered = true;
     };
     const std::vector<Case> cases = {
-        {"another compatibility class, DST on", true, [](auto& c) { c.compatClass = 2; }},
-        {"another compatibility class, DST off", false, [](auto& c) { c.compatClass = 2; }},
-        {"byte 5 other than 4", true, [](auto& c) { c.compatByte5 = 3; }},
-        {"level 0", true, [](auto& c) { c.compatByte6 = 0; }},
-        {"level 245", false, [](auto& c) { c.compatByte6 = 245; }},
-        {"level 255", true, [](auto& c) { c.compatByte6 = 255; }},
+        {"another compatibility class, DST on", true, [](auto& e) { e.controller.compatClass = 2; }},
+        {"another compatibility class, DST off", false, [](auto& e) { e.controller.compatClass = 2; }},
+        {"byte 5 other than 4", true, [](auto& e) { e.controller.compatByte5 = 3; }},
+        {"level 0", true, [](auto& e) { e.controller.compatByte6 = 0; }},
+        {"level 245", false, [](auto& e) { e.controller.compatByte6 = 245; }},
+        {"level 255", true, [](auto& e) { e.controller.compatByte6 = 255; }},
+        {"the query unanswered", true, [](auto& e) { e.setAreaReadHandler(14, silence); }, false},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -907,23 +965,30 @@ TEST_P(DstWindow, RefusedCompatibilityWritesNoDstRegister) {
             emulator.controller.holdingRegisters[uint16_t(390 + i)] = uint16_t(50 + i);
         emulator.controller.compatByte6 = 2;
         emulator.controller.compatByte9 = 2;
-        row.answerWith(emulator.controller);
+        row.answerWith(emulator);
         chooseRule({4, 0, 2, 4, 0, 9}, QTime(2, 0), QTime(3, 0), 1, 0);
         window->CheckDST->setChecked(row.on);
+        std::vector<QString> expected{kCompatibilityRefused};
+        if (!row.queryAnswered) {
+            // On a serial link the link's own failure message has said it all.
+            expected = {comm::CommunicationFailureText()};
+            if (GetParam() == EmulatorTransport::Tcp)
+                expected.push_back(kWindowCommunication);
+        }
         testsupport::ScriptedBoxes boxes;
-        boxes.answer(platform::vbOK);
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            boxes.answer(platform::vbOK);
 
         window->CmdSetDst->click();
 
         const Names frames = frameNames(emulator);
         SCOPED_TRACE(testing::PrintToString(frames));
-        EXPECT_EQ(boxes.prompts(), std::vector<QString>{kCompatibilityRefused});
-        ASSERT_GE(firstIndexOf(frames, "compat"), 0);
-        EXPECT_EQ(countOf(frames, "fn16"), 0);
-        EXPECT_EQ(countOf(frames, "fn102"), 0);
-        EXPECT_EQ(countOf(frames, "stop"), 0);
-        EXPECT_EQ(dstOf(emulator)[0], 50);
-        EXPECT_EQ(dstOf(emulator)[12], 62);
+        EXPECT_EQ(boxes.prompts(), expected);
+        ASSERT_FALSE(frames.empty());
+        EXPECT_EQ(frames.back(), "compat"); // nothing follows the query
+        EXPECT_EQ(countOf(frames, "compat"), row.queryAnswered ? 2 : 3);
+        EXPECT_EQ(dstOf(emulator),
+                  (std::array<uint16_t, 13>{50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62}));
         EXPECT_TRUE(idle());
         TearDown();
     }
