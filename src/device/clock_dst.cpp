@@ -71,19 +71,27 @@ int16_t invalidTime(uint8_t hour, uint8_t minute) {
 
 } // namespace
 
-int16_t invalidDstValue(const std::vector<uint8_t>& reply) {
+std::vector<int16_t> dstReplyMessages(const std::vector<uint8_t>& reply) {
     if (reply.size() < std::size_t(4 + 2 * 12 + 1))
-        return kStringNotRead;
+        return {kStringNotRead};
     auto v = [&](int k) { return reply[std::size_t(4 + 2 * k)]; };
     for (int first : {1, 6}) {
+        std::vector<int16_t> half;
         if (const int16_t id = invalidDate(v(first), v(first + 1), v(first + 2)))
-            return id;
+            half.push_back(id);
         if (const int16_t id = invalidTime(v(first + 3), v(first + 4)))
-            return id;
+            half.push_back(id);
+        if (!half.empty())
+            return half;
     }
     if (v(0) > 1 || v(11) >= kOffsetHours || v(12) >= kOffsetMinutes)
-        return kStringNotRead;
-    return 0;
+        return {kStringNotRead};
+    return {};
+}
+
+int16_t invalidDstValue(const std::vector<uint8_t>& reply) {
+    const std::vector<int16_t> messages = dstReplyMessages(reply);
+    return messages.empty() ? 0 : messages.front();
 }
 
 } // namespace device
@@ -231,9 +239,11 @@ bool frmClockSettings::DST_SendSaveQuery() {
 }
 
 bool frmClockSettings::SetDSTSettings(const std::vector<uint8_t>& RxBuff) {
-    if (const int16_t id = invalidDstValue(RxBuff)) {
-        if (id != kStringNotRead)
-            platform::MsgBox(model::GetLangString(id), platform::vbExclamation, model::AppTitle);
+    const std::vector<int16_t> messages = dstReplyMessages(RxBuff);
+    if (!messages.empty()) {
+        for (const int16_t id : messages)
+            if (id != kStringNotRead)
+                platform::MsgBox(model::GetLangString(id), platform::vbExclamation, model::AppTitle);
         return false;
     }
     auto v = [&](int k) { return int(RxBuff[std::size_t(4 + 2 * k)]); };

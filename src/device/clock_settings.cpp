@@ -335,7 +335,8 @@ bool frmClockSettings::ReadClockFromDevice() {
     return clockReplyShown_;
 }
 
-// The date area, then the time area; the date stays shown when only the time fails.
+// The date area, then the time area. Both are shown only when both were read and form a valid moment:
+// an unread time (the link or the conversion has already said why) is a failed read, not a date alone.
 bool frmClockSettings::readOlderClock() {
     const QString dateText = comm::ReadDeviceClock(kAreaDate);
     if (dateText.isEmpty())
@@ -345,15 +346,15 @@ bool frmClockSettings::readOlderClock() {
         showMessage(kStringInvalidClock, platform::vbExclamation);
         return false;
     }
-    dtpDate->setDate(*date);
     const QString timeText = comm::ReadDeviceClock(kAreaTime);
     if (timeText.isEmpty())
-        return true;
+        return false;
     const std::optional<QTime> time = device::timeOfDeviceText(timeText);
     if (!time) {
         showMessage(kStringInvalidClock, platform::vbExclamation);
         return false;
     }
+    dtpDate->setDate(*date);
     dtpTime->setTime(*time);
     return true;
 }

@@ -34,8 +34,12 @@ std::vector<uint16_t> clockRegisterValues(const QDate& date, const QTime& time);
 std::optional<QDate> dateOfDeviceText(const QString& text, const QString& shortDatePattern);
 std::optional<QTime> timeOfDeviceText(const QString& text);
 
-// The string id of the first value of a daylight-saving reply (the 13 register low bytes from byte 4 on)
-// that the window cannot show, or 0 when every value has its entry.
+// The messages of a daylight-saving reply (the 13 register low bytes from byte 4 on) that the window cannot
+// show, in the order shown: a rule half's date and time are both checked, so one half can give two, and the
+// end half only when the begin half passed. 4307 stands alone for a reply that is short or holds a value
+// without an entry; nothing when every value has its entry.
+std::vector<int16_t> dstReplyMessages(const std::vector<uint8_t>& reply);
+// The first of those, or 0.
 int16_t invalidDstValue(const std::vector<uint8_t>& reply);
 
 } // namespace device

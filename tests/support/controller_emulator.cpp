@@ -447,7 +447,7 @@ std::optional<Bytes> ControllerEmulator::writeAreaPiece(const Bytes& request) {
 }
 
 std::optional<Bytes> ControllerEmulator::compatibilityAnswer(const Bytes& request) {
-    const uint8_t ownClass = controller.modelCode >= 8 ? 2 : 1;
+    const uint8_t ownClass = controller.compatClass.value_or(controller.modelCode >= 8 ? 2 : 1);
     if (controller.compatPatchRequired && request[7] != controller.modelCode)
         return Bytes{request[0],
                      0xE4,
@@ -459,8 +459,16 @@ std::optional<Bytes> ControllerEmulator::compatibilityAnswer(const Bytes& reques
                      controller.modelCode,
                      ownClass,
                      controller.compatByte9};
-    return Bytes{
-        request[0], 100, 1, 14, 0, 4, controller.compatByte6, request[7], ownClass, controller.compatByte9};
+    return Bytes{request[0],
+                 100,
+                 1,
+                 14,
+                 0,
+                 controller.compatByte5,
+                 controller.compatByte6,
+                 request[7],
+                 ownClass,
+                 controller.compatByte9};
 }
 
 void ControllerEmulator::installDefaultHandlers() {

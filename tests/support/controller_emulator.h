@@ -71,6 +71,9 @@ struct EmulatedController {
     // exception answer with the controller's own bytes while patchRequired is set.
     uint8_t compatByte6 = 1;
     uint8_t compatByte9 = 0;
+    // Byte 5 of the answer, and a compatibility class other than the one of the controller's model group.
+    uint8_t compatByte5 = 4;
+    std::optional<uint8_t> compatClass;
     bool compatPatchRequired = true;
     Bytes ladder = Bytes(3000, 0);
     Bytes blockData = Bytes(1190, 0);
