@@ -84,7 +84,8 @@ std::vector<int16_t> dstReplyMessages(const std::vector<uint8_t>& reply) {
         if (!half.empty())
             return half;
     }
-    if (v(0) > 1 || v(11) >= kOffsetHours || v(12) >= kOffsetMinutes)
+    // An on/off value of 2 is a controller's other way of saying off; above that the value means nothing.
+    if (v(0) > 2 || v(11) >= kOffsetHours || v(12) >= kOffsetMinutes)
         return {kStringNotRead};
     return {};
 }

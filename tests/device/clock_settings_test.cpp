@@ -617,7 +617,8 @@ TEST(DstValues, EveryValueMustHaveItsEntry) {
         {"end hour 24", {1, 0, 0, 2, 2, 0, 4, 0, 9, 24, 0, 1, 0}, 299},
         {"end minute 60", {1, 0, 0, 2, 2, 0, 4, 0, 9, 3, 60, 1, 0}, 300},
         {"offset of 4 hours", {1, 0, 0, 2, 2, 0, 4, 0, 9, 3, 0, 4, 0}, 4307},
-        {"on/off value 2", {2, 0, 0, 2, 2, 0, 4, 0, 9, 3, 0, 1, 0}, 4307},
+        {"on/off value 2 counts as off", {2, 0, 0, 2, 2, 0, 4, 0, 9, 3, 0, 1, 0}, 0},
+        {"on/off value 3", {3, 0, 0, 2, 2, 0, 4, 0, 9, 3, 0, 1, 0}, 4307},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1077,28 +1078,33 @@ TEST_P(DstWindow, ReadDstNamesEveryInvalidValueOfTheFailingHalf) {
     }
 }
 
-// A reply that says daylight saving is off clears the box and disables the rule's controls, which keep
-// what they showed; the read has succeeded.
+// A reply that says daylight saving is off (0, or the 2 some controllers send) clears the box and
+// disables the rule's controls, which keep what they showed; the read has succeeded.
 TEST_P(DstWindow, ReadDstOfASwitchedOffRuleKeepsTheShownRule) {
-    auto& emulator = controllerOnLink(0x12);
-    const std::array<uint16_t, 13> off{0, 4, 6, 11, 23, 59, 0, 0, 0, 0, 0, 3, 59};
-    for (int i = 0; i < 13; ++i)
-        emulator.controller.holdingRegisters[uint16_t(390 + i)] = off[std::size_t(i)];
-    chooseRule({1, 2, 3, 2, 3, 4}, QTime(4, 5), QTime(6, 7), 2, 8);
-    testsupport::ScriptedBoxes boxes;
-    boxes.answer(platform::vbOK);
+    for (uint16_t onOff : {0, 2}) {
+        SCOPED_TRACE(onOff);
+        SetUp();
+        auto& emulator = controllerOnLink(0x12);
+        const std::array<uint16_t, 13> off{onOff, 4, 6, 11, 23, 59, 0, 0, 0, 0, 0, 3, 59};
+        for (int i = 0; i < 13; ++i)
+            emulator.controller.holdingRegisters[uint16_t(390 + i)] = off[std::size_t(i)];
+        chooseRule({1, 2, 3, 2, 3, 4}, QTime(4, 5), QTime(6, 7), 2, 8);
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbOK);
 
-    window->CmdReadDst->click();
+        window->CmdReadDst->click();
 
-    EXPECT_EQ(boxes.prompts(), std::vector<QString>{kRead});
-    EXPECT_FALSE(window->CheckDST->isChecked());
-    EXPECT_FALSE(window->ComDSTDay[0]->isEnabled());
-    EXPECT_FALSE(window->DSTSelectByDay_Time[1]->isEnabled());
-    EXPECT_FALSE(window->cmbDSTOffMin->isEnabled());
-    EXPECT_EQ(window->ComDSTDay[2]->currentIndex(), 3);
-    EXPECT_EQ(window->DSTSelectByDay_Time[0]->time(), QTime(4, 5));
-    EXPECT_EQ(window->cmbDSTOffHr->currentText(), QStringLiteral("2"));
-    EXPECT_TRUE(idle());
+        EXPECT_EQ(boxes.prompts(), std::vector<QString>{kRead});
+        EXPECT_FALSE(window->CheckDST->isChecked());
+        EXPECT_FALSE(window->ComDSTDay[0]->isEnabled());
+        EXPECT_FALSE(window->DSTSelectByDay_Time[1]->isEnabled());
+        EXPECT_FALSE(window->cmbDSTOffMin->isEnabled());
+        EXPECT_EQ(window->ComDSTDay[2]->currentIndex(), 3);
+        EXPECT_EQ(window->DSTSelectByDay_Time[0]->time(), QTime(4, 5));
+        EXPECT_EQ(window->cmbDSTOffHr->currentText(), QStringLiteral("2"));
+        EXPECT_TRUE(idle());
+        TearDown();
+    }
 }
 
 // Rules at the edges of their lists and of the day: what Set DST writes comes back through Read DST as the
