@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <memory>
 
@@ -832,16 +834,20 @@ TEST_P(PasswordEntryFlows, ConfigurePasswordOpensThePasswordWindowEndToEnd) {
     EXPECT_EQ(emulator.controller.configuration, longBlock(1357, 0x02, 2468, 0x02));
 }
 
-// Another kind of controller connected while the entry was open: the typed boxes do not fit its block, so
-// Ok writes nothing and leaves the controller running.
-TEST_P(PasswordEntryFlows, AControllerOfAnotherKindSinceOpeningGetsNothingWritten) {
+// Another kind of controller connected while the entry was open (the typed boxes do not fit its block), or
+// a block that cannot be read at Ok: Ok writes nothing and leaves the controller running.
+TEST_P(PasswordEntryFlows, AControllerOfAnotherKindOrABlockThatCannotBeReadGetsNothingWritten) {
     struct Case {
         const char* name;
-        bool removing;
+        bool removing, swapKind;
         QString message;
     };
-    for (const Case& row : {Case{"set", false, QStringLiteral("Unable to set the password.")},
-                            Case{"remove", true, QStringLiteral("Unable to remove the password. ")}}) {
+    const QString unableToSet = QStringLiteral("Unable to set the password.");
+    const QString unableToRemove = QStringLiteral("Unable to remove the password. ");
+    for (const Case& row : {Case{"set, another kind", false, true, unableToSet},
+                            Case{"remove, another kind", true, true, unableToRemove},
+                            Case{"set, block refused", false, false, unableToSet},
+                            Case{"remove, block refused", true, false, unableToRemove}}) {
         SCOPED_TRACE(row.name);
         SetUp();
         auto& emulator = controllerOnLink(1, shortBlock(1234, 0x02));
@@ -852,18 +858,32 @@ TEST_P(PasswordEntryFlows, AControllerOfAnotherKindSinceOpeningGetsNothingWritte
             QTest::keyClicks(entry->txtConfirmPass, QStringLiteral("5678"));
         }
         QTest::keyClicks(entry->txtOldPass, QStringLiteral("1234"));
-        emulator.controller.modelCode = 9;
-        emulator.controller.configuration = longBlock(1234, 0x02);
+        const Bytes before = row.swapKind ? longBlock(1234, 0x02) : shortBlock(1234, 0x02);
+        if (row.swapKind) {
+            emulator.controller.modelCode = 9;
+            emulator.controller.configuration = before;
+        } else {
+            emulator.setAreaReadHandler(4, [](const Bytes& q) -> std::optional<Bytes> {
+                return Bytes{q[0], uint8_t(q[1] | 0x80), 4};
+            });
+        }
         emulator.clearLog();
         testsupport::ScriptedBoxes boxes;
+        if (!row.swapKind)
+            boxes.answer(platform::vbOK); // the link's own message about the refused read
         boxes.answer(platform::vbOK);
 
         entry->OKPasswordButton->click();
 
-        EXPECT_EQ(boxes.prompts(), std::vector<QString>{row.message});
-        EXPECT_EQ(frameNames(emulator), Names{"T"});
-        EXPECT_EQ(emulator.controller.configuration, longBlock(1234, 0x02));
-        EXPECT_EQ(emulator.controller.runMode, 1);
+        ASSERT_FALSE(boxes.prompts().empty());
+        EXPECT_EQ(boxes.prompts().back(), row.message);
+        const Names sent = frameNames(emulator);
+        ASSERT_FALSE(sent.empty());
+        for (const std::string& name : sent)
+            EXPECT_TRUE(name == "T" || name == "read4/0") << name << ": only the reads of the check";
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), std::string("read4/0")) > 0, !row.swapKind);
+        EXPECT_EQ(emulator.controller.configuration, before);
+        EXPECT_EQ(emulator.controller.runMode, 1) << "nothing stopped the controller";
         EXPECT_EQ(entry->blnPasswordEntryOpen, -1);
         TearDown();
     }
