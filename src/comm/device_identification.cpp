@@ -135,12 +135,15 @@ Identification decideIdentification(std::optional<int16_t> controllerCode, int16
     return {controllerCode && *controllerCode == programModel, std::nullopt};
 }
 
+// The controller's display kind must not contradict the program's. Every model code of the family
+// belongs to one group, so a controller of the later codes (a two-level one in Device Utilities, say) is
+// judged like the first four rather than refused whatever the program.
 bool modelGroupMatches(std::optional<int16_t> controllerCode, int16_t programModel) {
     if (!controllerCode)
         return false;
-    if (*controllerCode == 0 || *controllerCode == 1)
+    if (inGroup(kLcdGroup, *controllerCode))
         return !inGroup(kLedGroup, programModel);
-    if (*controllerCode == 2 || *controllerCode == 3)
+    if (inGroup(kLedGroup, *controllerCode))
         return !inGroup(kLcdGroup, programModel);
     return false;
 }
@@ -184,8 +187,7 @@ int16_t ReadDeviceType() {
         if (code)
             result = *code;
         else
-            platform::MsgBox(model::GetLangString(kStringModelNotSupported),
-                             platform::vbExclamation);
+            platform::MsgBox(model::GetLangString(kStringModelNotSupported), platform::vbExclamation);
     }
     if (onSerialLink())
         CloseCommPort();

@@ -95,17 +95,12 @@ TEST(DeviceIdentification, BacklightNeedsTheSameDisplayGroup) {
         bool matches;
     };
     const std::vector<Case> cases = {
-        {1, 0, true},
-        {0, 4, true},
-        {1, 3, false},
-        {0, 2, false},
-        {2, 3, true},
-        {3, 5, true},
-        {2, 0, false},
-        {3, 8, false},
-        {4, 4, false},
-        {8, 8, false},
-        {std::nullopt, 0, false},
+        {1, 0, true},   {0, 4, true},    {1, 3, false},
+        {0, 2, false},  {2, 3, true},    {3, 5, true},
+        {2, 0, false},  {3, 8, false},   {4, 4, true},
+        {9, 8, true},   {11, 1, true},   {9, 13, false},
+        {13, 2, true},  {15, 12, true},  {12, 10, false},
+        {16, 0, false}, {-16, 0, false}, {std::nullopt, 0, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(modelGroupMatches(c.controller, c.program), c.matches)

@@ -206,6 +206,50 @@ TEST_P(DeviceUtilities, SetModeRefusesBeforeTheStopAndWritesOnlyTheBacklightByte
     }
 }
 
+// The window of the two-level program models sets the backlight of a controller of its own display group,
+// in the long block; a controller without a display is refused before anything is stopped or written.
+TEST_P(DeviceUtilities, SetModeOnTheTwoLevelModelsFollowsTheDisplayGroup) {
+    struct Case {
+        const char* name;
+        uint8_t modelCode;
+        bool written;
+        std::vector<QString> messages;
+    };
+    const std::vector<Case> cases = {
+        {"controller 9", 9, true, {kLeaveRunMode, kBacklightSet}},
+        {"controller 11", 11, true, {kLeaveRunMode, kBacklightSet}},
+        {"controller 13, no display",
+         13,
+         false,
+         {QStringLiteral("Please select proper model from 'Configuration -> PLC Model' menu")}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        program().ControllerModel = 9;
+        auto& emulator = controllerOnLink(row.modelCode);
+        window = std::make_unique<device::frmDeviceUtilities>();
+        const Bytes before = emulator.controller.configuration;
+        testsupport::ScriptedBoxes boxes;
+        for (const QString& m : row.messages)
+            boxes.answer(m == kLeaveRunMode ? platform::vbYes : platform::vbOK);
+        window->optOn->setChecked(true);
+        emulator.controller.configuration[3] = 2;
+
+        window->SetModeButton->click();
+
+        EXPECT_EQ(boxes.prompts(), row.messages);
+        Bytes expected = before;
+        expected[3] = row.written ? 1 : 2;
+        EXPECT_EQ(emulator.controller.configuration, expected) << "only the backlight byte changes";
+        EXPECT_EQ(emulator.controller.runMode, row.written ? 3 : 1);
+        for (const std::string& name : frameNames(emulator))
+            EXPECT_TRUE(row.written || (name != "stop" && name.rfind("write", 0) != 0)) << name;
+        EXPECT_TRUE(idle());
+        TearDown();
+    }
+}
+
 TEST_P(DeviceUtilities, TheWindowRefusesToCloseWhileAnOperationRuns) {
     auto& emulator = controllerOnLink(1);
     bool closedMidway = true;
