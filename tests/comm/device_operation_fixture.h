@@ -2,6 +2,7 @@
 // Device operations as a user runs them against the controller emulator: the windows the operations
 // open are connected as the main frame connects them, and the emulator's frame log reads back as a list
 // of short names, one per request, so that a test states the order of a whole conversation as a table.
+#include "comm/comm_settings.h"
 #include "comm/communication_error_dialog.h"
 #include "comm/device_identification.h"
 #include "comm/device_operation_links.h"
@@ -10,7 +11,9 @@
 #include "device/password_check.h"
 #include "link_fixture.h"
 #include "model/model_ui.h"
+#include "model/program_model.h"
 #include "shell/config_ini.h"
+#include "support/program_fixtures.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -100,6 +103,29 @@ class DeviceOperationTest : public linktest::LinkTest {
     void TearDown() override {
         model::uiHooks() = model::ModelUiHooks{};
         linktest::LinkTest::TearDown();
+    }
+};
+
+// The question every operation asks before it takes the controller out of run mode.
+inline const QString kLeaveRunMode =
+    QStringLiteral("If device is in  run mode, the requested operation will move the "
+                   "device out from the Run Mode.\r\nDo you want to continue?");
+
+// A device window's test on one transport: a cleared program of model 1, the configuration block's words
+// big-endian on the wire, and the emulator on the link with the serial port closed between operations.
+class DeviceWindowTest : public DeviceOperationTest,
+                         public testing::WithParamInterface<testsupport::EmulatorTransport> {
+  protected:
+    void SetUp() override {
+        DeviceOperationTest::SetUp();
+        model::program() = testsupport::clearedProgram();
+        model::program().ControllerModel = 1;
+        comm::commSettings().ConfigByteOrderFlag = true;
+    }
+    testsupport::ControllerEmulator& emulatorOnLink() {
+        auto& emulator = open(GetParam());
+        comm::CloseCommPort();
+        return emulator;
     }
 };
 

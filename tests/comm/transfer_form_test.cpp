@@ -46,9 +46,7 @@ const QString kWriteFailed = QStringLiteral("Unable to write data successfully i
 const QString kReadFailed = QStringLiteral("Unable to read data from the Device. Please try again.");
 const QString kRunQuestion = QStringLiteral(
     "The program is downloaded successfully.\r\n\r\n\r\nDo you want to move the device in Run Mode?");
-const QString kLeaveRunMode =
-    QStringLiteral("If device is in  run mode, the requested operation will move the "
-                   "device out from the Run Mode.\r\nDo you want to continue?");
+using devicetest::kLeaveRunMode;
 const QString kSelectModel =
     QStringLiteral("Please select proper model from 'Configuration -> PLC Model' menu");
 

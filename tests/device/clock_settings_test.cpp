@@ -130,22 +130,14 @@ const QString kRead = QStringLiteral("Device data has been read successfully.");
 const QString kNotRead = QStringLiteral("Unable to read data from the Device. Please try again.");
 const QString kInvalidClock = QStringLiteral("Invalid clock settings read from device.");
 
-class ClockWindow : public devicetest::DeviceOperationTest,
-                    public testing::WithParamInterface<EmulatorTransport> {
+class ClockWindow : public devicetest::DeviceWindowTest {
   protected:
-    void SetUp() override {
-        devicetest::DeviceOperationTest::SetUp();
-        model::program() = testsupport::clearedProgram();
-        model::program().ControllerModel = 1;
-        comm::commSettings().ConfigByteOrderFlag = true;
-    }
     void TearDown() override {
         window.reset();
         devicetest::DeviceOperationTest::TearDown();
     }
     testsupport::ControllerEmulator& controllerOnLink(uint8_t revision) {
-        auto& emulator = open(GetParam());
-        comm::CloseCommPort();
+        auto& emulator = emulatorOnLink();
         emulator.controller.information[2] = revision;
         // Password 1234 (big-endian on the wire), not enabled.
         emulator.controller.configuration = Bytes{0x04, 0xD2, 0x00, 1, 0xC2, 9, 9, 9};

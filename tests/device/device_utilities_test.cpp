@@ -25,27 +25,17 @@ using linktest::EmulatorTransport;
 using model::program;
 using Names = std::vector<std::string>;
 
-const QString kLeaveRunMode =
-    QStringLiteral("If device is in  run mode, the requested operation will move the "
-                   "device out from the Run Mode.\r\nDo you want to continue?");
+using devicetest::kLeaveRunMode;
 const QString kBacklightSet = QStringLiteral("Backlight mode has been set successfully. ");
 
-class DeviceUtilities : public devicetest::DeviceOperationTest,
-                        public testing::WithParamInterface<EmulatorTransport> {
+class DeviceUtilities : public devicetest::DeviceWindowTest {
   protected:
-    void SetUp() override {
-        devicetest::DeviceOperationTest::SetUp();
-        program() = testsupport::clearedProgram();
-        program().ControllerModel = 1;
-        comm::commSettings().ConfigByteOrderFlag = true;
-    }
     void TearDown() override {
         window.reset();
         devicetest::DeviceOperationTest::TearDown();
     }
     testsupport::ControllerEmulator& controllerOnLink(uint8_t modelCode) {
-        auto& emulator = open(GetParam());
-        comm::CloseCommPort();
+        auto& emulator = emulatorOnLink();
         emulator.controller.modelCode = modelCode;
         // Password 1234 (big-endian on the wire), not enabled; backlight On; bytes the write must keep.
         emulator.controller.configuration = modelCode >= 8

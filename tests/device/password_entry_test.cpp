@@ -40,9 +40,7 @@ using model::program;
 using Names = std::vector<std::string>;
 using Box = QLineEdit* PasswordEntry::*;
 
-const QString kLeaveRunMode =
-    QStringLiteral("If device is in  run mode, the requested operation will move the "
-                   "device out from the Run Mode.\r\nDo you want to continue?");
+using devicetest::kLeaveRunMode;
 const QString kSet = QStringLiteral("Password has been set successfully.");
 const QString kRemoved = QStringLiteral("Password has been removed successfully.");
 const QString kNotEnabled = QStringLiteral("Password is not enabled in the device.");
@@ -133,22 +131,14 @@ struct Flow {
     Box focusAfter = nullptr; // the box a refusal points at
 };
 
-class PasswordEntryFlows : public devicetest::DeviceOperationTest,
-                           public testing::WithParamInterface<EmulatorTransport> {
+class PasswordEntryFlows : public devicetest::DeviceWindowTest {
   protected:
-    void SetUp() override {
-        devicetest::DeviceOperationTest::SetUp();
-        program() = testsupport::clearedProgram();
-        program().ControllerModel = 1;
-        comm::commSettings().ConfigByteOrderFlag = true;
-    }
     void TearDown() override {
         windowHolder.reset();
         devicetest::DeviceOperationTest::TearDown();
     }
     testsupport::ControllerEmulator& controllerOnLink(uint8_t modelCode, const Bytes& block) {
-        auto& emulator = open(GetParam());
-        comm::CloseCommPort();
+        auto& emulator = emulatorOnLink();
         emulator.controller.modelCode = modelCode;
         emulator.controller.configuration = block;
         return emulator;
