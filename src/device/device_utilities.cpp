@@ -74,16 +74,6 @@ platform::LineControl* line(QWidget* parent, const char* name, double x1, double
     return l;
 }
 
-void moveLeft(QWidget& widget, double left) {
-    const platform::TwipsRect r = platform::geometryTwips(widget);
-    platform::setGeometryTwips(widget, left, r.top, r.width, r.height);
-}
-
-void setWidthTwips(QWidget& window, double width) {
-    const platform::TwipsRect r = platform::geometryTwips(window);
-    platform::setGeometryTwips(window, r.left, r.top, width, r.height);
-}
-
 bool onSerialLink() {
     return !comm::commSettings().EthernetMode;
 }
@@ -381,8 +371,8 @@ void frmDeviceUtilities_Other::fitWidthToDeviceSection() {
 void frmDeviceUtilities_Other::setWindowWidth(double width) {
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    setWidthTwips(*this, width);
-    moveLeft(*Command3, width - platform::geometryTwips(*Command3).width - 240);
+    platform::setWidthTwips(*this, width);
+    platform::setLeftTwips(*Command3, width - platform::geometryTwips(*Command3).width - 240);
     for (platform::LineControl* l : {Line5, Line6})
         l->setEnds(0, l->Y1(), width, l->Y1());
     setFixedSize(size());
@@ -396,24 +386,24 @@ void frmDeviceUtilities_Other::ArrangeCompact() {
     Line2->setVisible(true);
     placePasswordSectionCompact();
     for (QWidget* w : std::initializer_list<QWidget*>{Label6, SetModeButton})
-        moveLeft(*w, 4680);
+        platform::setLeftTwips(*w, 4680);
     for (QWidget* w : std::initializer_list<QWidget*>{OptAuto, optOn, optOff})
-        moveLeft(*w, 4800);
+        platform::setLeftTwips(*w, 4800);
     Line2->setEnds(4650, Line2->Y1(), 6500, Line2->Y1());
     for (QWidget* w : std::initializer_list<QWidget*>{Label1, btnDeviceStart, btnDeviceStop})
-        moveLeft(*w, 6840);
+        platform::setLeftTwips(*w, 6840);
     Line3->setEnds(6840, Line2->Y1(), 8490, Line2->Y1());
     setWindowWidth(8985);
 }
 
 // One level's column: Ok and Cancel under it, the second level hidden.
 void frmDeviceUtilities_Other::placePasswordSectionCompact() {
-    moveLeft(*OKPasswordButton, 120);
-    moveLeft(*CancelPasswordButton, 2040);
+    platform::setLeftTwips(*OKPasswordButton, 120);
+    platform::setLeftTwips(*CancelPasswordButton, 2040);
     for (QWidget* w : std::initializer_list<QWidget*>{lblNewPassword, lblConfirmPassword, lblOldPassword})
-        moveLeft(*w, 420);
+        platform::setLeftTwips(*w, 420);
     for (QWidget* w : std::initializer_list<QWidget*>{txtNewPass, txtConfirmPass, txtOldPass})
-        moveLeft(*w, 2595);
+        platform::setLeftTwips(*w, 2595);
     Line4->setEnds(120, Line4->Y1(), 4080, Line4->Y1());
     for (QWidget* w : level2Controls())
         w->setVisible(false);
@@ -427,7 +417,7 @@ void frmDeviceUtilities_Other::ArrangeForLedModel() {
     }
     Line2->setVisible(false);
     for (QWidget* w : std::initializer_list<QWidget*>{Label1, btnDeviceStart, btnDeviceStop})
-        moveLeft(*w, 4560);
+        platform::setLeftTwips(*w, 4560);
     Line3->setEnds(4560, Line2->Y1(), 6210, Line2->Y1());
 }
 
@@ -447,25 +437,25 @@ void frmDeviceUtilities_Other::returnToRestingArrangement() {
 void frmDeviceUtilities_Other::placePasswordEntry(int16_t choice) {
     const bool both = choice == 3;
     for (QWidget* w : std::initializer_list<QWidget*>{lblNewPasslvl2, lblConfirmPasslvl2, lblOldPassLvl2})
-        moveLeft(*w, both ? 3960 : 420);
+        platform::setLeftTwips(*w, both ? 3960 : 420);
     for (QWidget* w : std::initializer_list<QWidget*>{txtNewPasslvl2, txtConfirmPasslvl2, txtOldPasslvl2})
-        moveLeft(*w, both ? 6160 : 2595);
+        platform::setLeftTwips(*w, both ? 6160 : 2595);
     if (choice == 1) {
         for (QWidget* w : std::initializer_list<QWidget*>{lblNewPassword, lblConfirmPassword, lblOldPassword})
-            moveLeft(*w, 420);
+            platform::setLeftTwips(*w, 420);
         for (QWidget* w : std::initializer_list<QWidget*>{txtNewPass, txtConfirmPass, txtOldPass})
-            moveLeft(*w, 2595);
+            platform::setLeftTwips(*w, 2595);
     }
-    moveLeft(*OKPasswordButton, both ? 2040 : 120);
-    moveLeft(*CancelPasswordButton, both ? 3960 : 2040);
+    platform::setLeftTwips(*OKPasswordButton, both ? 2040 : 120);
+    platform::setLeftTwips(*CancelPasswordButton, both ? 3960 : 2040);
     Line4->setEnds(120, Line4->Y1(), both ? 7200 : 4080, Line4->Y1());
-    moveLeft(*Label6, both ? 7440 : 4680);
+    platform::setLeftTwips(*Label6, both ? 7440 : 4680);
     for (QWidget* w : std::initializer_list<QWidget*>{OptAuto, optOn, optOff})
-        moveLeft(*w, both ? 7560 : 4800);
+        platform::setLeftTwips(*w, both ? 7560 : 4800);
     Line2->setEnds(both ? 7440 : 4650, Line2->Y1(), both ? 8990 : 6500, Line2->Y1());
-    moveLeft(*SetModeButton, both ? 7320 : 4680);
+    platform::setLeftTwips(*SetModeButton, both ? 7320 : 4680);
     for (QWidget* w : std::initializer_list<QWidget*>{Label1, btnDeviceStart, btnDeviceStop})
-        moveLeft(*w, both ? 9600 : 6840);
+        platform::setLeftTwips(*w, both ? 9600 : 6840);
     Line3->setEnds(both ? 9600 : 6840, Line3->Y1(), both ? 11250 : 8490, Line3->Y1());
     setWindowWidth(both ? 11925 : 8985);
 }
@@ -482,10 +472,7 @@ void frmDeviceUtilities_Other::settingPasswordResetsBacklight() {
 
 void frmDeviceUtilities_Other::EnableControls(bool blnEnabled) {
     DeviceUtilitiesWindow::EnableControls(blnEnabled);
-    for (QWidget* w : passwordBoxes())
-        w->setEnabled(blnEnabled);
-    for (QWidget* w : passwordButtons())
-        w->setEnabled(blnEnabled);
+    enablePasswordControls(blnEnabled);
 }
 
 bool hasLcd(int16_t controllerModel) {

@@ -33,11 +33,6 @@ double leftOf(const QWidget& w) {
     return platform::geometryTwips(w).left;
 }
 
-void moveLeft(QWidget& widget, double left) {
-    const platform::TwipsRect r = platform::geometryTwips(widget);
-    platform::setGeometryTwips(widget, left, r.top, r.width, r.height);
-}
-
 QPushButton* bottomButton(QWidget* parent, const char* name, const char* tagId, double left, double width) {
     auto* b = new QPushButton(QString::fromLatin1(tagId), parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -101,15 +96,15 @@ void frmSetRstPasswordConf::placePasswordEntry(int16_t choice) {
     double edge = rightEdge(*RemovePassswordButton);
     if (choice == 3) {
         for (QWidget* w : labels)
-            moveLeft(*w, rightEdge(*txtNewPass) + kGap);
+            platform::setLeftTwips(*w, rightEdge(*txtNewPass) + kGap);
         for (QWidget* w : boxes)
-            moveLeft(*w, rightEdge(*lblNewPasslvl2) + kGap);
+            platform::setLeftTwips(*w, rightEdge(*lblNewPasslvl2) + kGap);
         edge = rightEdge(*txtNewPasslvl2);
     } else if (choice == 2) {
         for (QWidget* w : labels)
-            moveLeft(*w, leftOf(*lblNewPassword));
+            platform::setLeftTwips(*w, leftOf(*lblNewPassword));
         for (QWidget* w : boxes)
-            moveLeft(*w, leftOf(*txtNewPass));
+            platform::setLeftTwips(*w, leftOf(*txtNewPass));
     }
     setLinesTo(edge);
     setWindowWidth(edge + kRightMargin);
@@ -124,17 +119,13 @@ void frmSetRstPasswordConf::setLinesTo(double right) {
 void frmSetRstPasswordConf::setWindowWidth(double width) {
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    const platform::TwipsRect r = platform::geometryTwips(*this);
-    platform::setGeometryTwips(*this, r.left, r.top, width, r.height);
-    moveLeft(*Command3, width - platform::geometryTwips(*Command3).width - 120);
+    platform::setWidthTwips(*this, width);
+    platform::setLeftTwips(*Command3, width - platform::geometryTwips(*Command3).width - 120);
     setFixedSize(size());
 }
 
 void frmSetRstPasswordConf::EnableControls(bool blnEnabled) {
-    for (QWidget* w : passwordBoxes())
-        w->setEnabled(blnEnabled);
-    for (QWidget* w : passwordButtons())
-        w->setEnabled(blnEnabled);
+    enablePasswordControls(blnEnabled);
     cmdComPortSett->setEnabled(blnEnabled);
     Command3->setEnabled(blnEnabled);
 }

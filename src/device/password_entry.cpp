@@ -159,13 +159,17 @@ std::array<QLineEdit*, 6> PasswordEntry::passwordBoxes() const {
     return {txtNewPass, txtConfirmPass, txtOldPass, txtNewPasslvl2, txtConfirmPasslvl2, txtOldPasslvl2};
 }
 
-std::array<QWidget*, 6> PasswordEntry::level2Controls() const {
-    return {lblNewPasslvl2,     txtNewPasslvl2, lblConfirmPasslvl2,
-            txtConfirmPasslvl2, lblOldPassLvl2, txtOldPasslvl2};
+void PasswordEntry::enablePasswordControls(bool blnEnabled) {
+    for (QWidget* w : passwordBoxes())
+        w->setEnabled(blnEnabled);
+    for (QWidget* w : std::initializer_list<QWidget*>{SetPasswordButton, RemovePassswordButton,
+                                                      OKPasswordButton, CancelPasswordButton})
+        w->setEnabled(blnEnabled);
 }
 
-std::array<QPushButton*, 4> PasswordEntry::passwordButtons() const {
-    return {SetPasswordButton, RemovePassswordButton, OKPasswordButton, CancelPasswordButton};
+std::array<QWidget*, 6> PasswordEntry::level2Controls() const {
+    const Level l = level2();
+    return {l.newLabel, l.newBox, l.confirmLabel, l.confirmBox, l.oldLabel, l.oldBox};
 }
 
 PasswordEntry::Level PasswordEntry::level1() const {

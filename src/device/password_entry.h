@@ -77,9 +77,9 @@ class PasswordEntry {
     // The entry is closed with the window: nothing typed stays behind.
     void closePasswordEntryWithWindow();
 
-    std::array<QLineEdit*, 6> passwordBoxes() const;
+    // The six boxes and the four buttons follow the window's enabled state.
+    void enablePasswordControls(bool blnEnabled);
     std::array<QWidget*, 6> level2Controls() const;
-    std::array<QPushButton*, 4> passwordButtons() const;
 
   private:
     struct Level {
@@ -92,6 +92,7 @@ class PasswordEntry {
     };
     Level level1() const;
     Level level2() const;
+    std::array<QLineEdit*, 6> passwordBoxes() const;
 
     void openEntry(bool setting);
     bool openingReachesTheBlock();

@@ -154,6 +154,16 @@ TwipsRect geometryTwips(const QWidget& widget) {
             pixelsToTwips(px.height())};
 }
 
+void setLeftTwips(QWidget& widget, double left) {
+    const TwipsRect r = geometryTwips(widget);
+    setGeometryTwips(widget, left, r.top, r.width, r.height);
+}
+
+void setWidthTwips(QWidget& widget, double width) {
+    const TwipsRect r = geometryTwips(widget);
+    setGeometryTwips(widget, r.left, r.top, width, r.height);
+}
+
 void setControlTypeName(QObject& control, const QString& typeName) {
     control.setProperty("TypeName", typeName);
 }

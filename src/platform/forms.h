@@ -84,6 +84,9 @@ struct TwipsRect {
     double left = 0, top = 0, width = 0, height = 0;
 };
 TwipsRect geometryTwips(const QWidget& widget);
+// Moves a window or control to another left edge, or gives it another width, keeping the rest.
+void setLeftTwips(QWidget& widget, double left);
+void setWidthTwips(QWidget& widget, double width);
 
 // The type name a window designs a control by ("Label", "CommandButton", "TextBox", ...): the "TypeName"
 // property when the control carries one, else the name that matches its Qt class.

@@ -380,8 +380,9 @@ TEST_F(PaletteTest, TheWindowTranslatesItsOwnIdsInEveryLanguage) {
         EXPECT_EQ(translated->Picture5[0]->toolTip(), text(4191)) << language.offset;
         EXPECT_EQ(translated->Picture5[3]->toolTip(), text(4044)) << language.offset;
         EXPECT_FALSE(translated->Picture5[0]->pixmap().isNull()) << "the picture keeps its module picture";
-        if (language.header)
+        if (language.header) {
             EXPECT_EQ(translated->Label2->text(), language.header);
+        }
     }
     model::appState().LanguageOffset = model::kEnglishOffset;
 }
