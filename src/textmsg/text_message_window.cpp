@@ -226,7 +226,8 @@ void run_text_form::connectHandlers() {
 
 void run_text_form::Form_Load() {
     setWindowIcon(QIcon(QStringLiteral(":/pictures/QUORVEL.svg")));
-    platform::setGeometryTwips(*this, 0, 0, kWindowWidth - kDesignFrameWidth, kWindowHeight - kDesignFrameHeight);
+    platform::setGeometryTwips(*this, 0, 0, kWindowWidth - kDesignFrameWidth,
+                               kWindowHeight - kDesignFrameHeight);
     setProperty("HelpContextID", kHelpContextId);
     gstrEmbeddedChar.clear();
     ReturningFromPicker = false;
@@ -740,7 +741,8 @@ void run_text_form::chkVirtualKeyboard_Click() {
     moveByTwips(*this, 0, 0, sign * 850, sign * 2250);
     const double lineWidth = kLineWidth + (chkVirtualKeyboard->isChecked() ? 2000 : 0);
     for (QFrame* line : {Line3, Line4}) {
-        const double room = platform::geometryTwips(*this).width - kLineMargin - platform::geometryTwips(*line).left;
+        const double room =
+            platform::geometryTwips(*this).width - kLineMargin - platform::geometryTwips(*line).left;
         platform::setWidthTwips(*line, std::min(lineWidth, room));
     }
     for (QPushButton* button : {Command3, Command2, Command4, Command5})
