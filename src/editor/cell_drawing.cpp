@@ -534,7 +534,8 @@ void ShowCoilCell(int16_t line, uint32_t backColour, double scale) {
     const uint32_t lineColour = editor::ladderColours().LadderLineColour;
     if (editor::currentEditMode() == editor::EditMode::Letters) {
         const double W = picture.ScaleWidth(), H = picture.ScaleHeight();
-        editor::DrawGapCell(picture, backColour, lineColour, label.width());
+        // The gap holds the glyph and the label side by side, so the wire stops short of both.
+        editor::DrawGapCell(picture, backColour, lineColour, label.width() + glyph.width());
         const int glyphLeft = editor::rounded((W - (label.width() + glyph.width())) / 2);
         const int glyphTop = editor::rounded((H - glyph.height()) / 2);
         glyph.move(glyphLeft, glyphTop);

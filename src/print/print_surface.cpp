@@ -12,7 +12,8 @@ namespace print {
 
 namespace {
 
-// Small enough that 66 lines and the footer block fit on A4 and Letter alike.
+// The size a page of the text printouts implies: 66 lines above a footer of up to 14 lines (its file name
+// wrapped over several) fill the printable height of Letter, the shorter of Letter and A4, at 8 points.
 constexpr double kTextPoints = 8;
 constexpr int kPrinterDpi = 600;
 
@@ -64,12 +65,17 @@ QPainter& PrinterSurface::painterForOutput() {
     return *painter_;
 }
 
+// The text is placed in printer pixels: under the twips scale of the other output the font would shrink
+// with the scale, to a size that then depends on the printer's resolution.
 void PrinterSurface::Print(const QString& text) {
     if (CurrentY + lineHeight() > ScaleHeight())
         NewPage();
     QPainter& painter = painterForOutput();
+    painter.save();
+    painter.resetTransform();
+    const double perPixel = twipsPerPixel();
     const QFontMetricsF metrics(painter.font(), printer_.get());
-    const double ascent = metrics.ascent() * twipsPerPixel();
+    const double baseline = CurrentY / perPixel + metrics.ascent();
     double x = CurrentX;
     const QStringList parts = text.split(u'\t');
     for (qsizetype i = 0; i < parts.size(); ++i) {
@@ -77,9 +83,10 @@ void PrinterSurface::Print(const QString& text) {
             x = (std::floor(x / kTabWidth) + 1) * kTabWidth;
         if (parts[i].isEmpty())
             continue;
-        painter.drawText(QPointF(x, CurrentY + ascent), parts[i]);
-        x += metrics.horizontalAdvance(parts[i]) * twipsPerPixel();
+        painter.drawText(QPointF(x / perPixel, baseline), parts[i]);
+        x += metrics.horizontalAdvance(parts[i]) * perPixel;
     }
+    painter.restore();
     CurrentX = 0;
     CurrentY += lineHeight();
 }

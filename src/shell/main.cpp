@@ -1,4 +1,5 @@
 #include "model/app_identity.h"
+#include "platform/design_fonts.h"
 #include "platform/forms.h"
 #include "shell/frm_main.h"
 #include "shell/main_module.h"
@@ -9,6 +10,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    platform::useDesignFonts();
     platform::setDefaultMsgBoxTitle(model::AppTitle);
     if (!shell::Main(QCoreApplication::arguments().value(1)))
         return 0;

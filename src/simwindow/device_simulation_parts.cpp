@@ -1,5 +1,6 @@
 #include "simwindow/device_simulation_parts.h"
 
+#include "platform/forms.h"
 #include "platform/input_codes.h"
 #include "platform/pictures.h"
 
@@ -52,6 +53,18 @@ bool shapeHolds(const Shape& shape, float x, float y) {
 
 PicturePanel::PicturePanel(const QString& name, QWidget* parent) : QWidget(parent) {
     setObjectName(name);
+    platform::setControlTypeName(*this, QStringLiteral("PictureBox"));
+}
+
+void PicturePanel::fitShapesToSize(QSizeF designSize) {
+    if (designSize.isEmpty())
+        return;
+    const double sx = width() / designSize.width(), sy = height() / designSize.height();
+    for (Shape& s : shapes_)
+        s.rect = QRectF(s.rect.left() * sx, s.rect.top() * sy, s.rect.width() * sx, s.rect.height() * sy);
+    overlayScaleX_ = sx;
+    overlayScaleY_ = sy;
+    update();
 }
 
 void PicturePanel::setPictureKey(const QString& key) {
@@ -93,8 +106,12 @@ void PicturePanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (!pictureKey_.isEmpty())
         painter.drawPixmap(rect(), platform::picture(pictureKey_, size()));
-    if (overlay_)
+    if (overlay_) {
+        painter.save();
+        painter.scale(overlayScaleX_, overlayScaleY_);
         painter.drawImage(QPoint(0, 0), *overlay_);
+        painter.restore();
+    }
     painter.setRenderHint(QPainter::Antialiasing);
     for (const Shape& s : shapes_) {
         if (!s.visible)
@@ -131,6 +148,7 @@ void PicturePanel::mouseReleaseEvent(QMouseEvent* event) {
 
 PictureCheckBox::PictureCheckBox(const QString& name, QWidget* parent) : QAbstractButton(parent) {
     setObjectName(name);
+    platform::setControlTypeName(*this, QStringLiteral("CheckBox"));
     setCheckable(true);
     setFocusPolicy(Qt::NoFocus);
 }

@@ -49,6 +49,10 @@ class PicturePanel : public QWidget {
     // A picture painted over the panel's picture at its top left, kept by its owner (the engine's LCD).
     void setOverlay(const QImage* overlay) { overlay_ = overlay; }
 
+    // After the window was scaled for the screen: the shapes and the overlay follow the panel from the
+    // size it was designed at, so a key is hit and drawn where its picture shows it.
+    void fitShapesToSize(QSizeF designSize);
+
     std::function<void(int keyCode)> onKeyDown, onKeyUp;
     std::function<void(float x, float y)> onMouseDown, onMouseUp;
 
@@ -63,6 +67,7 @@ class PicturePanel : public QWidget {
     QString pictureKey_;
     std::vector<Shape> shapes_;
     const QImage* overlay_ = nullptr;
+    double overlayScaleX_ = 1, overlayScaleY_ = 1;
 };
 
 // A check box drawn as its picture alone; the window sets the picture by key.

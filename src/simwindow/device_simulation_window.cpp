@@ -8,6 +8,7 @@
 #include "model/program_model.h"
 #include "model/run_time_error.h"
 #include "model/window_links.h"
+#include "platform/form_scaling.h"
 #include "platform/forms.h"
 #include "platform/line_control.h"
 #include "platform/pictures.h"
@@ -221,6 +222,7 @@ void frmDevSimulation::buildDiagram() {
     QPalette pal = picDeviceSimulation->palette();
     pal.setColor(QPalette::Window, Qt::white);
     picDeviceSimulation->setPalette(pal);
+    platform::setControlTypeName(*picDeviceSimulation, QStringLiteral("PictureBox"));
     platform::setGeometryTwips(*picDeviceSimulation, 0, 0, kContainerWidth, kContainerHeight);
     buildWiring();
     buildBaseUnit();
@@ -474,6 +476,7 @@ bool frmDevSimulation::Form_Load() {
     ResetInputPictures();
     ShowSupplyPictures();
     TrimCommonLines();
+    scaleForScreenDpi();
     if (!bindAndStartEngine()) {
         deleteImageFileOfSavedProgram();
         closeAfterFailedOpening();
@@ -481,6 +484,13 @@ bool frmDevSimulation::Form_Load() {
     }
     Timer1->start();
     return true;
+}
+
+void frmDevSimulation::scaleForScreenDpi() {
+    platform::ScaleFormForDpi(*this);
+    for (int m = 0; m < 4; ++m)
+        modules[m].picture->fitShapesToSize(
+            QSizeF(platform::twipsToPixels(kUnitWidth[m]), platform::twipsToPixels(kUnitHeight[m])));
 }
 
 void frmDevSimulation::setStartValues() {
@@ -1021,9 +1031,10 @@ void frmDevSimulation::resizeEvent(QResizeEvent* event) {
 }
 
 void frmDevSimulation::layoutWindowScrollBars() {
-    const ScrollBarGeometry g = layoutScrollBars(
-        platform::pixelsToTwips(width()), platform::pixelsToTwips(height()), kContainerWidth,
-        kContainerHeight, kBarThickness, platform::geometryTwips(*vsbDeviceSimulation).height);
+    const platform::TwipsRect diagram = platform::geometryTwips(*picDeviceSimulation);
+    const ScrollBarGeometry g =
+        layoutScrollBars(platform::pixelsToTwips(width()), platform::pixelsToTwips(height()), diagram.width,
+                         diagram.height, kBarThickness, platform::geometryTwips(*vsbDeviceSimulation).height);
     platform::setGeometryTwips(*hsbDeviceSimulation, g.hLeft, g.hTop, g.hWidth, kBarThickness);
     platform::setGeometryTwips(*vsbDeviceSimulation, g.vLeft, g.vTop, kBarThickness, g.vHeight);
     hsbDeviceSimulation->setRange(0, std::max(0, g.hMax));

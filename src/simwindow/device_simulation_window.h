@@ -113,6 +113,7 @@ class frmDevSimulation : public QWidget {
     void buildModule(int module);
     void buildWiring();
     void buildTimers();
+    void scaleForScreenDpi();
     void setStartValues();
     void setLedsByModel();
     bool mayWriteImageFile() const;

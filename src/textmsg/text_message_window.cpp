@@ -6,6 +6,7 @@
 #include "editor/current_blocks.h"
 #include "model/block_fields.h"
 #include "model/lang_string.h"
+#include "platform/caption_fit.h"
 #include "platform/codec1252.h"
 #include "platform/forms.h"
 #include "runtime/run_state.h"
@@ -22,6 +23,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace textmsg {
 
@@ -94,6 +97,14 @@ QFrame* makeLine(QWidget* parent, const char* name, QFrame::Shape shape, double 
     platform::setGeometryTwips(*line, left, top, width, height);
     return line;
 }
+
+// The window is 6800 x 3400 twips with its title bar and borders, which the window system adds around
+// the client area given here; the keyboard below the client area stays out of sight until the window grows.
+constexpr double kWindowWidth = 6800, kWindowHeight = 3400;
+constexpr double kDesignFrameWidth = 120, kDesignFrameHeight = 340;
+// A separator line ends this far short of the window's right edge.
+constexpr double kLineMargin = 60;
+constexpr double kLineWidth = 6420;
 
 void moveByTwips(QWidget& widget, double dx, double dy, double dw, double dh) {
     const platform::TwipsRect r = platform::geometryTwips(widget);
@@ -173,12 +184,13 @@ void run_text_form::createEditorControls() {
 
     Command3 = makeButton(this, "Command3", lang(4084), 3840, 120, 1320, 375);
     Command2 = makeButton(this, "Command2", lang(4085), 5280, 120, 1320, 375);
-    Command1 = makeButton(this, "Command1", lang(4093), 3840, 660, 1320, 375);
-    chkVirtualKeyboard = makeButton(this, "chkVirtualKeyboard", lang(115), 5280, 660, 1320, 375);
+    // The two lower buttons take the free space to their left and right for the longer captions.
+    Command1 = makeButton(this, "Command1", lang(4093), 3750, 660, 1410, 375);
+    chkVirtualKeyboard = makeButton(this, "chkVirtualKeyboard", lang(115), 5280, 660, 1360, 375);
     chkVirtualKeyboard->setCheckable(true);
 
-    Line3 = makeLine(this, "Line3", QFrame::HLine, 60, 1335, 6420, 30);
-    Line4 = makeLine(this, "Line4", QFrame::HLine, 60, 2280, 6420, 30);
+    Line3 = makeLine(this, "Line3", QFrame::HLine, 60, 1335, kLineWidth, 30);
+    Line4 = makeLine(this, "Line4", QFrame::HLine, 60, 2280, kLineWidth, 30);
     Picture2 = new QLabel(this);
     Picture2->setObjectName(QStringLiteral("Picture2"));
     Picture2->setPixmap(QIcon(QStringLiteral(":/pictures/QUORVEL.svg")).pixmap(platform::twipsToPixels(600)));
@@ -190,8 +202,10 @@ void run_text_form::createEditorControls() {
         KeyboardControl1->setObjectName(QStringLiteral("KeyboardControl1"));
         platform::setGeometryTwips(*KeyboardControl1, 240, 3120, 7095, 2175);
     }
-    for (QPushButton* button : {Command4, Command5, Command1, Command3, Command2, chkVirtualKeyboard})
+    for (QPushButton* button : {Command4, Command5, Command1, Command3, Command2, chkVirtualKeyboard}) {
+        platform::fitButtonCaption(*button);
         button->installEventFilter(this);
+    }
     Picture1->installEventFilter(this);
     installEventFilter(this);
 }
@@ -212,7 +226,8 @@ void run_text_form::connectHandlers() {
 
 void run_text_form::Form_Load() {
     setWindowIcon(QIcon(QStringLiteral(":/pictures/QUORVEL.svg")));
-    platform::setGeometryTwips(*this, 0, 0, 6800, 3400);
+    platform::setGeometryTwips(*this, 0, 0, kWindowWidth - kDesignFrameWidth,
+                               kWindowHeight - kDesignFrameHeight);
     setProperty("HelpContextID", kHelpContextId);
     gstrEmbeddedChar.clear();
     ReturningFromPicker = false;
@@ -724,12 +739,18 @@ void run_text_form::Command2_Click() {
 void run_text_form::chkVirtualKeyboard_Click() {
     const double sign = chkVirtualKeyboard->isChecked() ? 1 : -1;
     moveByTwips(*this, 0, 0, sign * 850, sign * 2250);
-    moveByTwips(*Line3, 0, 0, sign * 2000, 0);
-    moveByTwips(*Line4, 0, 0, sign * 2000, 0);
+    const double lineWidth = kLineWidth + (chkVirtualKeyboard->isChecked() ? 2000 : 0);
+    for (QFrame* line : {Line3, Line4}) {
+        const double room =
+            platform::geometryTwips(*this).width - kLineMargin - platform::geometryTwips(*line).left;
+        platform::setWidthTwips(*line, std::min(lineWidth, room));
+    }
     for (QPushButton* button : {Command3, Command2, Command4, Command5})
         moveByTwips(*button, sign * 400, 0, 0, 0);
     moveByTwips(*chkVirtualKeyboard, sign * 350, 0, 0, 0);
     moveByTwips(*frameCommandButtons, 0, 0, sign * 600, 0);
+    // The picture beside the frame moves with its right edge instead of lying over it.
+    moveByTwips(*Picture2, sign * 600, 0, 0, 0);
 }
 
 void run_text_form::KeyboardControl1_Click() {

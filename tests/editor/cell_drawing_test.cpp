@@ -3,9 +3,9 @@
 #include "ladder_window_fixture.h"
 
 #include "editor/coil_glyphs.h"
-#include "runtime/program_reset.h"
 #include "model/run_time_error.h"
 #include "runtime/error_list.h"
+#include "runtime/program_reset.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -220,6 +220,33 @@ TEST_F(CellDrawing, LettersModeCoilPutsGlyphAndLabelTogetherInTheMiddle) {
     EXPECT_LT(countOf(drawingOf(*window->Pict_coil1[0]), rgbOfWord(0xFFFFC0)), glyph.width() * glyph.height())
         << "the glyph shows its letter";
     EXPECT_FALSE(wireAt(drawingOf(coil(0)), cx)) << "gap";
+}
+
+// No mode lets the wire run through a coil's label: "Q1", "T1", "C16" must never read struck through.
+TEST_F(CellDrawing, TheWireOfACoilNeverCrossesItsLabel) {
+    struct Case {
+        int mode;
+        int16_t function, code, operand;
+    };
+    const Case cases[] = {{0, 148, 81, 210}, {0, 84, 84, 210}, {0, 67, 67, 225}, {0, 151, 77, 273},
+                          {1, 148, 81, 210}, {1, 84, 84, 210}, {2, 67, 67, 225}, {2, 152, 77, 273}};
+    for (const Case& c : cases) {
+        setEditMode(c.mode);
+        setCell(0, 9, c.function);
+        setCell(0, 10, c.code);
+        setCell(0, 11, c.operand);
+        refresh();
+        const QLabel& label = *window->lblOPElement[0];
+        const QImage cell = drawingOf(coil(0));
+        int crossed = 0;
+        for (int x = label.x(); x < label.x() + label.width(); ++x)
+            crossed += columnHas(cell, x, std::max(label.y(), cy - 1),
+                                 std::min(label.y() + label.height() - 1, cy), kLineRgb);
+        EXPECT_EQ(crossed, 0) << "mode " << c.mode << " label " << label.text().toStdString() << " at "
+                              << label.x() << "+" << label.width();
+        EXPECT_TRUE(wireAt(cell, 1)) << "the wire still reaches the cell's edges";
+        EXPECT_TRUE(wireAt(cell, 95));
+    }
 }
 
 TEST_F(CellDrawing, EveryCoilFunctionHasAGlyphAndOtherCodesNone) {

@@ -3,14 +3,17 @@
 #include "editor/ladder_window_fixture.h"
 #include "print/comments_print.h"
 #include "print/parameters_print.h"
+#include "print/print_pages_form.h"
 #include "print/printer_setup.h"
 #include "print_fixture.h"
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -141,6 +144,68 @@ TEST_F(PrintCommands, APrintPauseRunsOnTheFramesPrintTimerUntilItsTick) {
     EXPECT_EQ(timer->interval(), 40);
     EXPECT_FALSE(timer->isActive()) << "one tick per enabling";
     EXPECT_FALSE(print::printState().PrintTimerWait);
+}
+
+} // namespace
+
+namespace {
+
+// Every printout, started from its menu item as a user does, sets its text at a size a person reads on
+// paper. pdftotext reports each word's box, whose height is the font's full height (ascender to
+// descender, about 1.15 em): 7 to 12 points of box hold text of about 6 to 10.5 points. The detail print
+// is the window's picture: its text prints at the window's font height divided by the picture's
+// resolution on the paper.
+TEST_F(PrintCommands, EveryPrintoutSetsItsTextAtAReadableSize) {
+    ASSERT_TRUE(startWith(QString()));
+    auto& p = model::program();
+    for (int line : {0, 1}) {
+        laddertest::setCell(line, 0, model::kInputI);
+        laddertest::setCell(line, 1, int16_t(model::kOperandBase + line));
+        laddertest::setCell(line, model::kCoilFunctionCell, model::kCoilLevelNonRetentive);
+        laddertest::setCell(line, model::kCoilCodeCell, model::kTimerT);
+        laddertest::setCell(line, model::kCoilOperandCell, int16_t(model::kOperandBase + line));
+    }
+    p.Comments.InputCommentsI[0] = "Start button";
+    p.Comments.TimerComments[0] = "Fan delay";
+    p.LineComments[0] = "Starts the fan after a delay";
+    p.ProjectInfo[0] = "Boiler room";
+    editor::RefreshLadderPage(0);
+    model::ProgramModified() = false;
+
+    struct Case {
+        const char* item;
+        bool text; // a text printout, or the window's picture
+    };
+    const Case cases[] = {{"mnuFilePrintShort", true},
+                          {"mnuPrintParameters", true},
+                          {"mnuPrintComments", true},
+                          {"mnuFilePrintDetail", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        QFile::remove(pdfPath);
+        testsupport::ScriptedModals modals;
+        if (!c.text)
+            modals.then([](QDialog& dialog) {
+                dynamic_cast<print_pages_form&>(dialog).Command3->click();
+                return dialog.result();
+            });
+        frame().item(c.item)->trigger();
+        ASSERT_TRUE(QFile::exists(pdfPath));
+        const std::vector<printtest::PdfWord> words = printtest::pdfWords(pdfPath);
+        if (c.text) {
+            ASSERT_GT(words.size(), 10u);
+            const auto [lowest, highest] = std::minmax_element(
+                words.begin(), words.end(), [](const auto& a, const auto& b) { return a.height < b.height; });
+            EXPECT_GE(lowest->height, 7.0) << "\"" << lowest->text.toStdString() << "\"";
+            EXPECT_LE(highest->height, 12.0) << "\"" << highest->text.toStdString() << "\"";
+        } else {
+            const std::vector<double> ppis = printtest::pdfPicturePpis(pdfPath);
+            ASSERT_EQ(ppis.size(), 1u);
+            const double labelPixels = QFontMetricsF(ladder().Lab_coil[0]->font()).height();
+            EXPECT_GE(labelPixels / ppis[0] * 72, 7.0)
+                << "a comment label of " << labelPixels << " pixels at " << ppis[0] << " ppi";
+        }
+    }
 }
 
 } // namespace

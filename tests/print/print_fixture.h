@@ -158,6 +158,40 @@ inline QImage renderPdfPage(const QString& path, int page, int dpi, const QStrin
     return QImage(png);
 }
 
+// One word of a PDF's text with its box, in points from the page's top-left corner.
+struct PdfWord {
+    QString text;
+    double height = 0;
+};
+
+// Every word pdftotext finds, with the height of its box; nothing when the PDF holds no text.
+inline std::vector<PdfWord> pdfWords(const QString& path) {
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"[^\"]+\" yMin=\"([^\"]+)\" xMax=\"[^\"]+\" yMax=\"([^\"]+)\">([^<]*)</word>"));
+    std::vector<PdfWord> words;
+    const QString boxes =
+        runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    for (auto m = word.globalMatch(boxes); m.hasNext();) {
+        const auto match = m.next();
+        words.push_back({match.captured(3), match.captured(2).toDouble() - match.captured(1).toDouble()});
+    }
+    return words;
+}
+
+// The resolutions at which the PDF's pictures are placed on the paper, in pixels per inch.
+inline std::vector<double> pdfPicturePpis(const QString& path) {
+    std::vector<double> ppis;
+    const QStringList rows =
+        runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path}).split(u'\n');
+    // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio
+    for (qsizetype i = 2; i < rows.size(); ++i) {
+        const QStringList columns = rows[i].simplified().split(u' ');
+        if (columns.size() >= 14)
+            ppis.push_back(columns[13].toDouble());
+    }
+    return ppis;
+}
+
 inline int darkPixels(const QImage& image) {
     int n = 0;
     for (int y = 0; y < image.height(); ++y)

@@ -6,6 +6,7 @@
 #include "model/program_model.h"
 #include "model/window_links.h"
 #include "runtime/run_state.h"
+#include "support/text_fit.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -169,6 +171,21 @@ TEST_F(IOWindow, TheNextLoadStartsWithTheSlidersAtTheirLastValuesAndEveryBoxUnch
     I_O_form& window = open();
     EXPECT_EQ(window.HScroll1[5]->value(), 300);
     EXPECT_EQ(window.checkedInputs(), 0u);
+}
+
+// Every text of the window whole, with every module present and the voltages at their longest: no voltage
+// label cut or under the next slider. QUORVEL_SCREENSHOT_DIR=<folder> keeps the picture (io_window.png).
+TEST_F(IOWindow, EveryTextIsWholeWithEveryModulePresent) {
+    model::program().ExpansionPresent = {1, 1, 1};
+    I_O_form& window = open();
+    for (QScrollBar* slider : window.HScroll1)
+        slider->setValue(slider->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.Label1[0]->text(), "V1 = 10.00");
+    if (const char* folder = std::getenv("QUORVEL_SCREENSHOT_DIR"))
+        window.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/io_window.png"));
+    const std::vector<testsupport::TextFault> faults = testsupport::textFaults(window);
+    EXPECT_TRUE(faults.empty()) << testsupport::describe(faults, window.objectName()).toStdString();
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // behind the last present one; and the window scroll bars for a window smaller or larger than it.
 #include "simulator_fixture.h"
 
+#include "platform/form_scaling.h"
 #include "platform/line_control.h"
+#include "platform/screen.h"
 
 using namespace simwindowtest;
 
@@ -134,6 +136,39 @@ TEST_F(SimulatorTest, TheWindowScrollBarsMoveTheDiagram) {
     h->setValue(1500);
     v->setValue(750);
     EXPECT_EQ(window->picDeviceSimulation->pos(), QPoint(-100, -50));
+}
+
+// On a 144-DPI screen the window scales as every window does, and what a user clicks scales with it: an
+// input switch, a key of the keypad (Z1 at 168, 151, 17 pixels across on the designed picture), and the
+// range of the window's scroll bars.
+TEST_F(SimulatorTest, At144DpiTheWindowItsInputsAndItsKeysScaleTogether) {
+    platform::setScreenOverride(platform::ScreenInfo{1024, 768, 144, 144});
+    platform::MeasureScreenDpi();
+    ASSERT_TRUE(open(0, {1, 0, 0}));
+    const double ratio = 1.5;
+    EXPECT_EQ(window->picPelko->size(), QSize(162, 205)) << "3645 x 4620 twips, divided by 1.5";
+    EXPECT_EQ(input(0, 0)->geometry(), QRect(35, 87, 13, 29)) << "795, 1950, 285 x 645 twips, divided";
+    EXPECT_EQ(input(1, 0)->geometry().topLeft(), QPoint(201, 87));
+
+    forgetCalls();
+    clickInput(0, 2);
+    clickInput(1, 0);
+    EXPECT_EQ(calls(), (QStringList{"UpdateInputs_Base(4)", "UpdateInputs_ExtA(1)"}));
+
+    const QPointF designed(168 + 8.5, 151 + 8.5);
+    const QPoint scaled = (designed / ratio).toPoint();
+    QTest::mousePress(window->picPelko, Qt::LeftButton, {}, scaled);
+    QTest::mouseRelease(window->picPelko, Qt::LeftButton, {}, scaled);
+    EXPECT_EQ(calls(), (QStringList{"SetNewKeyCode(5)", "ResetNewKeyCode(5)"})) << "the scaled Z1 key";
+    QTest::mousePress(window->picPelko, Qt::LeftButton, {}, designed.toPoint());
+    QTest::mouseRelease(window->picPelko, Qt::LeftButton, {}, designed.toPoint());
+    EXPECT_EQ(calls(), QStringList{}) << "where the key lay before scaling, the picture shows none";
+
+    window->resize(600, 400);
+    QCoreApplication::processEvents();
+    // The diagram of 15255 x 11055 twips, divided, against a visible area of 9000 x 6000 less the bars.
+    EXPECT_EQ(window->hsbDeviceSimulation->maximum(), 10170 - (9000 - 250));
+    EXPECT_EQ(window->vsbDeviceSimulation->maximum(), 7370 - (6000 - 250));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Test entry point: a QApplication on the offscreen platform (set here, because test discovery runs the
-// binary without CTest's environment), and for every test a private HOME and XDG folders and the program's
-// shared state as a fresh process has it.
+// binary without CTest's environment) with the fonts a user's windows get, and for every test a private HOME
+// and XDG folders and the program's shared state as a fresh process has it.
+#include "platform/design_fonts.h"
 #include "support/shared_state.h"
 #include "support/test_env.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     testsupport::installPrivateFolders();
     QApplication app(argc, argv);
+    platform::useDesignFonts();
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new testsupport::PerTestEnvironment);
     testing::UnitTest::GetInstance()->listeners().Append(new SharedStateAtRest);

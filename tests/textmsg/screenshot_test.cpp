@@ -3,6 +3,9 @@
 // (text_editor.png, device_screen.png) for a person to look at.
 #include "editor_fixture.h"
 
+#include "model/app_state.h"
+#include "support/text_fit.h"
+
 #include <QFontMetrics>
 #include <QImage>
 
@@ -64,6 +67,40 @@ TEST_F(ScreenshotTest, TheDeviceScreenInARun) {
     EXPECT_EQ(shownRow(0), QStringLiteral("TANK 00042 ")) << "the value's sixth cell is empty";
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Device Screen"));
     EXPECT_FALSE(window->frameZKeysPics->isHidden());
+}
+
+// Every caption of the editor whole, in every language, with the keyboard hidden and shown, and no control
+// beyond the window or over another.
+TEST_F(ScreenshotTest, EveryCaptionIsWholeInEveryLanguage) {
+    const std::pair<int16_t, const char*> languages[] = {{model::kEnglishOffset, "en"},
+                                                         {model::kPortugueseOffset, "pt"},
+                                                         {model::kPolishOffset, "pl"},
+                                                         {model::kSpanishOffset, "es"}};
+    for (const auto& [offset, code] : languages) {
+        model::appState().LanguageOffset = offset;
+        open(0);
+        for (bool keyboard : {false, true}) {
+            SCOPED_TRACE(std::string(code) + (keyboard ? " with the keyboard" : ""));
+            if (keyboard)
+                window->chkVirtualKeyboard->click();
+            QCoreApplication::processEvents();
+            keep(window->grab().toImage(), (QStringLiteral("text_editor_") + QLatin1String(code) +
+                                            (keyboard ? "_keyboard" : "") + ".png")
+                                               .toLatin1()
+                                               .constData());
+            std::vector<testsupport::TextFault> faults = testsupport::textFaults(*window);
+            if (!keyboard) {
+                // The keyboard waits below the window, wholly out of sight: no edge of it shows.
+                ASSERT_NE(window->KeyboardControl1, nullptr);
+                EXPECT_GE(window->KeyboardControl1->y(), window->height());
+                std::erase_if(faults, [](const testsupport::TextFault& f) {
+                    return f.control.startsWith(QLatin1String("KeyboardControl1"));
+                });
+            }
+            EXPECT_TRUE(faults.empty()) << testsupport::describe(faults, window->objectName()).toStdString();
+        }
+        window.reset();
+    }
 }
 
 } // namespace

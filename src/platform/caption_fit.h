@@ -1,0 +1,22 @@
+#pragma once
+// A caption that its control cannot show whole at the window's design size is set smaller, step by step,
+// down to a floor that is still read with ease; the control keeps its place and size, so the window keeps
+// its layout.
+#include <QString>
+
+class QWidget;
+
+namespace platform {
+
+// The smallest point size a caption is set at.
+constexpr double kReadableFloorPoints = 7;
+
+// Lowers the control's font size in quarter points until `text` fits `width` pixels or the floor is
+// reached; a caption that fits already keeps its size.
+void fitCaptionToWidth(QWidget& control, const QString& text, int width,
+                       double floorPoints = kReadableFloorPoints);
+
+// The same for a push button's own caption and the face its style gives it.
+void fitButtonCaption(QWidget& button, double floorPoints = kReadableFloorPoints);
+
+} // namespace platform
