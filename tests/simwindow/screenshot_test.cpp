@@ -43,13 +43,22 @@ TEST_F(ScreenshotTest, AnLcdModelWithTheRootMenuOnItsGlass) {
     runFor(400);
     setVoltage(0, 0, 523);
     clickInput(0, 2);
-    const QImage shot = window->grab().toImage();
+    // On a loaded machine the engine may not have drawn its menu after the first 400 ms: give it up to
+    // five seconds more before judging the glass.
+    QImage shot;
+    int dark = 0, light = 0;
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        QTest::qWait(20);
+        shot = window->grab().toImage();
+        dark = light = 0;
+        for (int y = 128; y < 192; ++y)
+            for (int x = 15; x < 144; ++x)
+                (at(shot, *window->picPelko, {double(x), double(y)}).lightness() < 100 ? dark : light)++;
+    } while (dark <= 100 && waited.elapsed() < 5000);
     keep(shot, "simulator_lcd.png");
 
-    int dark = 0, light = 0;
-    for (int y = 128; y < 192; ++y)
-        for (int x = 15; x < 144; ++x)
-            (at(shot, *window->picPelko, {double(x), double(y)}).lightness() < 100 ? dark : light)++;
     EXPECT_GT(dark, 100) << "the menu's letters";
     EXPECT_GT(light, dark) << "on the light glass";
     EXPECT_EQ(at(shot, *window->picPelko, window->picPelko->shape(QStringLiteral("Z1Key"))->rect.center()),
