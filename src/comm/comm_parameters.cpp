@@ -39,6 +39,10 @@ bool isValidModbusId(int id) {
     return id >= kFirstModbusId && id <= kLastModbusId;
 }
 
+bool isLinkModbusId(int id) {
+    return isValidModbusId(id) || id == kDefaultModbusId;
+}
+
 bool areValidCommParameters(const CommParameters& parameters) {
     return isValidModbusId(parameters.modbusId) && parameters.baudIndex < kBaudRateTexts.size() &&
            parameters.parityIndex < kParityTexts.size() && parameters.stopBitsIndex < kStopBitsTexts.size();

@@ -29,6 +29,9 @@ inline const std::array<QString, 2> kStopBitsTexts{QStringLiteral("1"), QStringL
 
 constexpr uint8_t kFirstModbusId = 1;
 constexpr uint8_t kLastModbusId = 247;
+// Where a controller answers before anyone has given it an address, and so the address a fresh install
+// talks to.
+constexpr uint8_t kDefaultModbusId = 254;
 // The address the parameter requests go to, whatever ModbusId holds.
 constexpr uint8_t kCommParamSlave = 1;
 
@@ -39,7 +42,10 @@ struct CommParameters {
     uint16_t stopBitsIndex = 0;
 };
 
+// An address a controller may be given: 1 to 247.
 bool isValidModbusId(int id);
+// An address the program may talk to: one a controller may be given, or the one it answers at before.
+bool isLinkModbusId(int id);
 // True when every parameter lies within its list.
 bool areValidCommParameters(const CommParameters& parameters);
 

@@ -41,7 +41,8 @@ struct CommSettingsLinks {
 };
 CommSettingsLinks& commSettingsLinks();
 
-// Builds the serial port's settings text from the stored baud rate, parity and stop bits.
+// Builds the serial port's settings text from the stored baud rate, parity and stop bits; an empty one
+// is the controller's standard 9600, NONE or 1.
 void ApplySerialSettings();
 
 } // namespace comm

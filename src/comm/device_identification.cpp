@@ -22,6 +22,10 @@ constexpr size_t kSlaveIdFirmware = 35, kSlaveIdModel = 46, kSlaveIdLength = 48;
 constexpr size_t kInfoFirmware = 6, kInfoBytes = 15, kInfoRevision = 17, kInfoLength = 20;
 constexpr int kFirmwareTextLength = 9;
 constexpr size_t kCompatibilityReplyLength = 10;
+// An older firmware answers the query with a whole frame of fewer data bytes; the link takes any whole
+// answer that reaches its data count, so that the check can say the firmware is not supported instead
+// of the link giving up on a controller that answers.
+constexpr size_t kCompatibilityHeaderLength = 6;
 
 const std::array<int16_t, 8> kLcdGroup{0, 1, 4, 6, 8, 9, 10, 11};
 const std::array<int16_t, 8> kLedGroup{2, 3, 5, 7, 12, 13, 14, 15};
@@ -256,7 +260,7 @@ uint8_t CheckTransferCompatibility(uint8_t revision) {
         OpenCommPort();
     Bytes request = BuildAreaFrame(AreaRead, kPhaseNext, kAreaCompatibility, 0, Bytes{1, 0, 1, 0});
     Bytes reply;
-    if (!ExecuteRequest(request, reply, kCompatibilityReplyLength, kCompatibilityFrameGap)) {
+    if (!ExecuteRequest(request, reply, kCompatibilityHeaderLength, kCompatibilityFrameGap)) {
         if (serial)
             CloseCommPort();
         return kNoCompatibilityAnswer;

@@ -101,7 +101,9 @@ bool ReadDiscreteInputs(uint16_t firstInput, uint16_t numberOfInputs, uint8_t nu
     return true;
 }
 
-bool ReadAnalogInputs(std::vector<int16_t>& output) {
+bool ReadAnalogInputs(std::vector<int16_t>& output, bool* refused) {
+    if (refused)
+        *refused = false;
     Bytes request = BuildReadFrame(kReadInputRegisters, kAnalogInputRegisters, 8);
     Bytes reply;
     if (!ExecuteRequest(request, reply, 3 + 16))
@@ -116,6 +118,8 @@ bool ReadAnalogInputs(std::vector<int16_t>& output) {
         if (i > 7)
             continue;
         platform::MsgBox(analogInputMessage(i), platform::vbExclamation, kTitle);
+        if (refused)
+            *refused = true;
         return false;
     }
     return true;

@@ -36,8 +36,9 @@ ClockWindowLinks& clockWindowLinks();
 // Standard function codes. The discrete-input read opens the port first and fails when it does not open.
 bool ReadDiscreteInputs(uint16_t firstInput, uint16_t numberOfInputs, uint8_t numberOfBytes, Bytes& output);
 // Reads the 8 analog inputs into `output` (one value per index); a value outside 0..1023 ends the read
-// with the message of its module.
-bool ReadAnalogInputs(std::vector<int16_t>& output);
+// with the message of its module, and `refused`, when given, then tells the caller that the controller
+// did answer and the user has been told what was wrong.
+bool ReadAnalogInputs(std::vector<int16_t>& output, bool* refused = nullptr);
 bool WriteCoils(uint16_t firstCoil, uint16_t numberOfCoils, uint8_t numberOfBytes, const Bytes& data);
 bool ReadClockRegisters();
 bool WriteClockRegisters(uint16_t numberOfRegisters, uint8_t numberOfBytes,

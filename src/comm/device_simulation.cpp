@@ -83,9 +83,9 @@ bool ReadDeviceInputs() {
     return true;
 }
 
-bool ReadDeviceAnalogInputs() {
+bool ReadDeviceAnalogInputs(bool* refused) {
     std::vector<int16_t> values(kAnalogInputs, 0);
-    if (!ReadAnalogInputs(values))
+    if (!ReadAnalogInputs(values, refused))
         return false;
     if (deviceSimulationLinks().SetAnalogSlider)
         for (int i = 0; i < kAnalogInputs; ++i)

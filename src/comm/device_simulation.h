@@ -31,8 +31,9 @@ constexpr int kAnalogSliderMaximum = 1000;
 // Reads the 40 inputs into ElementState (with their inverted copies) and the I/O window, and the
 // controller's keys into the text-message window. Opens the serial port itself.
 bool ReadDeviceInputs();
-// Reads the 8 analog values into the I/O window's sliders; the port must be open.
-bool ReadDeviceAnalogInputs();
+// Reads the 8 analog values into the I/O window's sliders; the port must be open. `refused` as for
+// ReadAnalogInputs.
+bool ReadDeviceAnalogInputs(bool* refused = nullptr);
 // Writes the outputs Q, and U, V, W of the modules the program uses, to the controller's 16 coils; the
 // port must be open.
 bool WriteForcedInputs();

@@ -495,6 +495,9 @@ void ser_setting_form::EnableDisableCommParameters(bool blnEnableFlag) {
 void ser_setting_form::DisplayIPAddress() {
     const comm::CommSettings& settings = comm::commSettings();
     const QString address = settings.IpAddressText;
+    // No address has been entered yet: there is nothing to show.
+    if (address.isEmpty())
+        return;
     qsizetype start = 0;
     const std::array<QLineEdit*, 3> leading{txtIPAddress, txtIPAddress1, txtIPAddress2};
     for (QLineEdit* box : leading) {
@@ -724,7 +727,7 @@ void ser_setting_form::btnWritePara_Click() {
 
 void ser_setting_form::Command1_Click() {
     const long id = numericValue(*txtModbusID);
-    if (!comm::isValidModbusId(int(id))) {
+    if (!comm::isLinkModbusId(int(id))) {
         platform::MsgBox(kIdOutOfRange, platform::vbInformation, kTitle);
         txtModbusID->setFocus();
         return;

@@ -39,10 +39,12 @@ bool copyUnderProgramName(const QString& source, const QString& target) {
     return QFile::copy(source, target);
 }
 
-void tellSendFailed() {
-    platform::MsgBox(QStringLiteral("Unable to complete the current operation."), platform::vbCritical,
-                     model::AppTitle);
+void tellSendFailed(const QString& why = QStringLiteral("Unable to complete the current operation.")) {
+    platform::MsgBox(why, platform::vbCritical, model::AppTitle);
 }
+
+// xdg-email ends with 3 when it finds no mail program to hand the message to.
+constexpr int kNoMailProgram = 3;
 
 } // namespace
 
@@ -65,7 +67,16 @@ int16_t SendProgramByMail() {
     }
     const QStringList arguments{QStringLiteral("--subject"), kSubject, QStringLiteral("--body"), kBody,
                                 QStringLiteral("--attach"),  copy};
-    if (platform::runProgram(kMailer, arguments) != 0)
+    if (platform::programOnPath(kMailer).isEmpty()) {
+        tellSendFailed(QStringLiteral("The program cannot be sent: xdg-email was not found. Install the "
+                                      "xdg-utils package and try again."));
+        return 0;
+    }
+    const int ended = platform::runProgram(kMailer, arguments);
+    if (ended == kNoMailProgram)
+        tellSendFailed(QStringLiteral("The program cannot be sent: no mail program is set on this desktop. "
+                                      "Choose one and try again."));
+    else if (ended != 0)
         tellSendFailed();
     return 0;
 }

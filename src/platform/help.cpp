@@ -1,6 +1,7 @@
 #include "platform/help.h"
 
 #include "platform/folders.h"
+#include "platform/process.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -39,7 +40,15 @@ bool openHelp(int contextId) {
         return false;
     }
     if (!openLocalFile(path)) {
-        lastError() = QStringLiteral("Unable to display help: ") + path;
+        // Outside a desktop that opens pages itself, pages are handed to xdg-open; without it nothing can
+        // show them, and the user needs to know what to install rather than that it failed.
+        lastError() = programOnPath(QStringLiteral("xdg-open")).isEmpty()
+                          ? QStringLiteral("Unable to display help: xdg-open was not found. Install the "
+                                           "xdg-utils package to open ") +
+                                path
+                          : QStringLiteral("Unable to display help: no program is set to open web pages on "
+                                           "this desktop. Choose a web browser to open ") +
+                                path;
         return false;
     }
     lastError().clear();

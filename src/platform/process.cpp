@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <utility>
 
@@ -18,6 +19,10 @@ bool startProgram(const QString& path, const QStringList& arguments) {
     if (starter())
         return starter()(path, arguments);
     return QProcess::startDetached(path, arguments);
+}
+
+QString programOnPath(const QString& name) {
+    return QStandardPaths::findExecutable(name);
 }
 
 int runProgram(const QString& path, const QStringList& arguments) {

@@ -14,6 +14,9 @@ using ProgramStarter = std::function<bool(const QString& path, const QStringList
 // Tests replace the starter to see what would have been started.
 ProgramStarter setProgramStarter(ProgramStarter starter);
 
+// The path of a program named without a folder as PATH finds it; empty when PATH holds none.
+QString programOnPath(const QString& name);
+
 // Runs the program to its end; its exit code, or -1 when it could not be started or crashed. A program
 // named without a folder is looked up on PATH.
 int runProgram(const QString& path, const QStringList& arguments);

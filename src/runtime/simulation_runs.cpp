@@ -132,8 +132,13 @@ DeviceCycle runDeviceCycle(bool pollStatus) {
         return DeviceCycle::End;
     if (!comm::ReadDeviceInputs())
         return DeviceCycle::ExchangeFailed;
-    if (hasAnalogInputs(model::program().ControllerModel) && !comm::ReadDeviceAnalogInputs())
-        return DeviceCycle::ExchangeFailed;
+    if (hasAnalogInputs(model::program().ControllerModel)) {
+        // A value the controller's converter cannot give has been named by its own message; the link
+        // works, so the cable text would only mislead.
+        bool refused = false;
+        if (!comm::ReadDeviceAnalogInputs(&refused))
+            return refused ? DeviceCycle::End : DeviceCycle::ExchangeFailed;
+    }
     const int16_t scan = SimulationScan(ScanMode::InputsAsWritten);
     if (scan == 1)
         return DeviceCycle::End;

@@ -1,5 +1,6 @@
 #include "shell/config_ini.h"
 
+#include "comm/comm_parameters.h"
 #include "comm/comm_settings.h"
 #include "model/app_identity.h"
 #include "model/app_state.h"
@@ -91,7 +92,7 @@ void setDefaultsBeforeReading() {
     auto& comm = comm::commSettings();
     auto& shell = model::appState();
     comm.CommPortNumber = 1;
-    comm.ModbusId = 254;
+    comm.ModbusId = comm::kDefaultModbusId;
     comm.ConfigByteOrderFlag = true;
     shell.LanguageDialogDone = 0;
     shell.LanguageOffset = 0;
@@ -228,10 +229,18 @@ void writeSettings(const QString& path) {
 
 } // namespace
 
+// No installer makes the user's folder or puts a Config.ini in it, so a first start finds neither: the
+// folder is made and the defaults stand, without a word. A file that is there and cannot be read is an
+// error the user hears of.
 void ReadConfigFile() {
     setDefaultsBeforeReading();
+    const QString path = model::ConfigFilePath();
+    platform::ensureFolder(QFileInfo(path).absolutePath());
+    const QFileInfo file(path);
+    if (!file.exists() && !file.isSymLink())
+        return;
     try {
-        readSettings(model::ConfigFilePath());
+        readSettings(path);
     } catch (const RunTimeError& error) {
         showError(error);
     }

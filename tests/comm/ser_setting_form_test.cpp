@@ -189,9 +189,23 @@ TEST_F(SettingsDialog, EachChoiceWritesItsConfigLines) {
     }
 }
 
+// OK takes every address the program talks to: those a controller may be given, and 254, where a
+// controller answers before it has been given one and which a fresh install starts with.
+TEST_F(SettingsDialog, OkTakesEveryModbusIdTheProgramTalksTo) {
+    for (const char* id : {"1", "247", "254"}) {
+        ser_setting_form& d = openDialog();
+        d.txtModbusID->setText(QString::fromLatin1(id));
+        d.Command1->click(); // an unexpected box fails the test
+        EXPECT_FALSE(d.isVisible()) << id;
+        EXPECT_EQ(comm::commSettings().ModbusId, QString::fromLatin1(id).toInt()) << id;
+        std::string missing;
+        EXPECT_TRUE(hasLines(configLines(), {QStringLiteral("ModbusID:= ") + id}, missing)) << missing;
+    }
+}
+
 TEST_F(SettingsDialog, AModbusIdOutsideItsRangeKeepsTheDialogOpenAndWritesNothing) {
     providePort(2);
-    for (const char* id : {"0", "248", ""}) {
+    for (const char* id : {"0", "248", "253", "255", ""}) {
         ser_setting_form& d = openDialog();
         d.txtModbusID->setText(QString::fromLatin1(id));
         testsupport::ScriptedBoxes boxes;
@@ -389,6 +403,7 @@ TEST_F(SettingsDialog, AStoredAddressIsSplitIntoItsBoxes) {
     } cases[] = {
         {"192.168.1.100", {"192", "168", "1", "100"}, false},
         {"10.0.7", {"10", "0", "", ""}, true},
+        {"", {"", "", "", ""}, false}, // a fresh Config.ini holds no address
     };
     for (const Case& c : cases) {
         comm::commSettings().IpAddressText = c.address;
@@ -404,7 +419,7 @@ TEST_F(SettingsDialog, AStoredAddressIsSplitIntoItsBoxes) {
         EXPECT_EQ(boxes.shown().size(), c.error ? 1u : 0u);
         if (c.error) {
             EXPECT_EQ(boxes.shown()[0].icon(), platform::vbCritical);
-        } else {
+        } else if (!c.address.isEmpty()) {
             EXPECT_EQ(d.txtPortNumber->text(), QStringLiteral("502"));
         }
     }

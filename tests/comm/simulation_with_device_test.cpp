@@ -218,7 +218,8 @@ TEST_F(SimulationWithDevice, ALinkThatFailsDuringTheRunIsReportedOnceAndNoStopIs
 
 // A request that went through but whose answer the run cannot use ends the run with the run's own
 // message; the link is alive, so the controller is still stopped.
-TEST_F(SimulationWithDevice, AnAnswerTheRunCannotUseEndsItWithItsMessageAndStopsTheController) {
+// The controller answered, so its own message is all the user hears: nothing about the cable.
+TEST_F(SimulationWithDevice, AnAnswerTheRunCannotUseEndsItWithItsMessageAloneAndStopsTheController) {
     ControllerEmulator& emulator = openController(EmulatorTransport::Pty, 0x02);
     plannedPasses = 100;
     onPass = [&](int pass) {
@@ -226,12 +227,12 @@ TEST_F(SimulationWithDevice, AnAnswerTheRunCannotUseEndsItWithItsMessageAndStops
             emulator.controller.inputRegisters[0] = 2000;
     };
     testsupport::ScriptedBoxes boxes;
-    boxes.answer(platform::vbOK).answer(platform::vbOK);
+    boxes.answer(platform::vbOK);
     runtime::SimulateWithPLC();
 
     EXPECT_EQ(passes, 2);
-    ASSERT_EQ(boxes.prompts().size(), 2u);
-    EXPECT_EQ(boxes.prompts()[1], kCommunicationFailure) << "after the analog read's own message";
+    EXPECT_EQ(boxes.prompts(),
+              std::vector<QString>{QStringLiteral("Incorrect ADC values received from Base.")});
     EXPECT_EQ(emulator.controller.runMode, kStopped);
     EXPECT_EQ(requestNames(emulator).back(), "write area 9");
 }

@@ -47,6 +47,8 @@ const QString kReadFailed = QStringLiteral("Unable to read data from the Device.
 const QString kRunQuestion = QStringLiteral(
     "The program is downloaded successfully.\r\n\r\n\r\nDo you want to move the device in Run Mode?");
 using devicetest::kLeaveRunMode;
+const QString kNotSupported = QStringLiteral("The current software version does not support the connected "
+                                             "device's firmware version.\n\nSee help for more detail.");
 const QString kSelectModel =
     QStringLiteral("Please select proper model from 'Configuration -> PLC Model' menu");
 
@@ -260,6 +262,27 @@ TEST_P(TransferForm, ModelMismatchStopsTheControllerAndWritesNothing) {
     EXPECT_EQ(frameNames(emulator), expected);
     EXPECT_EQ(boxes.prompts(), (std::vector<QString>{kLeaveRunMode, kSelectModel}));
     EXPECT_EQ(emulator.controller.runMode, 3);
+    EXPECT_EQ(emulator.controller.committedWrites, 0);
+    EXPECT_TRUE(idle());
+}
+
+// An older firmware answers the compatibility query with a whole frame of two data bytes: the link
+// works, so the query goes once and the user hears only that the firmware is not supported.
+TEST_P(TransferForm, AShortCompatibilityAnswerSaysTheFirmwareIsNotSupported) {
+    auto& emulator = controllerOnLink();
+    emulator.setAreaReadHandler(14, [](const Bytes& q) -> std::optional<Bytes> {
+        return Bytes{q[0], 100, 1, 14, 0, 2, 1, 0};
+    });
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbYes).answer(platform::vbOK);
+
+    form->pc_to_leg->click();
+
+    Names expected = gatesOf("ping@254");
+    add(expected, {"T", "T", "T", "read4/0", "read4/4", "compat"});
+    EXPECT_EQ(frameNames(emulator), expected);
+    EXPECT_EQ(boxes.prompts(), (std::vector<QString>{kLeaveRunMode, kNotSupported}));
+    EXPECT_EQ(boxes.shown().back().icon(), platform::vbCritical);
     EXPECT_EQ(emulator.controller.committedWrites, 0);
     EXPECT_TRUE(idle());
 }

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <optional>
+
 namespace {
 
 using laddertest::LadderInFrameTest;
@@ -126,6 +128,37 @@ TEST_F(MailTest, AFailingMailClientIsToldInACriticalBox) {
     EXPECT_EQ(boxes.shown()[0].prompt, kSendFailed);
     EXPECT_EQ(boxes.shown()[0].icon(), platform::vbCritical);
     EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Quorvel Software"));
+}
+
+// What keeps the program from the mail client is named: xdg-email itself, or a mail program for it.
+TEST_F(MailTest, WhatIsMissingForTheMailIsNamed) {
+    struct Case {
+        const char* name;
+        std::optional<int> mailerExit; // nothing: no xdg-email on PATH
+        const char* told;
+    };
+    for (const Case& c :
+         {Case{"no xdg-email", std::nullopt, "xdg-email was not found. Install the xdg-utils package"},
+          Case{"no mail program", 3, "no mail program is set on this desktop"}}) {
+        SCOPED_TRACE(c.name);
+        std::optional<StandInMailer> mailer;
+        const QByteArray path = qgetenv("PATH");
+        QTemporaryDir empty;
+        if (c.mailerExit)
+            mailer.emplace(*c.mailerExit);
+        else
+            qputenv("PATH", empty.path().toLocal8Bit());
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbOK);
+
+        editor::SendProgramByMail();
+
+        qputenv("PATH", path);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_TRUE(boxes.shown()[0].prompt.contains(QString::fromLatin1(c.told)))
+            << boxes.shown()[0].prompt.toStdString();
+        EXPECT_EQ(boxes.shown()[0].icon(), platform::vbCritical);
+    }
 }
 
 TEST_F(MailTest, AnAttachmentThatCannotBeWrittenStopsTheSend) {

@@ -107,6 +107,41 @@ TEST_F(LadderInFrameTest, WithDeviceRunsOnTheControllersInputsAndOutputsUntilSto
     EXPECT_TRUE(frame().item("mnuViewErrors")->isChecked());
 }
 
+// A DC controller whose converter reports a value it cannot give: the run ends with the message naming
+// the module, and nothing about the cable, since the controller answered.
+TEST_F(LadderInFrameTest, WithDeviceEndsOnAnAnalogValueBeyondTheConverterWithItsMessageAlone) {
+    model::ProgramData program = followerProgram();
+    program.ControllerModel = 1;
+    const QString path = programPath("follower-dc.h53");
+    ASSERT_TRUE(model::saveProgramFile(program, path));
+    ASSERT_TRUE(startWith(path));
+    comm::linkTiming().ReplyTimeoutMs = 600;
+    comm::commSettings().SerialPortSettings = QStringLiteral("9600,n,8,1");
+    linktest::EmulatorLink link(testsupport::EmulatorTransport::Pty);
+    ASSERT_TRUE(link.attached);
+    comm::CloseCommPort();
+    testsupport::EmulatedController& controller = link.emulator->controller;
+    controller.modelCode = 1;
+    controller.information[2] = 0x02;
+    controller.inputRegisters = {10, 1024, 0, 0, 0, 0, 0, 0};
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { runtime::runState().SimulationRunning = false; });
+    watchdog.start(15000);
+
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbYes).answer(platform::vbOK);
+    frame().item("mnuSimulateWithPLC")->trigger();
+
+    EXPECT_TRUE(watchdog.isActive()) << "the run went on past the refused reading";
+    EXPECT_EQ(boxes.prompts(),
+              (std::vector<QString>{boxes.prompts().front(),
+                                    QStringLiteral("Incorrect ADC values received from Base.")}));
+    EXPECT_FALSE(runtime::runState().SimulationRunning);
+    EXPECT_EQ(controller.runMode, 3) << "the run leaves the controller stopped";
+    EXPECT_TRUE(frame().item("mnuSimulateWithPLC")->isEnabled());
+}
+
 // A controller that does not answer: the communication error dialog's Try Again runs the whole start
 // again from the run-mode question, Cancel ends it without a run, and the Find window is gone either way.
 TEST_F(LadderInFrameTest, WithDeviceAsksAgainAfterTryAgainAndStartsNoRunAfterCancel) {

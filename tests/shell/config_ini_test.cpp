@@ -6,6 +6,7 @@
 #include "support/test_env.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -103,10 +104,37 @@ class ConfigIni : public testing::Test {
     }
 };
 
-TEST_F(ConfigIni, MissingFileShowsOneFileNotFoundBoxAndLeavesTheDefaults) {
+// A first start finds no folder and no file: the folder is made and the defaults stand without a box,
+// whatever the process held before for the keys that reading does not default.
+TEST_F(ConfigIni, AMissingFileOrFolderIsAFirstStartWithoutABox) {
+    struct Case {
+        const char* name;
+        bool folderThere;
+    };
+    for (const Case& c : {Case{"no folder", false}, Case{"a folder without the file", true}}) {
+        SCOPED_TRACE(c.name);
+        const QString folder = QFileInfo(model::ConfigFilePath()).absolutePath();
+        QDir(folder).removeRecursively();
+        if (c.folderThere) {
+            ASSERT_TRUE(platform::ensureFolder(folder));
+        }
+        comm::commSettings().TcpPortNumber = 502;
+        model::appState().LanguageOffset = 900;
+
+        shell::ReadConfigFile(); // an unexpected box fails the test
+
+        EXPECT_TRUE(QFileInfo(folder).isDir());
+        EXPECT_FALSE(QFileInfo::exists(model::ConfigFilePath())) << "reading writes nothing";
+        Settings expected = readDefaults();
+        expected.TcpPortNumber = 502;
+        EXPECT_EQ(currentSettings(), expected);
+    }
+}
+
+// A link whose file is gone is a Config.ini that is there and cannot be read: the user hears of it.
+TEST_F(ConfigIni, ADanglingLinkShowsFileNotFound) {
     ASSERT_TRUE(platform::ensureFolder(QFileInfo(model::ConfigFilePath()).absolutePath()));
-    comm::commSettings().TcpPortNumber = 502; // not a default: keeps what it had
-    model::appState().LanguageOffset = 900;
+    ASSERT_TRUE(QFile::link(model::ConfigFilePath() + ".gone", model::ConfigFilePath()));
     testsupport::ScriptedBoxes boxes;
     boxes.answer(platform::vbOK);
 
@@ -116,18 +144,6 @@ TEST_F(ConfigIni, MissingFileShowsOneFileNotFoundBoxAndLeavesTheDefaults) {
     EXPECT_EQ(boxes.shown()[0].prompt, QStringLiteral("File not found"));
     EXPECT_EQ(boxes.shown()[0].icon(), platform::vbCritical);
     EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Quorvel Software"));
-    Settings expected = readDefaults();
-    expected.TcpPortNumber = 502;
-    EXPECT_EQ(currentSettings(), expected);
-}
-
-TEST_F(ConfigIni, MissingFolderShowsPathNotFound) {
-    testsupport::ScriptedBoxes boxes;
-    boxes.answer(platform::vbOK);
-
-    shell::ReadConfigFile();
-
-    EXPECT_EQ(boxes.prompts(), std::vector<QString>{QStringLiteral("Path not found")});
     EXPECT_EQ(currentSettings(), readDefaults());
 }
 
@@ -253,6 +269,33 @@ TEST_F(ConfigIni, WritesTheWholeFileByteForByteAndReadsItBack) {
     EXPECT_EQ(uint16_t(comm::commSettings().CommPortNumber), 0x8005u);
 }
 
+// A Config.ini written on a first start holds empty serial texts; each empty one is the controller's
+// standard, so the port still opens at 9600, NONE, 1.
+TEST_F(ConfigIni, EmptySerialTextsStandForTheControllersStandard) {
+    struct Case {
+        const char* baud;
+        const char* parity;
+        const char* stop;
+        const char* settings;
+    };
+    for (const Case& c : {Case{"", "", "", "9600,n,8,1"}, Case{"4800", "", "", "4800,n,8,1"},
+                          Case{"", "even", "", "9600,e,8,1"}, Case{"", "", "2", "9600,n,8,2"},
+                          Case{"1200", "ODD", "2", "1200,o,8,2"}}) {
+        SCOPED_TRACE(c.settings);
+        writeFile(QByteArray("[APPLICATION SETTINGS]\r\nBaudRate:= 0\r\nStrBaudRate:= ") + c.baud +
+                  "\r\nParity:= 0\r\nStrParity:= " + c.parity + "\r\nStopBit:= 0\r\nStrStopBit:= " + c.stop +
+                  "\r\n");
+        comm::commSettings() = comm::CommSettings{};
+        shell::ReadConfigFile();
+
+        shell::WriteConfigFile();
+
+        EXPECT_EQ(comm::commSettings().SerialPortSettings, QString::fromLatin1(c.settings));
+        EXPECT_EQ(comm::commSettings().BaudRateText, QString::fromLatin1(c.baud))
+            << "the file keeps what it held";
+    }
+}
+
 TEST_F(ConfigIni, WriteKeepsTheSerialSettingsOnTheTcpLink) {
     applySettings(usbCableOnCom5());
     comm::commSettings().EthernetMode = true;
@@ -281,7 +324,7 @@ TEST_F(ConfigIni, WriteCreatesTheMissingFolderAndReportsAFileItCannotReplace) {
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].prompt, QStringLiteral("Permission denied"));
     EXPECT_EQ(boxes.shown()[0].icon(), platform::vbCritical);
-    EXPECT_EQ(comm::commSettings().SerialPortSettings, QStringLiteral(",,8,"))
+    EXPECT_EQ(comm::commSettings().SerialPortSettings, QStringLiteral("9600,n,8,1"))
         << "the failed write must not apply the serial settings again";
 }
 

@@ -174,4 +174,22 @@ TEST_F(HelpPages, NoLinkOfAPageIsBroken) {
     }
 }
 
+// Help > USB Cable Drivers Installation Video opens a page of the program's folder: it ships there, says
+// what to do on this system and leads back to the contents.
+TEST(DriverPage, ShipsBesideTheProgramAndItsLinksHold) {
+    const QString folder = QFileInfo(kHelpFolder).path();
+    QFile file(folder + QStringLiteral("/QUORVEL.htm"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "no driver page in " << folder.toStdString();
+    const QString page = QString::fromUtf8(file.readAll());
+    for (const char* told : {"cp210x", "/dev/ttyUSB0", "dialout", "Device is connected to USB Port"})
+        EXPECT_TRUE(page.contains(QString::fromLatin1(told))) << told;
+    const QRegularExpression link(QStringLiteral("href=\"([^\"#]+)\""));
+    int links = 0;
+    for (auto match = link.globalMatch(page); match.hasNext(); ++links) {
+        const QString target = match.next().captured(1);
+        EXPECT_TRUE(QFileInfo::exists(folder + u'/' + target)) << "links to missing " << target.toStdString();
+    }
+    EXPECT_EQ(links, 2) << "the style sheet and the contents";
+}
+
 } // namespace

@@ -85,8 +85,7 @@ class StartupShutdown : public testing::Test {
 };
 
 TEST_F(StartupShutdown, FirstStartAsksTheLanguageBeforeAnythingIsTranslatedThenShowsTheSplashOverTheFrame) {
-    testsupport::ScriptedBoxes boxes;
-    boxes.answer(platform::vbOK); // Config.ini does not exist yet
+    testsupport::ScriptedBoxes boxes; // neither Config.ini nor its folder exists yet
     testsupport::ScriptedModals modals;
     bool frameHiddenDuringLanguageChoice = false;
     bool frameShownUnderSplash = false;
@@ -106,8 +105,7 @@ TEST_F(StartupShutdown, FirstStartAsksTheLanguageBeforeAnythingIsTranslatedThenS
         });
 
     ASSERT_TRUE(shell::Main(QString()));
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].icon(), platform::vbCritical);
+    EXPECT_TRUE(boxes.prompts().empty()) << "a first start has nothing to complain of";
     EXPECT_EQ(modals.shown(), (std::vector<QString>{"frmSelectLanguage", "opening_form"}));
     EXPECT_TRUE(frameHiddenDuringLanguageChoice);
     EXPECT_TRUE(frameShownUnderSplash);
