@@ -86,6 +86,8 @@ BlockDialogFrame::BlockDialogFrame(FrameValues values, QWidget* parent)
     okButton->setObjectName(values_.okName);
     platform::setTag(*okButton, idTag(kOkId));
     okButton->setAutoDefault(false);
+    // Enter in any box of the dialog presses OK (Update beside a run), with all that OK checks.
+    okButton->setDefault(true);
     connect(okButton, &QPushButton::clicked, this, &BlockDialogFrame::okClicked);
     cancelButton = new QPushButton(idTag(kCancelId), this);
     cancelButton->setObjectName(values_.cancelName);

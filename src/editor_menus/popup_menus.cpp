@@ -495,10 +495,15 @@ void setClipboardCaptions() {
         frame->item(QString::fromLatin1(name))->setText(QString::fromUtf8(inLanguage(caption)));
 }
 
-// Every build starts with no item carrying a command, so a row that a layout leaves out runs nothing.
+// Every build starts with no item carrying a command, so a row that a layout leaves out runs nothing, and
+// with no check mark, so that a mark shows only what the cell is: choosing an item marks it in passing, and
+// the same item is another command in the next cell's layout.
 void clearCellCommands() {
-    for (QAction* item : model::MainWindow()->mnuEditProperties)
+    for (QAction* item : model::MainWindow()->mnuEditProperties) {
         editor::setCellItemCommand(*item, {});
+        item->setChecked(false);
+    }
+    uncheckRetentiveEntries();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/forms.h"
 
+#include "platform/help.h"
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QMessageBox>
@@ -65,6 +67,18 @@ QMessageBox::Icon iconOf(int style) {
     }
 }
 
+// Help opens the box's topic and leaves the box up for its answer: the button is taken off the button row's
+// handling, which would close the box as any other button does.
+void addHelpButton(QMessageBox& box, const MsgBoxRequest& request) {
+    QPushButton* help = box.addButton(QMessageBox::Help);
+    QObject::disconnect(help, &QAbstractButton::clicked, help->parent(), nullptr);
+    QObject::connect(help, &QAbstractButton::clicked, &box,
+                     [context = request.helpContext, title = request.title] {
+                         if (!openHelp(context))
+                             MsgBox(lastHelpError(), vbCritical, title);
+                     });
+}
+
 int showRealBox(const MsgBoxRequest& request) {
     QMessageBox box(iconOf(request.style), request.title, request.prompt);
     box.setTextFormat(Qt::PlainText);
@@ -73,6 +87,8 @@ int showRealBox(const MsgBoxRequest& request) {
     for (const auto& choice : choices)
         all |= choice.button;
     box.setStandardButtons(all);
+    if (request.style & vbMsgBoxHelpButton)
+        addHelpButton(box, request);
     const int defaultIndex = (request.style & vbDefaultButton3)   ? 2
                              : (request.style & vbDefaultButton2) ? 1
                                                                   : 0;

@@ -5,13 +5,20 @@
 #include "blocks/analog_dialog.h"
 #include "blocks/analog_store.h"
 #include "model/block_fields.h"
+#include "platform/help.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -276,6 +283,45 @@ TEST_F(AnalogDialog, TheScalingWarningOffersHelp) {
     EXPECT_EQ(boxes.shown()[0].helpContext, 110);
     EXPECT_EQ(boxes.shown()[0].icon(), platform::vbExclamation);
     EXPECT_EQ(boxes.shown()[0].buttons(), platform::vbYesNo);
+}
+
+// The warning as the user meets it on the screen: Help opens the analog page and the question waits; Yes
+// then stores the block.
+TEST_F(AnalogDialog, HelpInTheScalingWarningOpensItsPageAndYesStillStores) {
+    const QString page = platform::helpPagePath(110);
+    QDir().mkpath(QFileInfo(page).path());
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    std::vector<QString> opened;
+    const platform::UrlOpener previousOpener = platform::setUrlOpener([&](const QString& path) {
+        opened.push_back(path);
+        return true;
+    });
+    const platform::MsgBoxHandler scripted = platform::setMsgBoxHandler(nullptr);
+    bool warningShown = false, openAfterHelp = false;
+    analog_form& f = open(0);
+    choose(f.cboDecimalPos, 1);
+    QTimer::singleShot(0, &f, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        warningShown = box->text().startsWith(QStringLiteral("Analog Scaling Values"));
+        if (QAbstractButton* help = box->button(QMessageBox::Help)) {
+            help->click();
+            openAfterHelp = box->isVisible();
+        }
+        box->button(QMessageBox::Yes)->click();
+    });
+    f.Command2->click();
+    platform::setMsgBoxHandler(scripted);
+    platform::setUrlOpener(previousOpener);
+    QFile::remove(page);
+    EXPECT_TRUE(warningShown);
+    EXPECT_EQ(opened, std::vector<QString>{page});
+    EXPECT_TRUE(openAfterHelp) << "Help leaves the warning open";
+    EXPECT_FALSE(editor::currentBlocks().AnalogFormOpen) << "Yes went on to store and close";
+    EXPECT_TRUE(model::ProgramModified());
 }
 
 TEST_F(AnalogDialog, ASwitchWhoseStoreMeetsAnAbsentModuleStaysWithTheEdits) {

@@ -1,10 +1,19 @@
 #include "platform/forms.h"
 
+#include "platform/folders.h"
+#include "platform/help.h"
+
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -57,6 +66,76 @@ TEST(Forms, MessageBoxGoesThroughTheHandlerWithTheDefaultTitle) {
     EXPECT_EQ(seen.title, "Quorvel Software");
     EXPECT_EQ(platform::closeResultOf(platform::vbYesNo), platform::vbNo);
     EXPECT_EQ(platform::closeResultOf(platform::vbYesNoCancel), platform::vbCancel);
+}
+
+// The box itself, shown without a stand-in: the user presses Help, answers a report that help could not
+// open if one comes, looks whether the question is still up, then answers Yes.
+struct HelpThenAnswer {
+    std::vector<QString> buttonsSeen;
+    bool openAfterHelp = false;
+    std::vector<QString> opened;
+    QString report;
+};
+
+HelpThenAnswer pressHelpThenYes(int style, int helpContext) {
+    HelpThenAnswer seen;
+    const platform::MsgBoxHandler scripted = platform::setMsgBoxHandler(nullptr);
+    const platform::UrlOpener previousOpener = platform::setUrlOpener([&](const QString& path) {
+        seen.opened.push_back(path);
+        return true;
+    });
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        for (QAbstractButton* b : box->buttons())
+            seen.buttonsSeen.push_back(b->text().remove(u'&'));
+        if (QAbstractButton* help = box->button(QMessageBox::Help)) {
+            QTimer::singleShot(0, box, [&, box] {
+                auto* report = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (report && report != box) {
+                    seen.report = report->text();
+                    report->button(QMessageBox::Ok)->click();
+                }
+            });
+            help->click();
+            seen.openAfterHelp = box->isVisible();
+        }
+        box->button(QMessageBox::Yes)->click();
+    });
+    const int answer = platform::MsgBox("Go on?", style, "Quorvel Software", helpContext);
+    EXPECT_EQ(answer, platform::vbYes);
+    platform::setUrlOpener(previousOpener);
+    platform::setMsgBoxHandler(scripted);
+    return seen;
+}
+
+TEST(Forms, HelpInAMessageBoxOpensItsTopicAndTheBoxWaitsForTheAnswer) {
+    const QString page = platform::helpPagePath(9135);
+    QDir().mkpath(QFileInfo(page).path());
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const HelpThenAnswer seen =
+        pressHelpThenYes(platform::vbYesNo | platform::vbExclamation | platform::vbMsgBoxHelpButton, 9135);
+    QFile::remove(page);
+    EXPECT_EQ(seen.buttonsSeen.size(), 3u);
+    EXPECT_EQ(seen.opened, std::vector<QString>{page});
+    EXPECT_TRUE(seen.report.isEmpty());
+    EXPECT_TRUE(seen.openAfterHelp) << "Help leaves the question open";
+}
+
+TEST(Forms, AMessageBoxWithoutTheHelpFlagHasNoHelpButton) {
+    const HelpThenAnswer seen = pressHelpThenYes(platform::vbYesNo, 9135);
+    EXPECT_EQ(seen.buttonsSeen.size(), 2u);
+    EXPECT_TRUE(seen.opened.empty());
+}
+
+TEST(Forms, HelpWithoutItsPageSaysSoAndTheQuestionStaysUp) {
+    const HelpThenAnswer seen = pressHelpThenYes(platform::vbYesNo | platform::vbMsgBoxHelpButton, 9136);
+    EXPECT_TRUE(seen.opened.empty());
+    EXPECT_TRUE(seen.report.endsWith(QStringLiteral("/help/9136.html"))) << seen.report.toStdString();
+    EXPECT_TRUE(seen.openAfterHelp);
 }
 
 } // namespace
