@@ -117,6 +117,8 @@ bool writeLockedProgram(const SaveTarget& target) {
     if (!oldPath.isEmpty() && !model::isSameProgramFile(oldPath, target.path))
         model::ReleaseProgramFiles(oldPath);
     s.LockFileNumbers[0] = std::move(s.LockFileNumbers[1]);
+    // The save wrote a new file under the name: the lock of the file itself goes with it.
+    s.LockFileNumbers[0].guardAgain(target.path);
     p.ProgramFilePath = target.path;
     p.ProgramFileName = target.title;
     model::showMainCaption();

@@ -5,6 +5,10 @@
 
 #include <QFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace keyboard {
 namespace {
 
@@ -12,6 +16,29 @@ namespace {
 // character lies four places further on.
 constexpr qsizetype kLastCodeStart = 32763;
 constexpr qsizetype kCharacterOffset = 4;
+
+// Far above any table: only its first 32,767 characters can ever hold a character.
+constexpr qint64 kLargestTableFile = 1024 * 1024;
+
+// The bytes of the table file when it is a regular file of a table's size, else nothing. The open does not
+// wait, so a FIFO in the table's place cannot hold up the host's window, and the kind and the size are
+// taken from the opened file, so a device behind a link (/dev/zero) is never read.
+QByteArray tableFileBytes(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kLargestTableFile)
+        return {};
+    // A file that grew after its size was taken is read no further than the bound allows.
+    const QByteArray bytes = file.read(kLargestTableFile + 1);
+    return bytes.size() > kLargestTableFile ? QByteArray() : bytes;
+}
 
 } // namespace
 
@@ -30,10 +57,7 @@ std::vector<QString> keyCodes() {
 }
 
 KeyTable KeyTable::fromFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return fromText(file.readAll());
+    return fromText(tableFileBytes(path));
 }
 
 KeyTable KeyTable::fromText(const QByteArray& eightBitText) {

@@ -17,7 +17,8 @@ class KeyTable {
   public:
     // The file's one rule: the first occurrence of a code is followed by its character four places after
     // the code's start. A code must start within the first 32,763 characters. A file that cannot be read
-    // gives an empty table.
+    // gives an empty table, and so does one that is no regular file (a FIFO, a device, also behind a
+    // link) or is larger than any table.
     static KeyTable fromFile(const QString& path);
     static KeyTable fromText(const QByteArray& eightBitText);
 

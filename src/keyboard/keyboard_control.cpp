@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QTemporaryFile>
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace keyboard {
@@ -275,11 +277,20 @@ QString KeyboardControl::SearchKey(QString strmTextToSearch) {
     return LastCharacter;
 }
 
+// The record is written to a new file of its own that then takes the scratch file's name: whatever stood
+// under that name (a link, a second name of another file) loses the name, and what it led to is never
+// written through.
 void KeyboardControl::recordInScratchFile(const QString& character) const {
     QDir().mkpath(userFolder());
-    QFile file(VirtualTextFile());
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(character.toLatin1() + "\r\n");
+    QTemporaryFile draft(userFolder() + QStringLiteral("/VirtualText-XXXXXX"));
+    if (!draft.open())
+        return;
+    const QByteArray line = character.toLatin1() + "\r\n";
+    if (draft.write(line) != line.size() || !draft.flush())
+        return;
+    if (std::rename(QFile::encodeName(draft.fileName()).constData(),
+                    QFile::encodeName(VirtualTextFile()).constData()) == 0)
+        draft.setAutoRemove(false);
 }
 
 QString KeyboardControl::ShowAlpha() const {

@@ -79,7 +79,8 @@ void releaseProgramLock(const QString& programPath) {
 
 bool LockProgramFile(const QString& path) {
     platform::FileLock& lock = model::openFileState().LockFileNumbers[1];
-    lock = path.isEmpty() ? platform::FileLock() : platform::FileLock::acquire(model::lockFilePath(path));
+    lock =
+        path.isEmpty() ? platform::FileLock() : platform::FileLock::acquire(model::lockFilePath(path), path);
     return lock.held();
 }
 
@@ -87,7 +88,7 @@ bool LockStartupFile(const QString& path) {
     if (path.isEmpty())
         return true;
     platform::FileLock& lock = model::openFileState().LockFileNumbers[0];
-    lock = platform::FileLock::acquire(model::lockFilePath(path));
+    lock = platform::FileLock::acquire(model::lockFilePath(path), path);
     return lock.held();
 }
 

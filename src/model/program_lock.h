@@ -26,7 +26,8 @@ QString imageFileOfRetFile(const QString& retPath);
 void releaseProgramLock(const QString& programPath);
 
 // Takes the lock of the path into LockFileNumbers(1); false (without a message) when the path is empty or
-// the lock cannot be taken.
+// the lock cannot be taken. Besides the lock file, the program file itself is locked, so a second name of
+// it (a hard link has no link to resolve) is refused too.
 bool LockProgramFile(const QString& path);
 // Takes the lock of the command-line program into LockFileNumbers(0); false when it cannot be taken, which
 // the caller reports. An empty path takes nothing and is no failure.

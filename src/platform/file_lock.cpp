@@ -39,24 +39,79 @@ int openForLock(const QByteArray& name, bool create) {
     return fd;
 }
 
+// The guarded file is only read from, never written through this descriptor; the open does not wait, so a
+// FIFO under the program's name cannot hold the opener up.
+int openForGuard(const QByteArray& name) {
+    int fd;
+    do
+        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+enum class Guard { Taken, Absent, HeldElsewhere };
+
+// The lock of the file itself. A file that cannot be opened, or whose file system keeps no such locks, has
+// no guard, and the lock file alone stands for it, as it always did.
+Guard lockGuarded(const QString& guarded, int& fd) {
+    fd = guarded.isEmpty() ? -1 : openForGuard(nativeName(guarded));
+    if (fd < 0)
+        return Guard::Absent;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return Guard::Taken;
+    const bool heldElsewhere = errno == EWOULDBLOCK;
+    ::close(std::exchange(fd, -1));
+    return heldElsewhere ? Guard::HeldElsewhere : Guard::Absent;
+}
+
 } // namespace
 
 FileLock::~FileLock() {
     release();
 }
 
-FileLock::FileLock(FileLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+FileLock::FileLock(FileLock&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), guardFd_(std::exchange(other.guardFd_, -1)) {}
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept {
     if (this != &other) {
         release();
         fd_ = std::exchange(other.fd_, -1);
+        guardFd_ = std::exchange(other.guardFd_, -1);
     }
     return *this;
 }
 
 FileLock FileLock::acquire(const QString& path) {
     return lockFile(path, true);
+}
+
+FileLock FileLock::acquire(const QString& path, const QString& guarded) {
+    FileLock lock = lockFile(path, true);
+    if (!lock.held())
+        return lock;
+    if (lockGuarded(guarded, lock.guardFd_) == Guard::HeldElsewhere) {
+        removeLockFile(path, lock);
+        return FileLock();
+    }
+    return lock;
+}
+
+bool FileLock::guardAgain(const QString& guarded) {
+    struct stat held {};
+    struct stat named {};
+    if (guardFd_ >= 0 && ::fstat(guardFd_, &held) == 0 &&
+        ::stat(nativeName(guarded).constData(), &named) == 0 && sameFile(held, named))
+        return true;
+    int fd = -1;
+    if (lockGuarded(guarded, fd) == Guard::HeldElsewhere)
+        return false;
+    if (fd >= 0) {
+        if (guardFd_ >= 0)
+            ::close(guardFd_);
+        guardFd_ = fd;
+    }
+    return true;
 }
 
 FileLock FileLock::acquireExisting(const QString& path) {
@@ -87,6 +142,8 @@ bool FileLock::holds(const QString& path) const {
 }
 
 void FileLock::release() {
+    if (guardFd_ >= 0)
+        ::close(std::exchange(guardFd_, -1));
     if (fd_ >= 0)
         ::close(std::exchange(fd_, -1));
 }

@@ -18,19 +18,27 @@ class FileLock {
     // Opens the file, creating it (owner-only) when it is missing, and locks it without waiting. The open
     // never follows a symbolic link. Not held when another opener holds the file or it cannot be opened.
     static FileLock acquire(const QString& path);
+    // The same, and the file that the lock file stands for (`guarded`) is locked too when it exists: that
+    // lock is on the file itself, so every name of it shares it, a second hard link as much as a symbolic
+    // link. Not held when another opener holds either; a lock file created for it is removed again.
+    static FileLock acquire(const QString& path, const QString& guarded);
     // The same for a file that exists; a missing file is not created.
     static FileLock acquireExisting(const QString& path);
 
     bool held() const { return fd_ >= 0; }
     // Whether the held file is the one that the path names at this moment.
     bool holds(const QString& path) const;
-    // Closes the descriptor, which ends the lock.
+    // The guarded file was replaced by a new file under its name (a save writes a new file): the guard
+    // moves to the new file. False when another opener holds it; the old guard is then kept.
+    bool guardAgain(const QString& guarded);
+    // Closes the descriptors, which ends the locks.
     void release();
 
   private:
     explicit FileLock(int fd) : fd_(fd) {}
     static FileLock lockFile(const QString& path, bool create);
     int fd_ = -1;
+    int guardFd_ = -1;
 };
 
 // Removes the name of a lock file unless another opener holds the file. When `own` holds it, the name is

@@ -1,9 +1,15 @@
 #include "print/print_surface.h"
 
+#include "model/app_identity.h"
+#include "platform/forms.h"
+
+#include <QDir>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+#include <QTemporaryFile>
 
 #include <cmath>
 #include <stdexcept>
@@ -21,6 +27,37 @@ QFont printFont() {
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(kTextPoints);
     return font;
+}
+
+bool writesPdfFile(const QPrinter& printer) {
+    return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+}
+
+QString pdfFailure(const QString& path, const QString& reason) {
+    return QStringLiteral("The printout could not be written to %1: %2").arg(path, reason);
+}
+
+// Empty when the bytes of the draft now stand in the target, else the reason they do not. Every write is
+// checked, since the PDF writer itself tells nothing of a file it could not write.
+QString copyFile(const QString& draftPath, const QString& targetPath) {
+    QFile draft(draftPath);
+    if (!draft.open(QIODevice::ReadOnly))
+        return draft.errorString();
+    QFile target(targetPath);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return target.errorString();
+    constexpr qint64 kChunk = 1 << 16;
+    while (!draft.atEnd()) {
+        const QByteArray chunk = draft.read(kChunk);
+        if (chunk.isEmpty())
+            return draft.errorString();
+        if (target.write(chunk) != chunk.size())
+            return target.errorString();
+    }
+    if (!target.flush())
+        return target.errorString();
+    target.close();
+    return target.error() == QFileDevice::NoError ? QString() : target.errorString();
 }
 
 } // namespace
@@ -50,9 +87,7 @@ double PrinterSurface::lineHeight() const {
 // and a page ended by NewPage is only followed by another when something is drawn on it.
 QPainter& PrinterSurface::painterForOutput() {
     if (!painter_) {
-        painter_ = std::make_unique<QPainter>();
-        if (!painter_->begin(printer_.get()))
-            throw std::runtime_error("The printer could not start the document.");
+        beginDocument();
     } else if (newPagePending_) {
         printer_->newPage();
     }
@@ -91,6 +126,38 @@ void PrinterSurface::Print(const QString& text) {
     CurrentY += lineHeight();
 }
 
+// The PDF writer truncates its file at the start and keeps quiet about writes that fail, so it writes a
+// draft of ours; the chosen file receives the document at its end, where each failure can be told.
+void PrinterSurface::beginDocument() {
+    if (writesPdfFile(*printer_)) {
+        pdfTarget_ = printer_->outputFileName();
+        pdfDraft_ = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/print-XXXXXX.pdf"));
+        if (!pdfDraft_->open()) {
+            const QString reason = pdfDraft_->errorString();
+            pdfDraft_.reset();
+            throw std::runtime_error(pdfFailure(pdfTarget_, reason).toStdString());
+        }
+        printer_->setOutputFileName(pdfDraft_->fileName());
+    }
+    auto painter = std::make_unique<QPainter>();
+    const bool begun = painter->begin(printer_.get());
+    if (pdfDraft_)
+        printer_->setOutputFileName(pdfTarget_);
+    if (!begun) {
+        pdfDraft_.reset();
+        throw std::runtime_error("The printer could not start the document.");
+    }
+    painter_ = std::move(painter);
+}
+
+QString PrinterSurface::deliverPdf() {
+    if (!pdfDraft_)
+        return {};
+    const QString reason = copyFile(pdfDraft_->fileName(), pdfTarget_);
+    pdfDraft_.reset();
+    return reason.isEmpty() ? QString() : pdfFailure(pdfTarget_, reason);
+}
+
 void PrinterSurface::PSet(double x, double y) {
     QPainter& painter = painterForOutput();
     const double size = DrawWidth * twipsPerPixel();
@@ -118,6 +185,9 @@ void PrinterSurface::EndDoc() {
     painter_.reset();
     ended_ = true;
     newPagePending_ = false;
+    const QString failure = deliverPdf();
+    if (!failure.isEmpty())
+        platform::MsgBox(failure, platform::vbCritical, model::AppTitle);
 }
 
 int16_t PrinterSurface::Orientation() const {

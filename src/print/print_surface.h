@@ -11,6 +11,7 @@
 
 class QPainter;
 class QPrinter;
+class QTemporaryFile;
 
 namespace print {
 
@@ -42,7 +43,9 @@ class PrintSurface {
     int DrawWidth = 1;
 };
 
-// A surface on a QPrinter, which the print dialog has set up or which writes a PDF file.
+// A surface on a QPrinter, which the print dialog has set up or which writes a PDF file. The end of a
+// document that could not reach its PDF file (a folder that is missing, a full disk) is told with the
+// file and the reason.
 class PrinterSurface : public PrintSurface {
   public:
     explicit PrinterSurface(std::unique_ptr<QPrinter> printer);
@@ -65,10 +68,16 @@ class PrinterSurface : public PrintSurface {
 
   private:
     QPainter& painterForOutput();
+    void beginDocument();
+    // Empty when the PDF drawn so far now stands in its file, else why it does not.
+    QString deliverPdf();
     double twipsPerPixel() const;
 
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
+    // A PDF is drawn into a private draft first and copied into the chosen file when the document ends.
+    QString pdfTarget_;
+    std::unique_ptr<QTemporaryFile> pdfDraft_;
     bool newPagePending_ = false;
     bool ended_ = false;
 };

@@ -31,9 +31,19 @@ using model::RunTimeError;
 const QString kSectionLine = QStringLiteral("[APPLICATION SETTINGS]");
 const QString kLineEnd = QStringLiteral("\r\n");
 
-void showError(const RunTimeError& error) {
-    platform::MsgBox(error.description(), platform::vbCritical, model::AppTitle);
+void showError(const QString& description) {
+    platform::MsgBox(description, platform::vbCritical, model::AppTitle);
 }
+
+void showError(const RunTimeError& error) {
+    showError(error.description());
+}
+
+// A value that cannot be converted ends the reading; its box names the file and the key, since the error's
+// own description ("Overflow") tells neither.
+struct UnreadableValue {
+    QString description;
+};
 
 // What the platform reports when a file cannot be opened: its folder is missing, or the file, or the
 // file is there but cannot be used.
@@ -76,6 +86,10 @@ QString trimBlanks(const QString& text) {
     while (end > start && text[end - 1] == u' ')
         --end;
     return text.mid(start, end - start);
+}
+
+QString keyName(const QString& key) {
+    return trimBlanks(key.left(key.indexOf(QStringLiteral(":="))));
 }
 
 // The value starts two characters after the first ":=": the blank that follows it is not part of it.
@@ -171,8 +185,14 @@ void readSettings(const QString& path) {
         return;
     for (const KeyRule& rule : keysInReadOrder()) {
         key = rule.key;
-        if (FindConfigKey(file, key, value))
+        if (!FindConfigKey(file, key, value))
+            continue;
+        try {
             rule.store(value);
+        } catch (const RunTimeError& error) {
+            throw UnreadableValue{error.description() + kLineEnd + path + QStringLiteral(" (key ") +
+                                  keyName(rule.key) + u')'};
+        }
     }
 }
 
@@ -243,6 +263,8 @@ void ReadConfigFile() {
         readSettings(path);
     } catch (const RunTimeError& error) {
         showError(error);
+    } catch (const UnreadableValue& error) {
+        showError(error.description);
     }
 }
 

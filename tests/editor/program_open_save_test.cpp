@@ -742,6 +742,69 @@ TEST_F(OpenSave, OpeningTheOpenFileUnderAnotherNameIsRefused) {
     EXPECT_EQ(program().ProgramFilePath, path);
 }
 
+// Two hard links are two names of one file with nothing to resolve between them. The second opener gets
+// the refusal of an open file: File > Open in this instance, and the command line of another instance
+// while the first holds the file (the flock tool holding the file stands in for it).
+TEST_F(OpenSave, OpeningTheOpenFileUnderASecondHardLinkIsRefused) {
+    const QString path = writeProgram(pathIn(QStringLiteral("first.h53")), 4);
+    const QString second = pathIn(QStringLiteral("second.h53"));
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()), 0);
+    ScriptedFileDialogs dialogs;
+    dialogs.choose(path);
+    editor::OpenProgram();
+    ASSERT_EQ(program().ProgramFilePath, path);
+    {
+        ScriptedBoxes boxes;
+        boxes.answer(vbOK);
+        dialogs.choose(second);
+        editor::OpenProgram();
+        EXPECT_EQ(boxes.prompts(), std::vector<QString>{QStringLiteral("File already Opened!")});
+        EXPECT_EQ(program().ProgramFilePath, path);
+        EXPECT_FALSE(QFileInfo::exists(second + QStringLiteral(".temp")))
+            << "the lock file made for the refused name is removed";
+    }
+    const int otherInstance =
+        QProcess::execute(QStringLiteral("flock"), {QStringLiteral("-n"), second, QStringLiteral("true")});
+    EXPECT_EQ(otherInstance, 1) << "another process taking the file under its second name";
+
+    model::ReleaseProgramFiles(path);
+    openFileState() = model::OpenFileState{};
+    program().ProgramFilePath.clear();
+    QProcess holder;
+    holder.start(QStringLiteral("flock"),
+                 {QStringLiteral("-n"), path, QStringLiteral("-c"), QStringLiteral("echo held; read line")});
+    ASSERT_TRUE(holder.waitForReadyRead(10000)) << "flock did not take the file";
+    ScriptedBoxes boxes;
+    boxes.answer(vbOK);
+    editor::OpenCommandLineFile(second);
+    EXPECT_EQ(boxes.prompts(), std::vector<QString>{QStringLiteral("File already Opened!")});
+    EXPECT_EQ(endProcessCalls, 1);
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(10000));
+}
+
+// A save writes a new file under the program's name: the lock of the file goes with the name, so the old
+// file, now only the other link's, opens elsewhere, and a new link to the saved file is refused.
+TEST_F(OpenSave, AfterASaveTheLockHoldsTheSavedFileUnderEveryName) {
+    const QString path = writeProgram(pathIn(QStringLiteral("saved.h53")), 1);
+    const QString oldLink = pathIn(QStringLiteral("old-link.h53"));
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(oldLink).constData()), 0);
+    adopt(path);
+    setMarker(2);
+    ProgramModified() = true;
+    ASSERT_EQ(editor::SaveProgram(false), kSaveDone);
+    ASSERT_EQ(markerOfFile(oldLink), 1) << "the link still names the file as it was";
+
+    const QString newLink = pathIn(QStringLiteral("new-link.h53"));
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(newLink).constData()), 0);
+    const auto childLocks = [](const QString& name) {
+        return QProcess::execute(QStringLiteral("flock"),
+                                 {QStringLiteral("-n"), name, QStringLiteral("true")});
+    };
+    EXPECT_EQ(childLocks(newLink), 1) << "the saved file under a new name";
+    EXPECT_EQ(childLocks(oldLink), 0) << "the old file is nobody's now";
+}
+
 TEST_F(OpenSave, AnOldFormatProgramIsSavedBesideItselfInTheCurrentFormat) {
     for (const char* format : {"s53", "g53"}) {
         SCOPED_TRACE(format);

@@ -5,13 +5,19 @@
 #include "keyboard/control_folders.h"
 #include "keyboard/key_table.h"
 
+#include "support/test_env.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -84,6 +90,53 @@ TEST(KeyTable, AMissingTableFileGivesAnEmptyTable) {
         KeyTable::fromFile(QDir::tempPath() + QStringLiteral("/no-such-folder/VirtualKeys.txt")).isEmpty());
 }
 
+// What stands in the table's place decides whether it is read: only a regular file of a table's size, also
+// reached through a link. A device would feed the reader without end, a FIFO without a writer would hold
+// up the host's window.
+TEST(KeyTable, OnlyARegularFileOfATablesSizeIsRead) {
+    struct Case {
+        const char* what;
+        std::function<void(const QString& path, const QString& table)> make;
+        std::size_t codes;
+    };
+    const Case cases[] = {
+        {"a regular file", [](const QString& p, const QString& t) { ASSERT_TRUE(QFile::copy(t, p)); }, 2},
+        {"a link to a regular file",
+         [](const QString& p, const QString& t) { ASSERT_TRUE(QFile::link(t, p)); }, 2},
+        {"a link to /dev/zero",
+         [](const QString& p, const QString&) { ASSERT_TRUE(QFile::link("/dev/zero", p)); }, 0},
+        {"a FIFO",
+         [](const QString& p, const QString&) {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0);
+         },
+         0},
+        {"a folder", [](const QString& p, const QString&) { ASSERT_TRUE(QDir().mkdir(p)); }, 0},
+        {"a file beyond any table",
+         [](const QString& p, const QString&) {
+             QFile file(p);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("a01 a\nb02 b\n" + QByteArray(2 * 1024 * 1024, ' '));
+         },
+         0},
+    };
+    const QString folder = testsupport::homeFolder();
+    const QString table = folder + QStringLiteral("/table.txt");
+    {
+        QFile file(table);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("a01 a\nb02 b\n");
+    }
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString path = folder + QStringLiteral("/VirtualKeys-%1.txt").arg(++n);
+        c.make(path, table);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(KeyTable::fromFile(path).size(), c.codes) << c.what;
+        EXPECT_LT(clock.elapsed(), 5000) << c.what;
+    }
+}
+
 TEST(KeyboardLookup, WithoutAKeyTableEveryCharacterKeyStillRaisesClickWithNoCharacter) {
     HostedKeyboard keyboard(std::make_unique<keyboard::KeyboardControl>(KeyTable{}, nullptr));
     int clicks = 0;
@@ -133,6 +186,50 @@ TEST(KeyboardLookup, EachCharacterIsRecordedInTheUsersFolderNeverBesideTheLibrar
     keyboard.control->SearchKey(QStringLiteral("nothing"));
     EXPECT_EQ(contentsOf(scratch), "\r\n");
     EXPECT_FALSE(QFile::exists(keyboard::controlFolder() + QStringLiteral("/VirtualText.txt")));
+}
+
+// Whatever is planted under the scratch file's name, a key press replaces the name and never writes
+// through it: the file a link or a second name leads to keeps its bytes, and no link target is created.
+TEST(KeyboardLookup, AKeyPressNeverWritesThroughWhatIsPlantedAsTheScratchFile) {
+    struct Case {
+        const char* what;
+        bool (*plant)(const QString& victim, const QString& scratch);
+        bool victimExists;
+    };
+    const Case cases[] = {
+        {"a symbolic link to a file", [](const QString& v, const QString& s) { return QFile::link(v, s); },
+         true},
+        {"a symbolic link to a missing file",
+         [](const QString& v, const QString& s) { return QFile::link(v, s); }, false},
+        {"a second name of a file",
+         [](const QString& v, const QString& s) {
+             return ::link(QFile::encodeName(v).constData(), QFile::encodeName(s).constData()) == 0;
+         },
+         true},
+    };
+    const QString scratch = userFolder() + QStringLiteral("/VirtualText.txt");
+    ASSERT_TRUE(QDir().mkpath(userFolder()));
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString victim = userFolder() + QStringLiteral("/victim-%1").arg(++n);
+        if (c.victimExists) {
+            QFile file(victim);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("precious");
+        }
+        QFile::remove(scratch);
+        ASSERT_TRUE(c.plant(victim, scratch));
+        HostedKeyboard keyboard;
+        EXPECT_EQ(keyboard.pressAll({"h08"}), "h");
+        EXPECT_EQ(contentsOf(victim), c.victimExists ? QByteArray("precious") : QByteArray("<missing>"));
+        const QFileInfo written(scratch);
+        EXPECT_FALSE(written.isSymLink());
+        EXPECT_TRUE(written.isFile());
+        EXPECT_EQ(contentsOf(scratch), "h\r\n");
+    }
+    const QStringList left = QDir(userFolder()).entryList({QStringLiteral("VirtualText-*")}, QDir::Files);
+    EXPECT_TRUE(left.isEmpty()) << "no draft stays behind: " << left.join(u' ').toStdString();
 }
 
 TEST(KeyboardLookup, AUserFolderThatCannotBeWrittenCostsNoCharacter) {

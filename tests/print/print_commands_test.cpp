@@ -130,6 +130,53 @@ TEST_F(PrintCommands, EachItemAndDropDownEntryStartsItsPrintout) {
     }
 }
 
+// A printout that cannot reach its PDF file is told once, with the file and the reason, by every print
+// command: a full disk (/dev/full stands in for one) and a folder that does not exist.
+TEST_F(PrintCommands, APrintoutThatCannotBeWrittenNamesItsFileAndTheReason) {
+    ASSERT_TRUE(startWith(QString()));
+    laddertest::setCell(0, 0, model::kInputI);
+    laddertest::setCell(0, 1, model::kOperandBase);
+    model::program().LineComments[0] = "Start";
+    struct Target {
+        QString path;
+        const char* reason;
+    };
+    const Target targets[] = {
+        {QStringLiteral("/dev/full"), "No space left on device"},
+        {testsupport::homeFolder() + "/no-such-folder/out.pdf", "No such file or directory"},
+    };
+    struct Command {
+        const char* item;
+        bool asksForPages;
+    };
+    const Command commands[] = {
+        {"mnuFilePrintShort", false},
+        {"mnuFilePrintDetail", true},
+        {"mnuPrintParameters", false},
+        {"mnuPrintComments", false},
+    };
+    for (const Target& target : targets) {
+        platform::setPrintToPdfPath(target.path);
+        for (const Command& command : commands) {
+            SCOPED_TRACE(std::string(command.item) + " to " + target.path.toStdString());
+            testsupport::ScriptedBoxes boxes;
+            boxes.answer(platform::vbOK);
+            testsupport::ScriptedModals modals;
+            if (command.asksForPages)
+                modals.then([](QDialog& dialog) {
+                    dynamic_cast<print_pages_form&>(dialog).Command3->click();
+                    return dialog.result();
+                });
+            frame().item(command.item)->trigger();
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_EQ(boxes.shown()[0].prompt,
+                      "The printout could not be written to " + target.path + ": " + target.reason);
+            EXPECT_EQ(boxes.shown()[0].icon(), platform::vbCritical);
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(testsupport::homeFolder() + "/no-such-folder"));
+}
+
 } // namespace
 
 namespace {

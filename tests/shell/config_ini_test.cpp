@@ -393,6 +393,7 @@ struct ReadCase {
     QByteArray keyLines;                   // after the section line
     std::function<void(Settings&)> change; // from the read defaults
     const char* box = nullptr;
+    const char* key = nullptr; // the key the box names
 };
 
 const ReadCase kReadCases[] = {
@@ -400,11 +401,11 @@ const ReadCase kReadCases[] = {
     {"Modbus ID 247 stands", "ModbusID:= 247", [](Settings& s) { s.ModbusId = 247; }},
     {"Modbus ID 300 overflows and stops the reading",
      "Port:= 5\r\nModbusID:= 300\r\nLanguage:= 900\r\nLanguageDlg:= 1\r\nBaudRate:= 2",
-     [](Settings& s) { s.CommPortNumber = 5; }, "Overflow"},
-    {"Modbus ID -1 overflows", "ModbusID:= -1", [](Settings&) {}, "Overflow"},
-    {"language 40000 overflows", "Language:= 40000", [](Settings&) {}, "Overflow"},
+     [](Settings& s) { s.CommPortNumber = 5; }, "Overflow", "ModbusID"},
+    {"Modbus ID -1 overflows", "ModbusID:= -1", [](Settings&) {}, "Overflow", "ModbusID"},
+    {"language 40000 overflows", "Language:= 40000", [](Settings&) {}, "Overflow", "Language"},
     {"TCP port beyond 32 bits overflows", "Port:= 2\r\nEthernet Port:= 99999999999",
-     [](Settings& s) { s.CommPortNumber = 2; }, "Overflow"},
+     [](Settings& s) { s.CommPortNumber = 2; }, "Overflow", "Ethernet Port"},
     {"baud choice 7 becomes 0", "BaudRate:= 7", [](Settings&) {}},
     {"baud choice 5 stands", "BaudRate:= 5", [](Settings& s) { s.BaudIndex = 5; }},
     {"parity choice 3 becomes 0", "Parity:= 3", [](Settings&) {}},
@@ -417,7 +418,7 @@ const ReadCase kReadCases[] = {
     {"half rounds down to even", "ModbusID:= 2.5", [](Settings& s) { s.ModbusId = 2; }},
     {"half rounds up to even", "ModbusID:= 3.5", [](Settings& s) { s.ModbusId = 4; }},
     {"negative half rounds to even", "Port:= -2.5", [](Settings& s) { s.CommPortNumber = -2; }},
-    {"Modbus ID 255.5 rounds out of the byte", "ModbusID:= 255.5", [](Settings&) {}, "Overflow"},
+    {"Modbus ID 255.5 rounds out of the byte", "ModbusID:= 255.5", [](Settings&) {}, "Overflow", "ModbusID"},
     {"blanks inside a number are skipped", "Port:= 1\r\nEthernet Port:= 5 0 2",
      [](Settings& s) { s.TcpPortNumber = 502; }},
     {"the number ends at the first other character", "ModbusID:= 12abc",
@@ -445,7 +446,7 @@ const ReadCase kReadCases[] = {
          s.ModbusId = 9;
      }},
     {"a speed text without its choice line is read as the choice", "StrBaudRate:= 9600", [](Settings&) {},
-     "Overflow"},
+     "Overflow", "BaudRate"},
     {"the first matching line wins", "ModbusID:= 9\r\nModbusID:= 10", [](Settings& s) { s.ModbusId = 9; }},
     {"a key matches a longer key that comes first", "Ethernet Port:= 502\r\nPort:= 3",
      [](Settings& s) {
@@ -479,7 +480,8 @@ TEST_F(ConfigIni, ReadConvertsAndClampsEachValue) {
         EXPECT_EQ(currentSettings(), expected);
         if (c.box) {
             ASSERT_EQ(boxes.shown().size(), 1u);
-            EXPECT_EQ(boxes.shown()[0].prompt, QString::fromLatin1(c.box));
+            EXPECT_EQ(boxes.shown()[0].prompt, QString::fromLatin1(c.box) + "\r\n" + model::ConfigFilePath() +
+                                                   " (key " + QString::fromLatin1(c.key) + ")");
             EXPECT_EQ(boxes.shown()[0].icon(), platform::vbCritical);
         }
     }

@@ -124,6 +124,24 @@ TEST_F(StartupShutdown, FirstStartAsksTheLanguageBeforeAnythingIsTranslatedThenS
     EXPECT_TRUE(platform::keyboardCues());
 }
 
+// A Config.ini value the program cannot hold is told at start-up with the file and the key; the start goes
+// on with the values read before it.
+TEST_F(StartupShutdown, AnUnreadableSettingIsToldWithItsFileAndKeyAndTheStartGoesOn) {
+    writeConfig(
+        "[APPLICATION SETTINGS]\r\nLanguageDlg:= 1\r\nLanguage:= 0\r\nModbusID:= 12\r\nValue:= 70000\r\n");
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbOK);
+    testsupport::ScriptedModals modals;
+    modals.then(closeSplash);
+
+    ASSERT_TRUE(shell::Main(QString()));
+
+    EXPECT_EQ(boxes.prompts(),
+              std::vector<QString>{"Overflow\r\n" + model::ConfigFilePath() + " (key Value)"});
+    EXPECT_EQ(comm::commSettings().ModbusId, 12) << "read before the unreadable value";
+    EXPECT_NE(shell::mainFrame(), nullptr);
+}
+
 TEST_F(StartupShutdown, TheCommandLineProgramIsLockedAndLoaded) {
     model::ProgramData p;
     p.LadderGrid.fill(128);

@@ -2,6 +2,11 @@
 // insertion, deletion, Clear all, OK and Cancel, and typing with the hosted on-screen keyboard.
 #include "editor_fixture.h"
 
+#include <QDir>
+#include <QFile>
+
+#include <cstdlib>
+
 #include <QComboBox>
 #include <QRadioButton>
 
@@ -305,6 +310,38 @@ TEST_F(TextEditorTest, TheOnScreenKeyboardTypesAndStepsBack) {
     EXPECT_EQ(bytes(0)[0], 'H');
     EXPECT_EQ(bytes(0)[1], 'i');
     EXPECT_EQ(bytes(0)[2], 32);
+}
+
+// The keyboard installed with its key table replaced by a link to /dev/zero: the editor still opens and
+// shows its keyboard, whose keys type nothing, and the process goes on. The editor's process binds one
+// keyboard library, so the copy installed for the case is bound in a process of its own, which exits 0
+// when all went so.
+class KeyboardInstall : public EditorTest {
+  protected:
+    void typeWithADeviceAsTheKeyTable() {
+        const QString folder = testsupport::homeFolder() + QStringLiteral("/install");
+        const bool installed =
+            QDir().mkpath(folder) &&
+            QFile::copy(QStringLiteral(QUORVEL_LIBRARY_DIR "/libclavo.so"),
+                        folder + QStringLiteral("/libclavo.so")) &&
+            QFile::link(QStringLiteral("/dev/zero"), folder + QStringLiteral("/VirtualKeys.txt"));
+        if (!installed)
+            std::exit(2);
+        textmsg::setKeyboardLibraryFolder(folder);
+        open(0);
+        if (!window->KeyboardControl1)
+            std::exit(3);
+        window->chkVirtualKeyboard->click();
+        const QString before = row(0);
+        for (const char* name : {"h08", "n01"})
+            QTest::mouseClick(keyboardKey(name), Qt::LeftButton);
+        std::exit(row(0) == before && cursor() == 0 ? 0 : 4);
+    }
+};
+
+TEST_F(KeyboardInstall, AKeyTableThatIsADeviceTypesNothingAndEndsNothing) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(typeWithADeviceAsTheKeyTable(), testing::ExitedWithCode(0), "");
 }
 
 } // namespace
