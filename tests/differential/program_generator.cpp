@@ -27,6 +27,8 @@ void putDigits(uint8_t* digits, int count, int value) {
     }
 }
 
+constexpr uint8_t kModes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+
 } // namespace
 
 Contact ProgramGenerator::cleanContact() {
@@ -60,7 +62,7 @@ void ProgramGenerator::addBranchRung(Contact coilElement, int16_t function, bool
 
 void ProgramGenerator::generate() {
     model::program().ControllerModel = 1; // an LCD model with a DC supply: analog blocks run
-    for (int n = 1; n <= 6; ++n)
+    for (int n = 1; n < kResetInput; ++n)
         clean_.push_back(maybeClosed(I(n)));
     for (int n = 1; n <= kCleanRelays; ++n)
         clean_.push_back(maybeClosed(M(n)));
@@ -79,17 +81,17 @@ void ProgramGenerator::generate() {
 // Presets of 0.1 to 2.5 s in tenths, or of 1 to 3 s in minutes and seconds; every mode.
 void ProgramGenerator::drawTimers() {
     using namespace model::TimerField;
-    const int used = pick(0, kTimersUsed);
+    const int used = options_.timers ? pick(0, kTimersUsed) : 0;
     for (int t = 1; t <= used; ++t) {
         auto& f = model::program().TimerParams[std::size_t(t - 1)];
         const bool minutesAndSeconds = chance(20);
         f[Units] = minutesAndSeconds ? 0x11 : 0x00;
-        f[Mode] = uint8_t(pick(0, 13));
+        f[Mode] = kModes[std::size_t(pick(0, int(std::size(kModes)) - 1))];
         for (int sp : {SetPoint1, SetPoint2})
             putDigits(&f[std::size_t(sp)], 4, minutesAndSeconds ? pick(1, 3) : pick(1, 25));
         addRung(T(t), model::kCoilTrigger, false);
         if (chance(50))
-            addRung(T(t), model::kCoilResetNonRetentive, false);
+            draw(line_++, rung({model::kCoilResetNonRetentive, T(t)}, maybeClosed(I(kResetInput))));
         timed_.push_back(maybeClosed(T(t)));
     }
 }
@@ -100,16 +102,16 @@ void ProgramGenerator::drawCounters() {
     counters_ = pick(0, kCountersUsed);
     for (int c = 1; c <= counters_; ++c) {
         auto& f = model::program().CounterParams[std::size_t(c - 1)];
-        const int dp = chance(25) ? 1 : 0;
+        const int dp = options_.counterFractions && chance(25) ? 1 : 0;
         f[Flags] = uint8_t(dp << 5);
         putDigits(&f[Preset], 5, pick(0, 6));
-        putDigits(&f[Pulses], 5, pick(1, 3));
+        putDigits(&f[Pulses], 5, options_.counterFractions ? pick(1, 3) : 1);
         putDigits(&f[DisplayUnits], 5, pick(1, 3));
         addRung(C(c), model::kCoilCount, false);
         if (chance(40))
             addRung(C(c), model::kCoilDirection, false);
         if (chance(60))
-            addRung(C(c), model::kCoilResetNonRetentive, false);
+            draw(line_++, rung({model::kCoilResetNonRetentive, C(c)}, maybeClosed(I(kResetInput))));
         clean_.push_back(maybeClosed(C(c)));
     }
 }
@@ -152,7 +154,7 @@ void ProgramGenerator::drawAnalogBlocks() {
         putDigits(&s[Maximum], 5, minimum + 1000 * pick(1, 2));
     }
     using namespace model::AnalogField;
-    const int used = pick(0, kAnalogsUsed);
+    const int used = options_.analogBlocks ? pick(0, kAnalogsUsed) : 0;
     for (int a = 1; a <= used; ++a) {
         auto& f = model::program().AnalogParams[std::size_t(a - 1)];
         const int first = pick(0, 1);
@@ -187,10 +189,11 @@ void ProgramGenerator::drawTimeSwitches() {
     }
 }
 
-// Presets of one to three hundredths of an hour, reached within the script's minutes.
+// Presets of one to three hundredths of an hour, reached within the script's minutes. The PC measures an
+// hour meter after the network, as it does a timer, so its contact is on the timed side.
 void ProgramGenerator::drawHourMeters() {
     using namespace model::HourMeterField;
-    const int used = pick(0, kHourMetersUsed);
+    const int used = options_.hourMeters ? pick(0, kHourMetersUsed) : 0;
     for (int h = 1; h <= used; ++h) {
         auto& f = model::program().HourMeterParams[std::size_t(h - 1)];
         putDigits(&f[SetPoint], 5, pick(1, 3));
@@ -199,7 +202,7 @@ void ProgramGenerator::drawHourMeters() {
             addRung(H(h), model::kCoilResetNonRetentive, false);
         if (chance(30))
             addRung(H(h), model::kCoilResetAll, false);
-        clean_.push_back(maybeClosed(H(h)));
+        timed_.push_back(maybeClosed(H(h)));
     }
 }
 

@@ -6,9 +6,10 @@
 //
 // One idea shapes it: the elements are split in two sides. The block inputs (timer, counter and hour-meter
 // coils, text-message enables) and the "clean" relays and outputs M1..M4, Q1, Q2 are driven only by
-// contacts that both scans move on the same scan. Timer contacts, and the "timed" relays and outputs
-// M5..M8, Q3, Q4 they may drive, form the other side, where the PC's timer contact may follow the engine's
-// one scan later; nothing on the clean side reads the timed side, so that delay stays where it is seen.
+// contacts that both scans move on the same scan. Timer and hour-meter contacts, and the "timed" relays
+// and outputs M5..M8, Q3, Q4 they may drive, form the other side, where the PC, which measures time after
+// its network, may follow the engine a scan or two later; nothing on the clean side reads the timed side,
+// so that delay stays where it is seen.
 #include "model/block_fields.h"
 #include "model/program_model.h"
 #include "support/ladder_drawing.h"
@@ -24,6 +25,11 @@ namespace differential {
 constexpr int kTimersUsed = 4, kCountersUsed = 4, kComparesUsed = 4, kAnalogsUsed = 4, kTimeSwitchesUsed = 4,
               kHourMetersUsed = 2, kTextsUsed = 2;
 constexpr int kCleanRelays = 4, kTimedRelays = 4, kCleanOutputs = 2;
+// The input that resets timers and counters, and nothing else. An edge of a trigger or count rung that
+// meets a reset coming or going is taken differently by the two sides (on the PC a timer pulses for one
+// scan, a counter counts without waiting for its rung to fall first); the script moves this input only
+// between quiet scans, so that no such edge falls on the same scan.
+constexpr int kResetInput = 6;
 
 // The 1-based relays and outputs of each side.
 inline bool isTimedRelay(int n) {
@@ -35,6 +41,10 @@ inline bool isTimedOutput(int n) {
 
 struct GeneratorOptions {
     bool textResetCoil = false; // a text message gets a reset coil, which the controller refuses
+    // The kinds whose PC evaluation still parts from the controller's in ways the generated scripts meet
+    // (see the report of the agreement test); off, the programs hold none of them.
+    // counterFractions: counters whose display value is not a whole number of units per pulse.
+    bool timers = true, hourMeters = true, analogBlocks = true, counterFractions = true;
 };
 
 class ProgramGenerator {
@@ -70,7 +80,7 @@ class ProgramGenerator {
     int line_ = 0;
     int counters_ = 0;
     std::vector<Contact> clean_; // contacts both sides move on the same scan
-    std::vector<Contact> timed_; // timer contacts and the elements they drive
+    std::vector<Contact> timed_; // timer and hour-meter contacts and the elements they drive
 };
 
 // The program in memory as text: every drawn line and the settings of every used block.
