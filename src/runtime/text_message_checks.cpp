@@ -53,9 +53,10 @@ bool isTriggerOf(const ProgramData& p, int line, int message) {
 // other coil, so the PC does not run such a program either.
 void checkResetCoils(const ProgramData& p) {
     for (int line = 0; line < model::kLadderLines; ++line)
-        if (coilCode(p, line) == model::kTextMessageX && coilFunction(p, line) != model::kCoilStateChange)
-            addErrorRow(atCoil(line),
-                        worded(kResetCoilNotRun).arg(model::operandNumber(coilOperand(p, line)) + 1));
+        for (int message = 0; message < model::kTextMessages; ++message)
+            if (isCoilOf(p, line, model::kTextMessageX, message) &&
+                coilFunction(p, line) != model::kCoilStateChange)
+                addErrorRow(atCoil(line), worded(kResetCoilNotRun).arg(message + 1));
 }
 
 int triggerCount(const ProgramData& p, int message) {
