@@ -141,8 +141,9 @@ void ResolveCoils() {
     resolveFamily(model::kOutputW, c.CoilSourceWR, c.CoilSourceWS, c.CoilSourceWD, c.CoilSourceWP, true);
 }
 
-// The analog blocks come before the network, so that its contacts read them in the same scan; the hour
-// meters and the compare blocks after it, so that the network reads their contacts in the next scan.
+// The analog and compare blocks come before the network, so that its contacts read them in the same scan,
+// as the controller's do; the hour meters after it, so that the network reads their contacts in the next
+// scan.
 int16_t SimulationScan(ScanMode mode) {
     RunState& run = runState();
     try {
@@ -153,9 +154,9 @@ int16_t SimulationScan(ScanMode mode) {
             readInputWindow(run);
         EvaluateTimeSwitches();
         EvaluateAnalogBlocks();
+        EvaluateCompareBlocks();
         EvaluateNetwork();
         EvaluateHourMeters();
-        EvaluateCompareBlocks();
         EvaluateTimers();
         ResolveCoils();
         model::callIfConnected(model::windowLinks().ShowOutputLamps);

@@ -1,7 +1,7 @@
 #pragma once
 // One scan of the compiled program: counters on the previous scan's signals, the inputs, the time
-// switches, the analog blocks, the OR/AND network over ElementState, the hour meters, the compare blocks
-// and the timers on this scan's signals, then every relay and output coil, the lamps and the simulated
+// switches, the analog and compare blocks, the OR/AND network over ElementState, the hour meters and the
+// timers on this scan's signals, then every relay and output coil, the lamps and the simulated
 // LCD. The order is behaviour: it decides whether a block sees this scan's or the previous scan's values.
 // A scan never waits and allocates nothing.
 #include <cstdint>

@@ -13,6 +13,7 @@ using namespace runtime::ladder;
 using model::EmbeddedFieldKind;
 using model::TextCell::FieldMarker;
 using runtime::check::addErrorRow;
+using runtime::check::atCoil;
 using runtime::check::CheckedPart;
 using runtime::check::nowhere;
 using runtime::check::RuleNotFinished;
@@ -22,6 +23,9 @@ using runtime::check::Wording;
 const Wording kTriggerUsedTwice = {"Text X%1 Trigger Input is used more than then once",
                                    "Texto X%1 acionador da conta está sendo usada mais de uma vez",
                                    "Texto X%1 Se utiliza de entrada de disparador más de una vez."};
+const Wording kResetCoilNotRun = {"Text X%1 Reset coil is not supported by the device",
+                                  "A bobina de reinício do Texto X%1 não é suportada pelo dispositivo",
+                                  "La bobina de reinicio del Texto X%1 no es compatible con el dispositivo"};
 // The texts of the fields are the same in every language.
 const char* const kLayoutBroken =
     "Soft text message incompatibility error. Reconfigure Soft text message  X%1";
@@ -43,6 +47,16 @@ template <std::size_t N> QString selectorName(const std::array<const char*, N>& 
 bool isTriggerOf(const ProgramData& p, int line, int message) {
     return coilFunction(p, line) == model::kCoilStateChange &&
            isCoilOf(p, line, model::kTextMessageX, message);
+}
+
+// The controller runs a text message from its trigger coil alone and refuses a program that gives one any
+// other coil, so the PC does not run such a program either.
+void checkResetCoils(const ProgramData& p) {
+    for (int line = 0; line < model::kLadderLines; ++line)
+        for (int message = 0; message < model::kTextMessages; ++message)
+            if (isCoilOf(p, line, model::kTextMessageX, message) &&
+                coilFunction(p, line) != model::kCoilStateChange)
+                addErrorRow(atCoil(line), worded(kResetCoilNotRun).arg(message + 1));
 }
 
 int triggerCount(const ProgramData& p, int message) {
@@ -171,6 +185,7 @@ void CheckTextMessages() {
     int width = 0;
     for (int message = 0; message < model::kTextMessages; ++message)
         checkLayout(p, message, width);
+    checkResetCoils(p);
 }
 
 void CheckTimerField(uint8_t selector, uint8_t number, int message) {

@@ -269,6 +269,22 @@ TEST_F(CompareBlocks, ComesOnAtTheTenthPulseOfTenPerHundredUnits) {
     EXPECT_EQ(states, expected);
 }
 
+// The controller compares before its rungs: a count that reaches the reference drives Q1 in the scan in
+// which the counter took it.
+TEST_F(CompareBlocks, TheNetworkReadsTheComparisonOfTheSameScan) {
+    setCompareBlock(2, 0, 2); // C1 >= 2
+    ScanRunner runner;
+    ASSERT_TRUE(runner.start());
+    const std::vector<scanning::Step> script = {{0, inI(1)}, {0, 0}, {0, inI(1)}, {0, 0}, {0, 0}};
+    std::vector<int> compare, output;
+    for (const scanning::ScanRecord& r : runner.run(script)) {
+        compare.push_back(r.slot(kP1));
+        output.push_back(r.Q(1));
+    }
+    EXPECT_EQ(compare, (std::vector<int>{0, 0, 0, 1, 1}));
+    EXPECT_EQ(output, compare);
+}
+
 TEST_F(CompareBlocks, TwoCountersCompareTheirUnroundedScaledValues) {
     setCounter(0, 3, 10); // one pulse is 10 / 3 units
     setCounter(1, 1, 3);  // one pulse is 3 units

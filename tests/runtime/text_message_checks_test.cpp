@@ -34,6 +34,16 @@ TEST_F(ProgramCheck, TextMessageTriggerAndFieldRules) {
            {"Text X1 Trigger Input is used more than then once",
             "Texto X1 acionador da conta está sendo usada mais de uma vez",
             "Texto X1 Se utiliza de entrada de disparador más de una vez."}}}},
+        {"X3 with a reset coil beside its trigger: the controller runs no such program",
+         [] {
+             triggerOn(1, 3);
+             rung(2, {{I, 2}}, Reset, {X, 3});
+         },
+         {{"002",
+           Where::Coil,
+           {"Text X3 Reset coil is not supported by the device",
+            "A bobina de reinício do Texto X3 não é suportada pelo dispositivo",
+            "La bobina de reinicio del Texto X3 no es compatible con el dispositivo"}}}},
         {"fields of X2 naming T4, C2 and H3, which the ladder does not use",
          [] {
              triggerOn(1, 2);
