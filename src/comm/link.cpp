@@ -136,15 +136,35 @@ uint8_t SendTcp(const Bytes& request) {
     return 0;
 }
 
+// The serial port closes itself when its device goes away (a bridge pulled out, the far side of the line
+// closed), and the socket closes on its error: either way nothing more can arrive, so the attempt ends at
+// once as one that no controller answered.
+bool linkLost(bool tcp) {
+    return tcp ? Winsock1().state() != platform::TcpSocket::sckConnected : !Comm1().portOpen();
+}
+
+// Marks the time a request waits for its reply, for the socket's error event.
+class AwaitingReply {
+  public:
+    AwaitingReply() { linkState().ReplyAwaited = true; }
+    ~AwaitingReply() { linkState().ReplyAwaited = false; }
+    AwaitingReply(const AwaitingReply&) = delete;
+    AwaitingReply& operator=(const AwaitingReply&) = delete;
+};
+
+// The wait sleeps in the event loop: the port's and the socket's arrivals, the frame-gap and reply timers
+// and the Stop buttons all reach it as events, and after each it looks at the flags they leave.
 uint8_t WaitForReply(Bytes& reply) {
     LinkState& st = linkState();
-    if (!onTcpLink())
+    const bool tcp = onTcpLink();
+    if (!tcp)
         Comm1().clearInBuffer();
     st.ResponseReady = false;
+    const AwaitingReply awaiting;
     for (;;) {
         if (st.ResponseReady) {
             st.ResponseReady = false;
-            const Bytes& buffer = onTcpLink() ? st.TcpRxBuffer : st.SerialRxBuffer;
+            const Bytes& buffer = tcp ? st.TcpRxBuffer : st.SerialRxBuffer;
             if (buffer.size() > size_t(kMaxReplyLength)) {
                 showLinkError(QStringLiteral("The reply from the device is longer than %1 bytes.")
                                   .arg(kMaxReplyLength));
@@ -155,7 +175,11 @@ uint8_t WaitForReply(Bytes& reply) {
             reply = buffer;
             return kReplyAccepted;
         }
-        QCoreApplication::processEvents();
+        if (linkLost(tcp)) {
+            StopResponseTimer();
+            return kTimedOut;
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (st.CommAbortFlag)
             return kStopped;
         if (st.CommTimeOutFlag)

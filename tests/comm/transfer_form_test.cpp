@@ -24,6 +24,7 @@
 #include "support/program_fixtures.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -350,6 +351,66 @@ TEST_P(TransferForm, DeadLinkEndsAtTheDetection) {
     EXPECT_EQ(boxes.shown().size(), GetParam() == EmulatorTransport::Pty ? 1u : 2u);
     EXPECT_FALSE(linkState().CommCancelled);
     EXPECT_TRUE(idle());
+}
+
+// The far end goes away while the ladder's pieces move (a USB bridge pulled out, the far side of the line
+// closed, the connection dropped): the operation ends as with a controller that stopped answering, with
+// the link's own message and the operation's failure, within a reply time-out and with the port closed.
+// A watchdog presses Stop as the user otherwise would, so a wait that never ends fails instead of hanging.
+TEST_P(TransferForm, ALinkThatGoesAwayMidTransferEndsLikeASilentController) {
+    for (const bool toDevice : {true, false}) {
+        SCOPED_TRACE(toDevice ? "PC > Device" : "Device > PC");
+        SetUp();
+        auto& emulator = controllerOnLink();
+        int pieces = 0;
+        const uint8_t ladderArea = 2;
+        QElapsedTimer clock;
+        qint64 hungUpAtMs = -1;
+        auto hangUpOnThirdPiece = [&](const Bytes& q) -> std::optional<Bytes> {
+            if (q[2] == kPhaseNext && ++pieces == 3) {
+                emulator.injectFault(testsupport::Fault::HangUp);
+                hungUpAtMs = clock.elapsed();
+            }
+            return Bytes(q.begin(), q.begin() + 6);
+        };
+        if (toDevice) {
+            emulator.setAreaWriteHandler(ladderArea, hangUpOnThirdPiece);
+        } else {
+            emulator.setAreaReadHandler(ladderArea, [&](const Bytes& q) -> std::optional<Bytes> {
+                hangUpOnThirdPiece(q);
+                if (q[2] == kPhaseSingle)
+                    return Bytes{q[0], 100, 0, ladderArea, 15, 0};
+                Bytes piece{q[0], 100, q[2], ladderArea, 0, 200};
+                piece.resize(piece.size() + 200, 0);
+                return piece;
+            });
+        }
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbYes).answer(platform::vbOK).answer(platform::vbOK);
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (hungUpAtMs >= 0 && clock.elapsed() - hungUpAtMs > 8000 && visible(form->cmd_stop))
+                form->cmd_stop->click();
+        });
+        clock.start();
+        watch.start();
+
+        (toDevice ? form->pc_to_leg : form->leg_to_pc)->click();
+        const qint64 endedAtMs = clock.elapsed();
+
+        ASSERT_TRUE(emulator.hungUp()) << "the line went away during the transfer";
+        EXPECT_LT(endedAtMs - hungUpAtMs, 2000)
+            << "ended within a reply time-out, not by the watchdog's Stop";
+        EXPECT_EQ(boxes.prompts(), (std::vector<QString>{kLeaveRunMode, CommunicationFailureText(),
+                                                         toDevice ? kWriteFailed : kReadFailed}));
+        EXPECT_EQ(boxes.shown()[1].icon(), platform::vbExclamation);
+        EXPECT_TRUE(linkState().CommAbortFlag);
+        EXPECT_FALSE(Comm1().portOpen());
+        EXPECT_EQ(status(), toDevice ? kWriteFailed : kReadFailed);
+        EXPECT_TRUE(idle());
+        TearDown();
+    }
 }
 
 TEST_P(TransferForm, DeviceToPcReadsTheControllersProgramIntoTheEditor) {
