@@ -124,6 +124,14 @@ bool replyComplete(const Bytes& reply) {
                                     uint16_t(reply[reply.size() - 2] | (reply[reply.size() - 1] << 8));
 }
 
+size_t leadingFrameLength(const Bytes& bytes) {
+    const std::optional<size_t> length = expectedReplyLength(bytes);
+    if (!length || *length < 4 || bytes.size() < *length)
+        return 0;
+    const size_t n = *length;
+    return ModbusCrc(bytes.data(), n - 2) == uint16_t(bytes[n - 2] | (bytes[n - 1] << 8)) ? n : 0;
+}
+
 // TCP is a byte stream: a reply may come in several segments, so they are gathered from the last send on
 // and handed over once they make a whole frame. A reply that stays short, or whose length cannot be told,
 // is handed over as it is after a silence; a reply beyond the longest frame is handed over at once, so the

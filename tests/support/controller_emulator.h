@@ -128,6 +128,9 @@ class ControllerEmulator : public QObject {
     // disappears, as a pulled USB bridge's does; on TCP the connection is closed. Nothing more is answered.
     void hangUp();
     bool hungUp() const { return hungUp_; }
+    // Puts bytes on the line at once that no request asked for, as the late reply of an earlier request
+    // would arrive; they get no CRC and no fault.
+    void sendUnasked(const Bytes& bytes) { writeOut(bytes); }
 
     // A second protocol on the same line, such as a boot loader's: while it is active it frames the bytes
     // that arrive and answers them instead of the Modbus handlers; its replies get their CRC, the faults and
