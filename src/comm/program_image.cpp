@@ -93,6 +93,17 @@ int16_t ImageToElementCode(uint8_t imageCode) {
     return program;
 }
 
+bool IsElementImageCode(uint8_t imageCode) {
+    return isEmptyOrLink(imageCode) || forEachFamily([imageCode](const FamilyCodes& family) {
+               return imageCode == family.image ||
+                      (imageCode == family.image + 1 && family.closed != kNoClosed);
+           });
+}
+
+bool IsCoilFunctionImageCode(uint8_t imageFunction) {
+    return isEmptyOrLink(imageFunction) || imageFunction <= ImageCoil::Retentive + 2;
+}
+
 uint8_t CoilFunctionToImage(int16_t coilFunction, int16_t coilElementCode) {
     const bool onAuxRelay = coilElementCode == model::kAuxRelayM;
     switch (coilFunction) {
