@@ -448,6 +448,117 @@ void ImageToProgram(const DeviceImage& image, bool swap) {
     model::program() = std::move(scratch);
 }
 
+namespace {
+
+constexpr uint8_t kHighestTimerMode = 13;
+constexpr uint8_t kHighestTimerUnit = 2; // 0 SEC, 1 MM:SS, 2 HH:MM
+constexpr qint64 kHighestFiveDigits = 99999;
+
+QString ladderFault(const DeviceImage& image) {
+    for (int i = 0; i < model::kLadderCells; ++i) {
+        const int c = i % model::kCellsPerLine;
+        const uint8_t byte = image[i];
+        const bool known = isElementCell(c)                ? IsElementImageCode(byte)
+                           : c == model::kCoilFunctionCell ? IsCoilFunctionImageCode(byte)
+                                                           : true;
+        if (!known)
+            return QStringLiteral("Rung %1, cell %2 holds the code %3, which no %4 has.")
+                .arg(i / model::kCellsPerLine + 1)
+                .arg(c + 1)
+                .arg(byte)
+                .arg(isElementCell(c) ? QStringLiteral("element") : QStringLiteral("coil function"));
+    }
+    return {};
+}
+
+QString outOfRange(const QString& what, qint64 value, qint64 highest) {
+    return QStringLiteral("%1 is %2, outside 0 to %3.").arg(what).arg(value).arg(highest);
+}
+
+// A preset in seconds is four digits of tenths; the others are two two-digit numbers.
+QString timerPresetFault(const QString& what, uint8_t unit, uint16_t value) {
+    if (unit == 0)
+        return value > 9999 ? outOfRange(what, value, 9999) : QString();
+    if ((value >> 8) > 99 || (value & 0xFF) > 99)
+        return QStringLiteral("%1 holds %2 and %3, which are not two-digit numbers.")
+            .arg(what)
+            .arg(value >> 8)
+            .arg(value & 0xFF);
+    return {};
+}
+
+QString timerFault(const DeviceImage& image, bool swap) {
+    for (int i = 0; i < Region::Timers.entries; ++i) {
+        const int e = Region::Timers.entryOffset(i);
+        const QString timer = QStringLiteral("The timer ") + blockName(u'T', i);
+        const uint8_t mode = image[e + 2];
+        if (mode > kHighestTimerMode)
+            return QStringLiteral("%1 has the mode %2, which no timer has.").arg(timer).arg(mode);
+        const bool two = isTwoPresetMode(mode);
+        const uint8_t units = two ? exchangeNibbles(image[e + 1]) : image[e + 1];
+        const uint16_t first = wordAt(image, two ? e + 5 : e + 3, swap);
+        const uint16_t second = wordAt(image, two ? e + 3 : e + 5, swap);
+        for (int preset = 0; preset < (two ? 2 : 1); ++preset) {
+            const uint8_t unit = preset == 0 ? (units & 0x0F) : (units >> 4);
+            const QString what = timer + QStringLiteral(", preset %1,").arg(preset + 1);
+            if (unit > kHighestTimerUnit)
+                return QStringLiteral("%1 has the unit %2, which no timer has.").arg(what).arg(unit);
+            const QString fault = timerPresetFault(what, unit, preset == 0 ? first : second);
+            if (!fault.isEmpty())
+                return fault;
+        }
+    }
+    return {};
+}
+
+// The counters', hour meters' and compare blocks' numbers go into five digits.
+QString fiveDigitFault(const DeviceImage& image, bool swap) {
+    struct Field {
+        ImageRegion region;
+        int offset;
+        QChar family;
+        const char* what;
+    };
+    static const Field kFields[] = {
+        {Region::Counters, 1, u'C', "The preset of counter "},
+        {Region::HourMeters, 1, u'H', "The set point of hour meter "},
+        {Region::CompareBlocks, 3, u'P', "The reference of compare block "},
+    };
+    for (const Field& field : kFields) {
+        for (int i = 0; i < field.region.entries; ++i) {
+            const qint64 value = longAt(image, field.region.entryOffset(i) + field.offset, swap);
+            if (value < 0 || value > kHighestFiveDigits)
+                return outOfRange(QLatin1String(field.what) + blockName(field.family, i), value,
+                                  kHighestFiveDigits);
+        }
+    }
+    return {};
+}
+
+QString textFault(const DeviceImage& image) {
+    for (int m = 0; m < Region::TextMessages.entries; ++m) {
+        const int e = Region::TextMessages.entryOffset(m);
+        std::array<uint8_t, model::kTextMessageCells> cells{};
+        std::copy_n(image.begin() + e, cells.size(), cells.begin());
+        for (int c = 0; c < model::kTextMessageCells; ++c)
+            if (startsNumberedField(cells, c) && cells[c + 2] == 255)
+                return QStringLiteral("The text message %1 shows the value of block number 256, which no "
+                                      "block has.")
+                    .arg(blockName(u'X', m));
+    }
+    return {};
+}
+
+} // namespace
+
+QString FindImageFault(const DeviceImage& image, bool swap) {
+    for (const QString& fault :
+         {ladderFault(image), timerFault(image, swap), fiveDigitFault(image, swap), textFault(image)})
+        if (!fault.isEmpty())
+            return fault;
+    return {};
+}
+
 bool CheckImageValues() {
     DeviceImage scratch{};
     try {

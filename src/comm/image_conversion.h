@@ -50,6 +50,11 @@ void ImageToTextMessages(model::ProgramData& p, const DeviceImage& image);
 void ImageToHourMeters(model::ProgramData& p, const DeviceImage& image, bool swap);
 void ImageToAnalogScaling(model::ProgramData& p, const DeviceImage& image, bool swap);
 
+// The first value of a controller's image that the program cannot hold (an element or coil-function code
+// outside its table, a timer mode or unit no timer has, a number past its block's digits, a text field
+// naming no block), described for the user; empty when the image holds none.
+QString FindImageFault(const DeviceImage& image, bool swap);
+
 // Converts the image into a copy of the program and replaces the program's content with it only when
 // the whole conversion succeeded; on an error (raised to the caller) the program is as it was.
 void ImageToProgram(const DeviceImage& image, bool swap);

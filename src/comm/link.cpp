@@ -125,9 +125,11 @@ uint8_t SendSerial(const Bytes& request) {
 uint8_t SendTcp(const Bytes& request) {
     LinkState& st = linkState();
     st.TxBuffer = request;
+    // A reply is gathered from this send on, so that nothing of an earlier reply joins it: what is still
+    // on its way from an attempt that gave up is dropped, as the serial port's reopening drops it.
+    Winsock1().discardInput();
     if (Winsock1().state() != platform::TcpSocket::sckConnected)
         return 1;
-    // A reply is gathered from this send on, so that nothing of an earlier reply joins it.
     st.TcpRxBuffer.clear();
     controls()->tcpSegmentTimer.stop();
     Send(st.TxBuffer);
@@ -136,15 +138,39 @@ uint8_t SendTcp(const Bytes& request) {
     return 0;
 }
 
+// The serial port closes itself when its device goes away (a bridge pulled out, the far side of the line
+// closed), and the socket closes on its error: either way nothing more can arrive, so the attempt ends at
+// once as one that no controller answered.
+bool linkLost(bool tcp) {
+    return tcp ? Winsock1().state() != platform::TcpSocket::sckConnected : !Comm1().portOpen();
+}
+
+// Marks the time from a request's send to the end of its reply, for the socket's error event.
+class AwaitingReply {
+  public:
+    AwaitingReply() { linkState().ReplyAwaited = true; }
+    ~AwaitingReply() { linkState().ReplyAwaited = false; }
+    AwaitingReply(const AwaitingReply&) = delete;
+    AwaitingReply& operator=(const AwaitingReply&) = delete;
+};
+
+// The wait sleeps in the event loop: the port's and the socket's arrivals, the frame-gap and reply timers
+// and the Stop buttons all reach it as events, and after each it looks at the flags they leave.
 uint8_t WaitForReply(Bytes& reply) {
     LinkState& st = linkState();
-    if (!onTcpLink())
+    const bool tcp = onTcpLink();
+    if (!tcp)
         Comm1().clearInBuffer();
     st.ResponseReady = false;
     for (;;) {
         if (st.ResponseReady) {
             st.ResponseReady = false;
-            const Bytes& buffer = onTcpLink() ? st.TcpRxBuffer : st.SerialRxBuffer;
+            Bytes& buffer = tcp ? st.TcpRxBuffer : st.SerialRxBuffer;
+            // A busy controller's late reply to an attempt that gave up can arrive with its reply to the
+            // retry right behind it; the first whole frame answers the request, the rest is dropped.
+            const size_t whole = leadingFrameLength(buffer);
+            if (whole > 0 && whole < buffer.size())
+                buffer.resize(whole);
             if (buffer.size() > size_t(kMaxReplyLength)) {
                 showLinkError(QStringLiteral("The reply from the device is longer than %1 bytes.")
                                   .arg(kMaxReplyLength));
@@ -155,12 +181,24 @@ uint8_t WaitForReply(Bytes& reply) {
             reply = buffer;
             return kReplyAccepted;
         }
-        QCoreApplication::processEvents();
+        if (linkLost(tcp)) {
+            StopResponseTimer();
+            return kTimedOut;
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (st.CommAbortFlag)
             return kStopped;
         if (st.CommTimeOutFlag)
             return kTimedOut;
     }
+}
+
+// One attempt: the result of its wait, or a step error when the request could not go out.
+uint8_t SendAndWait(bool tcp, const Bytes& request, Bytes& reply) {
+    const AwaitingReply awaiting;
+    if ((tcp ? SendTcp(request) : SendSerial(request)) != 0)
+        return kStepError;
+    return WaitForReply(reply);
 }
 
 bool isCompatibilityQuery(const Bytes& request) {
@@ -354,32 +392,29 @@ bool ExecuteQuery(Bytes& request, Bytes& reply, int16_t gap, bool& pieceFlag, si
         return false;
     for (;;) {
         AppendCrc(request);
-        st.LastAttemptResult = kStepError;
-        if ((tcp ? SendTcp(request) : SendSerial(request)) == 0) {
-            const uint8_t waited = WaitForReply(reply);
-            st.LastAttemptResult = waited;
-            if (waited == kReplyAccepted) {
-                st.LastAttemptResult = CheckReply(reply, request, replyNeeds);
-                if (st.LastAttemptResult == kReplyAccepted)
-                    return true;
-                if (!st.ProbeMode) {
-                    if (attempts >= 2) {
-                        platform::MsgBox(kInvalidResponse, platform::vbCritical, kTitle);
-                        st.CommFailed = true;
-                        return false;
-                    }
-                } else if (reply[0] == request[0] && reply[1] == request[1]) {
-                    st.ModbusIdFound = true;
-                } else {
+        const uint8_t waited = SendAndWait(tcp, request, reply);
+        st.LastAttemptResult = waited;
+        if (waited == kReplyAccepted) {
+            st.LastAttemptResult = CheckReply(reply, request, replyNeeds);
+            if (st.LastAttemptResult == kReplyAccepted)
+                return true;
+            if (!st.ProbeMode) {
+                if (attempts >= 2) {
                     platform::MsgBox(kInvalidResponse, platform::vbCritical, kTitle);
                     st.CommFailed = true;
                     return false;
                 }
-            } else if (waited == kStopped && !st.ProbeMode) {
-                if (linkWindowLinks().CloseCommunicationErrorDialog)
-                    linkWindowLinks().CloseCommunicationErrorDialog();
+            } else if (reply[0] == request[0] && reply[1] == request[1]) {
+                st.ModbusIdFound = true;
+            } else {
+                platform::MsgBox(kInvalidResponse, platform::vbCritical, kTitle);
+                st.CommFailed = true;
                 return false;
             }
+        } else if (waited == kStopped && !st.ProbeMode) {
+            if (linkWindowLinks().CloseCommunicationErrorDialog)
+                linkWindowLinks().CloseCommunicationErrorDialog();
+            return false;
         }
         if (!st.ProbeMode && !st.FastProbe)
             platform::pauseWithoutEvents(linkTiming().AttemptPauseMs);

@@ -2,7 +2,6 @@
 
 #include "comm/comm_settings.h"
 #include "comm/link.h"
-#include "platform/clock.h"
 #include "platform/forms.h"
 #include "platform/serial_port.h"
 #include "platform/tcp_socket.h"
@@ -58,15 +57,17 @@ bool Connect() {
         return socket.state() == platform::TcpSocket::sckConnected;
     }
     showConnecting(true);
-    const qint64 deadline = platform::monotonicMilliseconds() + linkTiming().ConnectTimeoutMs;
+    // The wait sleeps in the event loop until the socket connects or fails, or the deadline's timer runs
+    // out.
     bool timedOut = false;
-    while (stillConnecting(socket.state())) {
-        QCoreApplication::processEvents();
-        if (platform::monotonicMilliseconds() > deadline) {
-            timedOut = true;
-            break;
-        }
-    }
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&deadline, &QTimer::timeout, [&timedOut] { timedOut = true; });
+    deadline.start(linkTiming().ConnectTimeoutMs);
+    while (stillConnecting(socket.state()) && !timedOut)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    timedOut = stillConnecting(socket.state());
     showConnecting(false);
     // A controller that never answers the connection gets the same message as one that refuses it in an
     // unexpected way, so the user is not left looking at a dialog that simply gave up.
@@ -123,6 +124,14 @@ bool replyComplete(const Bytes& reply) {
                                     uint16_t(reply[reply.size() - 2] | (reply[reply.size() - 1] << 8));
 }
 
+size_t leadingFrameLength(const Bytes& bytes) {
+    const std::optional<size_t> length = expectedReplyLength(bytes);
+    if (!length || *length < 4 || bytes.size() < *length)
+        return 0;
+    const size_t n = *length;
+    return ModbusCrc(bytes.data(), n - 2) == uint16_t(bytes[n - 2] | (bytes[n - 1] << 8)) ? n : 0;
+}
+
 // TCP is a byte stream: a reply may come in several segments, so they are gathered from the last send on
 // and handed over once they make a whole frame. A reply that stays short, or whose length cannot be told,
 // is handed over as it is after a silence; a reply beyond the longest frame is handed over at once, so the
@@ -142,8 +151,11 @@ void Winsock1_DataArrival() {
     tcpSegmentTimer().start();
 }
 
+// A connection that drops while a request waits for its reply is a link that went away, not a port the
+// user chose badly: the attempt ends as one no controller answered, and the link's own message follows.
 void Winsock1_Error(int number) {
-    platform::MsgBox(socketErrorText(number), platform::vbCritical, kTitle);
+    if (!linkState().ReplyAwaited)
+        platform::MsgBox(socketErrorText(number), platform::vbCritical, kTitle);
     Winsock1().close();
     if (settingsDialogLinks().ResetAfterSocketError)
         settingsDialogLinks().ResetAfterSocketError();

@@ -35,5 +35,8 @@ std::optional<size_t> expectedReplyLength(const Bytes& reply);
 // A gathered reply is complete when its length is reached or, for a reply whose length is not known,
 // when its CRC is right.
 bool replyComplete(const Bytes& reply);
+// The length of the whole frame, of a length its first bytes tell and with its CRC right, that the bytes
+// begin with; 0 when they begin with none.
+size_t leadingFrameLength(const Bytes& bytes);
 
 } // namespace comm

@@ -25,6 +25,8 @@ struct LinkState {
     QString DeviceFirmwareText;
     // The TCP connection made from the settings dialog is up.
     bool EthernetConnected = false;
+    // A request is waiting for its reply; a socket error then ends the attempt instead of reporting itself.
+    bool ReplyAwaited = false;
     // The result code of the link's last attempt, for diagnosis.
     uint8_t LastAttemptResult = 0;
     // The number of USB bridges that the last count found.

@@ -3,6 +3,8 @@
 #include "comm/endian_conv.h"
 #include "model/program_model.h"
 
+#include <optional>
+
 namespace comm {
 namespace {
 
@@ -59,6 +61,21 @@ uint8_t resetToImage(int16_t coilElementCode) {
     }
 }
 
+// The program code of the family element that an image code stands for, when one does.
+std::optional<int16_t> familyElementOfImage(uint8_t imageCode) {
+    std::optional<int16_t> program;
+    forEachFamily([&](const FamilyCodes& family) {
+        if (imageCode == family.image)
+            program = family.open;
+        else if (imageCode == family.image + 1 && family.closed != kNoClosed)
+            program = family.closed;
+        else
+            return false;
+        return true;
+    });
+    return program;
+}
+
 } // namespace
 
 uint8_t ElementCodeToImage(int16_t programCode) {
@@ -80,17 +97,15 @@ uint8_t ElementCodeToImage(int16_t programCode) {
 int16_t ImageToElementCode(uint8_t imageCode) {
     if (isEmptyOrLink(imageCode))
         return imageCode;
-    int16_t program = 0;
-    forEachFamily([&](const FamilyCodes& family) {
-        if (imageCode == family.image)
-            program = family.open;
-        else if (imageCode == family.image + 1 && family.closed != kNoClosed)
-            program = family.closed;
-        else
-            return false;
-        return true;
-    });
-    return program;
+    return familyElementOfImage(imageCode).value_or(0);
+}
+
+bool IsElementImageCode(uint8_t imageCode) {
+    return isEmptyOrLink(imageCode) || familyElementOfImage(imageCode).has_value();
+}
+
+bool IsCoilFunctionImageCode(uint8_t imageFunction) {
+    return isEmptyOrLink(imageFunction) || imageFunction <= ImageCoil::Retentive + 2;
 }
 
 uint8_t CoilFunctionToImage(int16_t coilFunction, int16_t coilElementCode) {

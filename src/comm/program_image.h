@@ -51,6 +51,10 @@ constexpr uint8_t Retentive = 4; // 4, 5, 6: the retentive functions of an auxil
 } // namespace ImageCoil
 
 uint8_t ElementCodeToImage(int16_t programCode);
+// Whether an element cell's image code is an empty cell, a joining link or an element of a family.
+bool IsElementImageCode(uint8_t imageCode);
+// Whether a coil-function cell's image code is an empty cell, a joining link or a function of the table.
+bool IsCoilFunctionImageCode(uint8_t imageFunction);
 int16_t ImageToElementCode(uint8_t imageCode);
 // The coil function's image code, which depends on the family of the coil element (its program code).
 uint8_t CoilFunctionToImage(int16_t coilFunction, int16_t coilElementCode);

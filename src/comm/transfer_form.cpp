@@ -462,8 +462,9 @@ void transfer_form::receiveProgram() {
     }
     if (!compatibleController() || !savedOrDiscardedChanges())
         return;
-    if (!readProgramIntoEditor(modelCode))
-        reportReadFailure();
+    QString refusal;
+    if (!readProgramIntoEditor(modelCode, refusal))
+        reportReadFailure(refusal);
 }
 
 // The program in the editor is given up only when its changes were saved or the user chose to drop them.
@@ -481,7 +482,7 @@ bool transfer_form::savedOrDiscardedChanges() {
     return false;
 }
 
-bool transfer_form::readProgramIntoEditor(int16_t modelCode) {
+bool transfer_form::readProgramIntoEditor(int16_t modelCode, QString& refusal) {
     model::ProgramData& p = model::program();
     const int16_t controllerModel = p.ControllerModel;
     p.ProgramFileName = QStringLiteral("Untitled.h53");
@@ -497,8 +498,16 @@ bool transfer_form::readProgramIntoEditor(int16_t modelCode) {
     if (!comm::ReadSfbArea(image))
         return false;
     const bool swap = comm::commSettings().ConfigByteOrderFlag;
-    comm::ImageToProgram(image, swap);
     model::WindowLinks& windows = model::windowLinks();
+    // An image with a value the program cannot hold would leave cells no check can complete; it is
+    // refused whole, before any of it reaches the program.
+    refusal = comm::FindImageFault(image, swap);
+    if (!refusal.isEmpty()) {
+        runtime::ClearProgram();
+        model::callIfConnected(windows.RefreshLadderPage, true);
+        return false;
+    }
+    comm::ImageToProgram(image, swap);
     model::callIfConnected(windows.SelectElementFamily, model::paletteState().PaletteFamily);
     ControllerBlock block;
     if (!comm::ReadDeviceConfiguration(block.cfg8, block.cfg11)) {
@@ -525,10 +534,11 @@ bool transfer_form::readProgramIntoEditor(int16_t modelCode) {
     return true;
 }
 
-void transfer_form::reportReadFailure() {
+void transfer_form::reportReadFailure(const QString& reason) {
     showStatus(model::GetLangString(kStringReadFailed));
     closeOut();
-    platform::MsgBox(Label1->text(), platform::vbCritical, model::AppTitle);
+    platform::MsgBox(reason.isEmpty() ? Label1->text() : Label1->text() + QStringLiteral("\r\n\r\n") + reason,
+                     platform::vbCritical, model::AppTitle);
     selectFirstContactCell();
 }
 

@@ -57,8 +57,10 @@ class transfer_form : public QDialog {
     void reportWriteSuccess();
     void reportWriteFailure();
     void receiveProgram();
-    bool readProgramIntoEditor(int16_t modelCode);
-    void reportReadFailure();
+    // False when the read failed or its image was refused; `refusal` then says what the image held that
+    // the program cannot.
+    bool readProgramIntoEditor(int16_t modelCode, QString& refusal);
+    void reportReadFailure(const QString& reason = QString());
     bool passGatesBeforeIdentification();
     bool identifyController();
     bool compatibleController();

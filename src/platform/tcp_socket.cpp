@@ -2,6 +2,8 @@
 
 #include <QTcpSocket>
 
+#include <sys/socket.h>
+
 namespace platform {
 
 int socketErrorNumber(int qtSocketError) {
@@ -74,6 +76,18 @@ bool TcpSocket::sendData(const std::vector<uint8_t>& bytes) {
 std::vector<uint8_t> TcpSocket::getData() {
     const QByteArray data = socket_->readAll();
     return std::vector<uint8_t>(data.begin(), data.end());
+}
+
+// The system's buffer is read past the socket object, which would otherwise hand those bytes over as they
+// are at its next data event; an end of the stream is left for the socket to find.
+void TcpSocket::discardInput() {
+    socket_->readAll();
+    const qintptr descriptor = socket_->socketDescriptor();
+    if (descriptor < 0)
+        return;
+    char buffer[512];
+    while (::recv(int(descriptor), buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
+    }
 }
 
 } // namespace platform

@@ -42,6 +42,9 @@ class TcpSocket : public QObject {
     bool sendData(const std::vector<uint8_t>& bytes);
     // Takes every byte that has arrived.
     std::vector<uint8_t> getData();
+    // Drops every byte that has arrived, those the system holds for the socket included, without a data
+    // event.
+    void discardInput();
 
   signals:
     void DataArrival(int bytesTotal);

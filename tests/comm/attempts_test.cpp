@@ -6,7 +6,10 @@
 #include "link_fixture.h"
 #include "platform/tcp_socket.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
+
+#include <ctime>
 
 namespace linktest {
 namespace {
@@ -49,6 +52,35 @@ TEST_F(Attempts, ThreeAttemptsEachAfterItsTimeOutAndThePause) {
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(boxes.shown()[0].icon(), platform::vbExclamation);
         EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Quorvel Software"));
+        link.reset();
+    }
+}
+
+// A wait for a reply sleeps until its timers or the line wake it: three unanswered attempts, most of a
+// second and a half, cost the process a small part of that in processor time, on either link.
+TEST_F(Attempts, WaitingForAReplyLeavesTheProcessorIdle) {
+    for (auto transport : {EmulatorTransport::Pty, EmulatorTransport::Tcp}) {
+        SCOPED_TRACE(transportName(transport));
+        comm::linkTiming().ReplyTimeoutMs = 500;
+        ControllerEmulator& emulator = open(transport);
+        emulator.setFaultAlways(Fault::Silence);
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbOK);
+        timespec cpuBefore{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuBefore);
+        QElapsedTimer wall;
+        wall.start();
+        Bytes request = clockRead(), reply;
+        EXPECT_FALSE(comm::ExecuteRequest(request, reply, 0));
+        const double wallMs = double(wall.nsecsElapsed()) / 1e6;
+        timespec cpuAfter{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuAfter);
+        const double cpuMs = double(cpuAfter.tv_sec - cpuBefore.tv_sec) * 1e3 +
+                             double(cpuAfter.tv_nsec - cpuBefore.tv_nsec) / 1e6;
+        EXPECT_GE(wallMs, 1500);
+        EXPECT_LT(cpuMs, wallMs * 0.10) << cpuMs << " ms of processor time over " << wallMs << " ms";
+        RecordProperty(std::string("wait_cpu_share_pct_") + transportName(transport),
+                       std::to_string(cpuMs / wallMs * 100.0));
         link.reset();
     }
 }

@@ -2,6 +2,7 @@
 // controller's image may carry, which must never leave the program half replaced.
 #include "comm/image_conversion.h"
 #include "comm/program_image.h"
+#include "model/block_fields.h"
 #include "model/program_model.h"
 #include "support/program_compare.h"
 #include "support/program_fixtures.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -210,6 +212,69 @@ TEST(ImageValueCheck, AcceptsTheLimitsThemselves) {
     DeviceImage image{};
     buildProgramImage(p, image, true);
     EXPECT_EQ(wordAt(image, Region::AnalogBlocks.entryOffset(0) + 4, true), 0x8000);
+}
+
+// The edges of every table the image check knows: the last code of a table passes, the one after it is
+// named, and an image of zeros (a controller's cleared memory) holds nothing the program cannot.
+TEST_F(ImageConversion, TheImageCheckNamesOnlyValuesPastTheirTables) {
+    struct Case {
+        const char* name;
+        std::function<void(DeviceImage&)> spoil;
+        bool refused;
+    };
+    const int timer = Region::Timers.entryOffset(0);
+    const int meter = Region::HourMeters.entryOffset(3);
+    const int text = Region::TextMessages.entryOffset(0);
+    const auto field = [=](uint8_t number) {
+        return [=](DeviceImage& i) {
+            i[text + 33] = model::TextCell::FieldMarker;
+            i[text + 34] = uint8_t(model::EmbeddedFieldKind::Timer);
+            i[text + 35] = number;
+        };
+    };
+    const std::vector<Case> cases = {
+        {"zeros", [](DeviceImage&) {}, false},
+        {"the hour meter's closed contact", [](DeviceImage& i) { i[10] = ImageCode::HourMeter + 1; }, false},
+        {"the code after it", [](DeviceImage& i) { i[10] = ImageCode::HourMeter + 2; }, true},
+        {"an empty element cell", [](DeviceImage& i) { i[6] = uint8_t(model::kEmptyCell); }, false},
+        {"a joining link", [](DeviceImage& i) { i[6] = uint8_t(model::kJoiningLink); }, false},
+        {"the last retentive coil function", [](DeviceImage& i) { i[9] = ImageCoil::Retentive + 2; }, false},
+        {"the coil function after it", [](DeviceImage& i) { i[9] = ImageCoil::Retentive + 3; }, true},
+        {"the last timer mode", [=](DeviceImage& i) { i[timer + 2] = 13; }, false},
+        {"the mode after it", [=](DeviceImage& i) { i[timer + 2] = 14; }, true},
+        {"HH:MM of 99:99",
+         [=](DeviceImage& i) {
+             i[timer + 1] = 2;
+             putWord(i, timer + 3, 0x6363, false);
+         },
+         false},
+        {"HH:MM of 100 hours",
+         [=](DeviceImage& i) {
+             i[timer + 1] = 2;
+             putWord(i, timer + 3, 0x6400, false);
+         },
+         true},
+        {"9999 tenths", [=](DeviceImage& i) { putWord(i, timer + 3, 9999, false); }, false},
+        {"10000 tenths", [=](DeviceImage& i) { putWord(i, timer + 3, 10000, false); }, true},
+        {"a set point of 99999", [=](DeviceImage& i) { putLong(i, meter + 1, 99999, false); }, false},
+        {"a set point of 100000", [=](DeviceImage& i) { putLong(i, meter + 1, 100000, false); }, true},
+        {"a negative set point", [=](DeviceImage& i) { putLong(i, meter + 1, -1, false); }, true},
+        {"a text field of block 255", field(254), false},
+        {"a text field of block 256", field(255), true},
+        {"a marker without room for its number",
+         [=](DeviceImage& i) {
+             i[text + 34] = model::TextCell::FieldMarker;
+             i[text + 35] = uint8_t(model::EmbeddedFieldKind::Timer);
+         },
+         false},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        DeviceImage spoiled{};
+        row.spoil(spoiled);
+        const QString fault = FindImageFault(spoiled, false);
+        EXPECT_EQ(!fault.isEmpty(), row.refused) << fault.toStdString();
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <arpa/inet.h>
+#include <ctime>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -100,7 +101,8 @@ TEST_F(ReceiveEvents, ConnectingAgainKeepsTheConnectionAndARefusedPortReportsIts
     EXPECT_EQ(comm::Winsock1().state(), platform::TcpSocket::sckClosed);
 }
 
-// A listener whose queue is full drops further connection requests, so a connect to it never completes.
+// A listener whose queue is full drops further connection requests, so a connect to it never completes;
+// the wait for it sleeps until the socket or its deadline wakes it.
 TEST_F(ReceiveEvents, AConnectionThatIsNeverMadeIsAbandonedWithAMessage) {
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_GE(listener, 0);
@@ -124,10 +126,18 @@ TEST_F(ReceiveEvents, AConnectionThatIsNeverMadeIsAbandonedWithAMessage) {
     testsupport::ScriptedBoxes boxes;
     boxes.answer(platform::vbOK);
     QElapsedTimer elapsed;
+    timespec cpuBefore{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuBefore);
     elapsed.start();
     EXPECT_FALSE(comm::Connect());
-    EXPECT_GE(elapsed.elapsed(), 400);
-    EXPECT_LT(elapsed.elapsed(), 3000);
+    const qint64 wallMs = elapsed.elapsed();
+    timespec cpuAfter{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuAfter);
+    EXPECT_GE(wallMs, 400);
+    EXPECT_LT(wallMs, 3000);
+    const double cpuMs =
+        double(cpuAfter.tv_sec - cpuBefore.tv_sec) * 1e3 + double(cpuAfter.tv_nsec - cpuBefore.tv_nsec) / 1e6;
+    EXPECT_LT(cpuMs, double(wallMs) * 0.2) << cpuMs << " ms of processor time over " << wallMs << " ms";
     ASSERT_EQ(boxes.prompts().size(), 1u);
     EXPECT_TRUE(boxes.prompts()[0].startsWith(
         QStringLiteral("Connection with Ethernet Port could not be established")));

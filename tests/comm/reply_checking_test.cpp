@@ -1,6 +1,7 @@
 // How the link judges what comes back: every fault knob of the emulator against the result code of the
 // last attempt, the number of attempts, the message the user sees and the flags left for the caller, on
 // the serial link (a pty) and on TCP.
+#include "comm/device_protocol.h"
 #include "comm/device_requests.h"
 #include "link_fixture.h"
 
@@ -120,6 +121,68 @@ TEST_P(ReplyChecking, GivesTheResultMessageAndFlagsOfItsFault) {
 INSTANTIATE_TEST_SUITE_P(Faults, ReplyChecking, testing::ValuesIn(kReplyCases), [](const auto& info) {
     return std::string(info.param.name) + "_" + transportName(info.param.transport);
 });
+
+// A reply that comes after its attempt has given up belongs to no later request: a busy controller that
+// sends it and then its answer to the retry must leave the retry with one good reply, and bytes still on
+// the line when the next request goes out must not be taken as that request's reply.
+class LateReplies : public LinkTest, public testing::WithParamInterface<EmulatorTransport> {
+  protected:
+    // 120 holding registers from 1000: a reply of 245 bytes, two of which make more than any frame.
+    static Bytes longRead() { return comm::BuildReadFrame(comm::kReadHoldingRegisters, 1000, 120); }
+    static Bytes shortRead() { return comm::BuildReadFrame(comm::kReadHoldingRegisters, 1000, 2); }
+    void fillRegisters(ControllerEmulator& emulator, uint16_t base) {
+        for (uint16_t r = 0; r < 120; ++r)
+            emulator.controller.holdingRegisters[uint16_t(1000 + r)] = uint16_t(base + r);
+    }
+    static uint16_t registerOf(const Bytes& reply, size_t index) {
+        return uint16_t((reply[3 + 2 * index] << 8) | reply[4 + 2 * index]);
+    }
+};
+
+TEST_P(LateReplies, AReplyThatOutlivesItsAttemptDoesNotJoinTheRetrysReply) {
+    comm::linkTiming().ReplyTimeoutMs = 600;
+    ControllerEmulator& emulator = open(GetParam());
+    fillRegisters(emulator, 500);
+    emulator.faultTiming.lateMs = 800; // a third past the time-out, as 4 s is past 3 s
+    emulator.faultTiming.lateReplyKept = true;
+    emulator.injectFault(Fault::LateReply);
+    testsupport::ScriptedBoxes boxes;
+
+    Bytes request = longRead(), reply;
+    ASSERT_TRUE(comm::ExecuteRequest(request, reply, 3 + 240));
+    EXPECT_EQ(emulator.requests().size(), 2u) << "the first attempt timed out, the retry succeeded";
+    ASSERT_EQ(reply.size(), 245u);
+    EXPECT_EQ(registerOf(reply, 0), 500);
+    EXPECT_EQ(registerOf(reply, 119), 619);
+
+    // The next request gets its own reply, nothing of the two that came together.
+    fillRegisters(emulator, 7000);
+    Bytes next = shortRead(), nextReply;
+    ASSERT_TRUE(comm::ExecuteRequest(next, nextReply, 3 + 4));
+    EXPECT_EQ(nextReply.size(), 9u);
+    EXPECT_EQ(registerOf(nextReply, 0), 7000);
+    EXPECT_EQ(registerOf(nextReply, 1), 7001);
+    EXPECT_TRUE(boxes.shown().empty())
+        << "no message: " << (boxes.shown().empty() ? "" : boxes.prompts()[0].toStdString());
+}
+
+TEST_P(LateReplies, BytesOnTheLineBeforeARequestAreNotItsReply) {
+    ControllerEmulator& emulator = open(GetParam());
+    fillRegisters(emulator, 100);
+    Bytes warmUp = shortRead(), warmUpReply;
+    ASSERT_TRUE(comm::ExecuteRequest(warmUp, warmUpReply, 3 + 4));
+    // A whole, well-formed reply to the same request with other values, there before the request goes.
+    emulator.sendUnasked(ControllerEmulator::withCrc(testsupport::hexBytes("FE 03 04 0B B8 0B B9")));
+
+    Bytes request = shortRead(), reply;
+    ASSERT_TRUE(comm::ExecuteRequest(request, reply, 3 + 4));
+    EXPECT_EQ(emulator.requests().size(), 2u) << "the request's first attempt took its own reply";
+    EXPECT_EQ(registerOf(reply, 0), 100);
+    EXPECT_EQ(registerOf(reply, 1), 101);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LateReplies, testing::Values(EmulatorTransport::Pty, EmulatorTransport::Tcp),
+                         [](const auto& info) { return std::string(transportName(info.param)); });
 
 } // namespace
 } // namespace linktest

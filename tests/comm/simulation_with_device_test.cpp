@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <string>
 
@@ -212,6 +213,48 @@ TEST_F(SimulationWithDevice, ALinkThatFailsDuringTheRunIsReportedOnceAndNoStopIs
         EXPECT_FALSE(comm::linkState().CommFailed) << "the failure does not outlive the run";
         EXPECT_FALSE(runtime::runState().DeviceSessionActive);
         EXPECT_FALSE(runtime::runState().SimulationRunning);
+        link.reset();
+    }
+}
+
+// The far end goes away during the run (a USB bridge pulled out, the far side of the line closed, the
+// connection dropped): the run ends within a reply time-out with the link's message and the port closed,
+// and sends nothing more. A watchdog stops the run as the user otherwise would, so a wait that never ends
+// fails instead of hanging.
+TEST_F(SimulationWithDevice, ALinkThatGoesAwayDuringTheRunEndsItWithTheLinksMessage) {
+    for (const EmulatorTransport transport : {EmulatorTransport::Pty, EmulatorTransport::Tcp}) {
+        SCOPED_TRACE(transportName(transport));
+        ControllerEmulator& emulator = openController(transport, 0x02);
+        passes = 0;
+        plannedPasses = 100;
+        QElapsedTimer sinceHangUp;
+        onPass = [&](int pass) {
+            if (pass != 2)
+                return;
+            emulator.injectFault(Fault::HangUp);
+            sinceHangUp.start();
+        };
+        QTimer watchdog;
+        watchdog.setInterval(5);
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
+            if (sinceHangUp.isValid() && sinceHangUp.elapsed() > 8000) {
+                comm::linkState().CommAbortFlag = true;
+                runtime::runState().SimulationRunning = false;
+            }
+        });
+        watchdog.start();
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbOK);
+        runtime::SimulateWithPLC();
+
+        ASSERT_TRUE(emulator.hungUp());
+        EXPECT_LT(sinceHangUp.elapsed(), 2000) << "ended within a reply time-out, not by the watchdog";
+        EXPECT_EQ(passes, 2);
+        EXPECT_EQ(boxes.prompts(), std::vector<QString>{comm::CommunicationFailureText()});
+        EXPECT_FALSE(comm::Comm1().portOpen());
+        EXPECT_FALSE(runtime::runState().DeviceSessionActive);
+        EXPECT_FALSE(runtime::runState().SimulationRunning);
+        EXPECT_EQ(runtime::SimulatedIOWindow(), nullptr);
         link.reset();
     }
 }

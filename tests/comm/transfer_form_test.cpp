@@ -10,6 +10,7 @@
 #include "device_operation_fixture.h"
 #include "editor/editor_state.h"
 #include "editor/program_open_save.h"
+#include "model/block_fields.h"
 #include "model/app_identity.h"
 #include "model/open_file_state.h"
 #include "model/palette_state.h"
@@ -24,6 +25,7 @@
 #include "support/program_fixtures.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -375,6 +377,66 @@ TEST_P(TransferForm, DeadLinkEndsAtTheDetection) {
     EXPECT_TRUE(idle());
 }
 
+// The far end goes away while the ladder's pieces move (a USB bridge pulled out, the far side of the line
+// closed, the connection dropped): the operation ends as with a controller that stopped answering, with
+// the link's own message and the operation's failure, within a reply time-out and with the port closed.
+// A watchdog presses Stop as the user otherwise would, so a wait that never ends fails instead of hanging.
+TEST_P(TransferForm, ALinkThatGoesAwayMidTransferEndsLikeASilentController) {
+    for (const bool toDevice : {true, false}) {
+        SCOPED_TRACE(toDevice ? "PC > Device" : "Device > PC");
+        SetUp();
+        auto& emulator = controllerOnLink();
+        int pieces = 0;
+        const uint8_t ladderArea = 2;
+        QElapsedTimer clock;
+        qint64 hungUpAtMs = -1;
+        auto hangUpOnThirdPiece = [&](const Bytes& q) -> std::optional<Bytes> {
+            if (q[2] == kPhaseNext && ++pieces == 3) {
+                emulator.injectFault(testsupport::Fault::HangUp);
+                hungUpAtMs = clock.elapsed();
+            }
+            return Bytes(q.begin(), q.begin() + 6);
+        };
+        if (toDevice) {
+            emulator.setAreaWriteHandler(ladderArea, hangUpOnThirdPiece);
+        } else {
+            emulator.setAreaReadHandler(ladderArea, [&](const Bytes& q) -> std::optional<Bytes> {
+                hangUpOnThirdPiece(q);
+                if (q[2] == kPhaseSingle)
+                    return Bytes{q[0], 100, 0, ladderArea, 15, 0};
+                Bytes piece{q[0], 100, q[2], ladderArea, 0, 200};
+                piece.resize(piece.size() + 200, 0);
+                return piece;
+            });
+        }
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbYes).answer(platform::vbOK).answer(platform::vbOK);
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (hungUpAtMs >= 0 && clock.elapsed() - hungUpAtMs > 8000 && visible(form->cmd_stop))
+                form->cmd_stop->click();
+        });
+        clock.start();
+        watch.start();
+
+        (toDevice ? form->pc_to_leg : form->leg_to_pc)->click();
+        const qint64 endedAtMs = clock.elapsed();
+
+        ASSERT_TRUE(emulator.hungUp()) << "the line went away during the transfer";
+        EXPECT_LT(endedAtMs - hungUpAtMs, 2000)
+            << "ended within a reply time-out, not by the watchdog's Stop";
+        EXPECT_EQ(boxes.prompts(), (std::vector<QString>{kLeaveRunMode, CommunicationFailureText(),
+                                                         toDevice ? kWriteFailed : kReadFailed}));
+        EXPECT_EQ(boxes.shown()[1].icon(), platform::vbExclamation);
+        EXPECT_TRUE(linkState().CommAbortFlag);
+        EXPECT_FALSE(Comm1().portOpen());
+        EXPECT_EQ(status(), toDevice ? kWriteFailed : kReadFailed);
+        EXPECT_TRUE(idle());
+        TearDown();
+    }
+}
+
 TEST_P(TransferForm, DeviceToPcReadsTheControllersProgramIntoTheEditor) {
     auto& emulator = controllerOnLink();
     protect(emulator);
@@ -406,6 +468,65 @@ TEST_P(TransferForm, DeviceToPcReadsTheControllersProgramIntoTheEditor) {
     EXPECT_EQ(emulator.controller.runMode, 3);
     EXPECT_EQ(status(), QStringLiteral("Device data has been read successfully."));
     EXPECT_TRUE(idle());
+}
+
+// An image with a value the program cannot hold is refused whole with one message that names it: nothing
+// of it reaches the editor, so no cell is left that the program check cannot complete.
+TEST_P(TransferForm, DeviceToPcRefusesAnImageWithValuesTheProgramCannotHold) {
+    struct Case {
+        const char* name;
+        std::function<void(DeviceImage&)> spoil;
+        QString reason;
+    };
+    const int timer = Region::Timers.entryOffset(1);
+    const int counter = Region::Counters.entryOffset(2);
+    const int text = Region::TextMessages.entryOffset(4);
+    const std::vector<Case> cases = {
+        {"an element code of no family", [](DeviceImage& i) { i[3] = 189; },
+         QStringLiteral("Rung 1, cell 4 holds the code 189, which no element has.")},
+        {"a coil function of no table", [](DeviceImage& i) { i[12 + model::kCoilFunctionCell] = 77; },
+         QStringLiteral("Rung 2, cell 10 holds the code 77, which no coil function has.")},
+        {"a timer mode of no timer", [=](DeviceImage& i) { i[timer + 2] = 200; },
+         QStringLiteral("The timer T2 has the mode 200, which no timer has.")},
+        {"a timer unit of no timer", [=](DeviceImage& i) { i[timer + 1] = 0x07; },
+         QStringLiteral("The timer T2, preset 1, has the unit 7, which no timer has.")},
+        {"a counter preset past five digits", [=](DeviceImage& i) { putLong(i, counter + 1, 123456, true); },
+         QStringLiteral("The preset of counter C3 is 123456, outside 0 to 99999.")},
+        {"a text field naming block 256",
+         [=](DeviceImage& i) {
+             i[text] = model::TextCell::FieldMarker;
+             i[text + 1] = uint8_t(model::EmbeddedFieldKind::Counter);
+             i[text + 2] = 255;
+         },
+         QStringLiteral("The text message X5 shows the value of block number 256, which no block has.")},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        auto& emulator = controllerOnLink();
+        DeviceImage image{};
+        buildProgramImage(program(), image, true);
+        row.spoil(image);
+        emulator.controller.ladder.assign(image.begin(), image.begin() + 3000);
+        emulator.controller.blockData.assign(image.begin() + 3000, image.end());
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbYes).answer(platform::vbOK);
+
+        form->leg_to_pc->click();
+
+        EXPECT_EQ(
+            boxes.prompts(),
+            (std::vector<QString>{kLeaveRunMode, kReadFailed + QStringLiteral("\r\n\r\n") + row.reason}));
+        EXPECT_EQ(program().LadderGrid, testsupport::clearedProgram().LadderGrid) << "nothing of the image";
+        EXPECT_EQ(program().TimerParams, testsupport::clearedProgram().TimerParams);
+        EXPECT_EQ(program().CounterParams, testsupport::clearedProgram().CounterParams);
+        EXPECT_EQ(program().TextMessageData, testsupport::clearedProgram().TextMessageData);
+        const Names names = frameNames(emulator);
+        EXPECT_EQ(std::count(names.begin(), names.end(), "read4/4"), 1) << "the block is not read afterwards";
+        EXPECT_EQ(status(), kReadFailed);
+        EXPECT_TRUE(idle());
+        TearDown();
+    }
 }
 
 TEST_P(TransferForm, DeviceToPcKeepsUnsavedChangesUnlessTheyAreSavedOrDropped) {

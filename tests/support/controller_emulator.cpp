@@ -154,6 +154,28 @@ ControllerEmulator::~ControllerEmulator() {
         ::close(masterFd_);
 }
 
+void ControllerEmulator::hangUp() {
+    hungUp_ = true;
+    outgoing_.clear();
+    pumpTimer_->stop();
+    if (transport_ == EmulatorTransport::Tcp) {
+        if (client_)
+            client_->close();
+        server_->close();
+        return;
+    }
+    notifier_.reset();
+    for (int* fd : {&slaveFd_, &masterFd_}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
+    // The terminal's number is free for any other process now; the port must find no device at all.
+    if (attachedPort_ > 0)
+        qputenv(QStringLiteral("QUORVEL_COM%1").arg(attachedPort_).toLatin1().constData(),
+                (ptyPath_ + QStringLiteral(".gone")).toLocal8Bit());
+}
+
 quint16 ControllerEmulator::tcpPort() const {
     return server_ ? server_->serverPort() : 0;
 }
@@ -166,6 +188,7 @@ bool ControllerEmulator::attachLink(int portNumber) {
     if (settings.SerialPortSettings.isEmpty())
         settings.SerialPortSettings = QStringLiteral("9600,n,8,1");
     if (transport_ == EmulatorTransport::Pty) {
+        attachedPort_ = portNumber;
         qputenv(QStringLiteral("QUORVEL_COM%1").arg(portNumber).toLatin1().constData(),
                 ptyPath_.toLocal8Bit());
         settings.EthernetMode = false;
@@ -274,8 +297,10 @@ void ControllerEmulator::frameRequests() {
 
 void ControllerEmulator::answer(const Bytes& request, bool raw) {
     // A new request restarts the controller's side: whatever it still had to send is dropped.
-    outgoing_.clear();
-    pumpTimer_->stop();
+    if (!faultTiming.lateReplyKept) {
+        outgoing_.clear();
+        pumpTimer_->stop();
+    }
     if (request.size() < 4 || crc16(request.data(), request.size() - 2) !=
                                   uint16_t(request[request.size() - 2] | (request[request.size() - 1] << 8)))
         return;
@@ -321,6 +346,13 @@ void ControllerEmulator::sendReply(Bytes reply, size_t requestLength) {
     double due = nowMs() + byteMs * double(requestLength);
     if (fault == Fault::LateReply)
         due += faultTiming.lateMs;
+    // A reply still on its way keeps its place; this one follows it.
+    if (!outgoing_.empty())
+        due = std::max(due, outgoing_.back().first + byteMs);
+    if (fault == Fault::HangUp) {
+        frame.resize(frame.size() / 2);
+        hangUpAfterPump_ = true;
+    }
     if (fault == Fault::SplitReply) {
         const size_t half = frame.size() / 2;
         schedule(due, Bytes(frame.begin(), frame.begin() + long(half)));
@@ -352,11 +384,19 @@ void ControllerEmulator::pump() {
     }
     if (!due.empty())
         writeOut(due);
+    if (outgoing_.empty() && hangUpAfterPump_) {
+        hangUpAfterPump_ = false;
+        // The bytes reach the far end before the line goes.
+        QTimer::singleShot(20, this, &ControllerEmulator::hangUp);
+        return;
+    }
     if (!outgoing_.empty())
         pumpTimer_->start(std::max(0, int(std::ceil(outgoing_.front().first - nowMs()))));
 }
 
 void ControllerEmulator::writeOut(const Bytes& bytes) {
+    if (hungUp_)
+        return;
     if (transport_ == EmulatorTransport::Pty) {
         size_t done = 0;
         while (done < bytes.size()) {

@@ -40,6 +40,7 @@ enum class Fault {
     LateReply,      // the whole reply after a delay
     SlowTrickle,    // one byte at a time, each further apart than the frame gap
     Flood,          // far more bytes than any frame, without a gap
+    HangUp,         // the first half of the reply, then the line goes dead (see hangUp())
 };
 
 struct FaultTiming {
@@ -47,6 +48,9 @@ struct FaultTiming {
     int lateMs = 1000;
     int trickleMs = 120;
     int floodBytes = 600;
+    // A late reply is withdrawn by the next request, as a controller that resynchronises does; a busy one
+    // keeps it and answers a request that came meanwhile after it.
+    bool lateReplyKept = false;
 };
 
 struct LoggedFrame {
@@ -120,6 +124,13 @@ class ControllerEmulator : public QObject {
     // Bytes take ten bit times each at this rate, and a reply starts once the request would have arrived;
     // 0 sends at once.
     void setWireBaud(int baud) { wireBaud_ = baud; }
+    // The far end goes away: on a pseudo-terminal both ends are closed and the attached port's device
+    // disappears, as a pulled USB bridge's does; on TCP the connection is closed. Nothing more is answered.
+    void hangUp();
+    bool hungUp() const { return hungUp_; }
+    // Puts bytes on the line at once that no request asked for, as the late reply of an earlier request
+    // would arrive; they get no CRC and no fault.
+    void sendUnasked(const Bytes& bytes) { writeOut(bytes); }
 
     // A second protocol on the same line, such as a boot loader's: while it is active it frames the bytes
     // that arrive and answers them instead of the Modbus handlers; its replies get their CRC, the faults and
@@ -180,6 +191,9 @@ class ControllerEmulator : public QObject {
     std::deque<Fault> faults_;
     std::optional<Fault> alwaysFault_;
     int wireBaud_ = 0;
+    int attachedPort_ = 0;
+    bool hungUp_ = false;
+    bool hangUpAfterPump_ = false;
     RawProtocol raw_;
     std::map<uint8_t, Handler> handlers_;
     std::map<uint8_t, Handler> areaReadHandlers_;
