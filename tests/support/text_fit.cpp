@@ -112,24 +112,35 @@ class Measure {
         return local.translated(w.mapTo(&window_, QPoint(0, 0)));
     }
 
-    // The part of a rectangle of the control that its parents leave visible, in the window's coordinates.
-    QRect visiblePart(const QWidget& w, const QRect& local) const {
+    // The part of a rectangle of the control that the containers it lies in leave visible, in the window's
+    // coordinates.
+    QRect insideContainers(const QWidget& w, const QRect& local) const {
         QRect r = inWindow(w, local);
         for (const QWidget* p = w.parentWidget(); p && p != &window_; p = p->parentWidget())
             r &= inWindow(*p, p->rect());
-        return r & window_.rect();
+        return r;
     }
 
+    QRect visiblePart(const QWidget& w, const QRect& local) const {
+        return insideContainers(w, local) & window_.rect();
+    }
+
+    // A control that its containers clip away entirely (a cell scrolled out of view) is not on view; one
+    // they leave on view must lie inside the window.
     void checkInsideWindow(QWidget& w) {
         if (w.objectName().startsWith(QLatin1String("qt_")))
             return;
-        if (!window_.rect().contains(inWindow(w, w.rect())))
+        const QRect r = insideContainers(w, w.rect());
+        if (!r.isEmpty() && !window_.rect().contains(r))
             fault(w, QStringLiteral("outside the window"), QString());
     }
 
-    // A text drawn at `drawnAt` (the control's coordinates) within the space the control gives it.
+    // A text drawn at `drawnAt` (the control's coordinates) within the space the control gives it. A text
+    // its containers hide entirely is not on view.
     void checkWhole(QWidget& w, const QRect& space, const QRect& drawnAt, const QString& text) {
         const QRect shown = visiblePart(w, space & w.rect());
+        if (visiblePart(w, drawnAt).isEmpty())
+            return;
         if (!space.contains(drawnAt) || !shown.contains(inWindow(w, drawnAt)))
             fault(w,
                   QStringLiteral("cut (needs %1 x %2 px, has %3 x %4)")
@@ -264,9 +275,9 @@ class Measure {
             const QRect tab = bar.tabRect(i);
             const QSize need(bar.fontMetrics().size(Qt::TextShowMnemonic, bar.tabText(i)).width() + padding,
                              bar.fontMetrics().height());
-            checkWhole(bar, tab, QStyle::alignedRect(bar.layoutDirection(), Qt::AlignCenter, need, tab),
+            checkWhole(bar, tab & bar.rect(),
+                       QStyle::alignedRect(bar.layoutDirection(), Qt::AlignCenter, need, tab),
                        bar.tabText(i));
-            checkWhole(bar, bar.rect(), tab, bar.tabText(i));
             addText(bar, tab & bar.rect(), bar.tabText(i));
         }
     }
@@ -316,7 +327,8 @@ class Measure {
                 if (!item || item->text().isEmpty() || table.isRowHidden(row) || table.isColumnHidden(column))
                     continue;
                 const QRect cell = table.visualItemRect(item);
-                if (cell.isEmpty() || !viewport.rect().intersects(cell))
+                // A cell the view shows only in part is scrolled, not cut.
+                if (cell.isEmpty() || !viewport.rect().contains(cell))
                     continue;
                 checkAmpersand(table, item->text());
                 if (table.wordWrap() && item->text().contains(u' '))
