@@ -161,7 +161,8 @@ void analog_form::buildReference() {
     Text1->setMaxLength(6);
     Text1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Text1->setText(QStringLiteral("0000"));
-    place(*Text1, 1560, 360, 850, 315);
+    // The box ends where its arrows begin, as a spin control sits beside the box it is attached to.
+    place(*Text1, 1560, 360, 840, 315);
     connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
     connect(Text1, &NumberBox::Validate, this, [this] { Text1_Validate(); });
     UpDown1 = named(new QWidget(Frame3), QStringLiteral("UpDown1"));

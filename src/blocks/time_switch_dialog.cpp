@@ -150,7 +150,9 @@ void frmTimeswitchBlock::buildTimeControls() {
     tableLabel(kDailyDurationId, Frame1Times, 240, 0, 2000);
     plainLabel(QStringLiteral("   HH      :       MM"), Frame1Times, 2280, 0, 2000, 255);
     tableLabel(kStartTimeId, Frame1Times, 240, 330, 1900);
-    tableLabel(kEndTimeId, Frame1Times, 4200, 330, 1500);
+    // The end-time caption reaches into the free space after the start-time boxes for its longer
+    // translations.
+    tableLabel(kEndTimeId, Frame1Times, 4110, 330, 1620);
     Text1 = named(new NumberBox(Frame1Times), QStringLiteral("Text1"), 0);
     Text2 = named(new NumberBox(Frame1Times), QStringLiteral("Text2"), 0);
     Text3 = named(new NumberBox(Frame1Times), QStringLiteral("Text3"), 0);

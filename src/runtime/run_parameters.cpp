@@ -6,6 +6,7 @@
 #include "model/lang_string.h"
 #include "model/run_time_error.h"
 #include "model/window_links.h"
+#include "platform/caption_fit.h"
 #include "platform/form_scaling.h"
 #include "platform/forms.h"
 #include "runtime/program_check.h"
@@ -17,6 +18,8 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -99,6 +102,37 @@ void showParametersOpen(bool open) {
         show(open);
 }
 
+// A column is never narrower than its widest text, header included; it keeps any width it already has, so
+// a column the window sets wider stays so and the columns do not jump while a run writes its values.
+void widenColumnToTexts(QTableWidget& table, int column) {
+    const int width = table.columnWidth(column);
+    table.resizeColumnToContents(column);
+    if (table.columnWidth(column) < width)
+        table.setColumnWidth(column, width);
+}
+
+// The width a cell needs to show a text whole: the text and the margins the view keeps on both sides.
+int cellWidthFor(const QTableWidget& table, const QString& text) {
+    const int margin = table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) + 1;
+    return table.fontMetrics().horizontalAdvance(text) + 2 * margin + table.showGrid();
+}
+
+void widenColumnsToTexts(QTableWidget& table) {
+    for (int column = 0; column < table.columnCount(); ++column)
+        widenColumnToTexts(table, column);
+}
+
+// The six captions share one row of tabs; where the translated captions run longer than the row, the
+// tabs' font is set smaller so that every caption stays whole.
+void fitTabCaptions(QTabWidget& tabs) {
+    QTabBar& bar = *tabs.tabBar();
+    QString captions;
+    for (int k = 0; k < bar.count(); ++k)
+        captions += bar.tabText(k);
+    const int margins = bar.sizeHint().width() - bar.fontMetrics().horizontalAdvance(captions);
+    platform::fitCaptionToWidth(bar, captions, tabs.width() - margins);
+}
+
 } // namespace
 
 MonitorFrameLinks& monitorFrameLinks() {
@@ -166,6 +200,8 @@ void run_parameters::buildGrid(runtime::MonitorGrid kind) {
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->verticalHeader()->hide();
     table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // A row is one line: a label or a list of days broken over two lines reads as two values.
+    table->setWordWrap(false);
     connect(table, &QTableWidget::cellDoubleClicked, this,
             [this, kind](int row, int) { Grid_DblClick(kind, row); });
     tabParameters->addTab(table, QString());
@@ -189,6 +225,7 @@ void run_parameters::Form_Load() {
     }
     tabParameters->setCurrentIndex(0);
     platform::ScaleFormForDpi(*this);
+    runtime::fitTabCaptions(*tabParameters);
 }
 
 // The used bits are recomputed from the ladder first, so that edits since the last fill are listed.
@@ -210,6 +247,7 @@ void run_parameters::FillGrid(runtime::MonitorGrid kind) {
                 table.setItem(row, column, new QTableWidgetItem(cells[column]));
         }
     });
+    runtime::widenColumnsToTexts(table);
 }
 
 bool run_parameters::rowsMatchListedBlocks(runtime::MonitorGrid kind) const {
@@ -227,12 +265,14 @@ bool run_parameters::rowsMatchListedBlocks(runtime::MonitorGrid kind) const {
 
 void run_parameters::writeCell(QTableWidget& table, int row, int column, const QString& text, bool always) {
     QTableWidgetItem* cell = table.item(row, column);
-    if (!cell) {
+    if (!cell)
         table.setItem(row, column, new QTableWidgetItem(text));
-        return;
-    }
-    if (always || cell->text() != text)
+    else if (always || cell->text() != text)
         cell->setText(text);
+    else
+        return;
+    if (table.columnWidth(column) < runtime::cellWidthFor(table, text))
+        runtime::widenColumnToTexts(table, column);
 }
 
 // The ladder may have changed since the last fill (a run marks the used blocks afresh when it starts),

@@ -7,13 +7,17 @@
 #include "blocks/block_dialogs.h"
 #include "blocks/counter_dialog.h"
 #include "editor/current_blocks.h"
+#include "model/app_state.h"
 #include "model/block_fields.h"
 #include "model/block_usage.h"
+#include "platform/form_scaling.h"
 #include "platform/host.h"
+#include "platform/screen.h"
 #include "runtime/monitor_grids.h"
 #include "runtime/scan_runner.h"
 #include "support/ladder_drawing.h"
 #include "support/test_env.h"
+#include "support/text_fit.h"
 
 #include <gtest/gtest.h>
 
@@ -274,6 +278,86 @@ TEST_F(Monitor, ADoubleClickOpensTheDialogOfTheRowsBlock) {
     EXPECT_EQ(editor::currentBlocks().CurrentCounter, 1);
     EXPECT_EQ(runtime::RunParametersWindow(), &monitor);
 }
+
+// Every block at its longest texts: a two-digit block number, presets and times at their widest, the
+// weekday lists of a controller with day masks and every day set.
+void widenEveryText() {
+    model::ProgramData& p = model::program();
+    p.ControllerModel = 9;
+    draw(8, rung(coil(model::kCoilTrigger, T(16)), I(4)));
+    draw(9, rung(coil(model::kCoilEnable, H(4)), I(5)));
+    draw(10, rung(coil(model::kCoilStateChange, M(2)), RTC(16)));
+    auto& t16 = p.TimerParams[15];
+    t16[model::TimerField::Mode] = 5;
+    t16[model::TimerField::Units] = uint8_t(1 | (2 << 4));
+    digits(&t16[model::TimerField::SetPoint1], 4, 9959);
+    digits(&t16[model::TimerField::SetPoint2], 4, 2359);
+    digits(&p.HourMeterParams[3][model::HourMeterField::SetPoint], 5, 99999);
+    auto& rtc16 = p.TimeSwitchParams[15];
+    rtc16[model::TimeSwitchField::OnDays] = 0x7F;
+    rtc16[model::TimeSwitchField::OffDays] = 0x7F;
+    rtc16[model::TimeSwitchField::OnHour] = 8;
+    rtc16[model::TimeSwitchField::OnMinute] = 30;
+    rtc16[model::TimeSwitchField::OffHour] = 23;
+    rtc16[model::TimeSwitchField::OffMinute] = 59;
+    auto& c2 = p.CounterParams[1];
+    c2[model::CounterField::Flags] = uint8_t(model::CounterField::RetentiveBit | (4 << 5));
+    digits(&c2[model::CounterField::Preset], 5, 99999);
+}
+
+struct MonitorLook {
+    const char* language;
+    int16_t offset;
+    int dpi;
+    // The Spanish table has no names for the hour meters' two times, and the load says so.
+    int missingStrings = 0;
+};
+
+void PrintTo(const MonitorLook& look, std::ostream* os) {
+    *os << look.language << " at " << look.dpi << " DPI";
+}
+
+class MonitorLooks : public Monitor, public testing::WithParamInterface<MonitorLook> {};
+
+// Each tab of the monitor during a run, in every language, with every label, header and value whole.
+// QUORVEL_SCREENSHOT_DIR= <folder> keeps a picture of each tab.
+TEST_P(MonitorLooks, EveryTabShowsItsTextsWholeDuringARun) {
+    const MonitorLook& look = GetParam();
+    widenEveryText();
+    model::appState().LanguageOffset = look.offset;
+    platform::setScreenOverride(platform::ScreenInfo{1280, 1024, double(look.dpi), double(look.dpi)});
+    platform::MeasureScreenDpi();
+    testsupport::ScriptedBoxes boxes;
+    for (int k = 0; k < look.missingStrings; ++k)
+        boxes.answer(platform::vbOK);
+    run_parameters& monitor = openMonitor();
+    EXPECT_EQ(boxes.prompts(), std::vector<QString>(std::size_t(look.missingStrings), "Resource not found"));
+    scanning::ScanRunner runner;
+    ASSERT_TRUE(runner.start());
+    runner.scan({0, inI(1) | inI(3) | inI(4) | inI(5)});
+    for (int tab = 0; tab < runtime::kMonitorGrids; ++tab) {
+        SCOPED_TRACE(monitor.tabParameters->tabText(tab).toStdString());
+        monitor.tabParameters->setCurrentIndex(tab);
+        ASSERT_TRUE(model::windowLinks().ShowRunParameters());
+        QCoreApplication::processEvents();
+        if (const char* folder = std::getenv("QUORVEL_SCREENSHOT_DIR"))
+            monitor.grab().save(QStringLiteral("%1/monitor_%2_%3_%4.png")
+                                    .arg(QString::fromLocal8Bit(folder), QLatin1String(look.language))
+                                    .arg(look.dpi)
+                                    .arg(tab));
+        const auto faults = testsupport::textFaults(monitor);
+        EXPECT_TRUE(faults.empty()) << testsupport::describe(faults, monitor.objectName()).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, MonitorLooks,
+                         testing::Values(MonitorLook{"en", model::kEnglishOffset, 96},
+                                         MonitorLook{"pt", model::kPortugueseOffset, 96},
+                                         MonitorLook{"pl", model::kPolishOffset, 96},
+                                         MonitorLook{"es", model::kSpanishOffset, 96, 2}),
+                         [](const testing::TestParamInfo<MonitorLook>& info) {
+                             return std::string(info.param.language) + "_" + std::to_string(info.param.dpi);
+                         });
 
 TEST(MonitorCellTexts, TimesPresetsAndDaysAsTheGridsWriteThem) {
     struct Elapsed {

@@ -129,6 +129,25 @@ TEST(TextFit, AWiderFaceCutsWhatTheDesignFaceShowsWhole) {
     EXPECT_TRUE(anyCut(shownFaults(window)));
 }
 
+// A grid wider than its view scrolls: the header section at the view's edge is not cut, but a section in
+// view that is too narrow for its caption is.
+TEST(TextFit, AHeaderSectionScrolledPastTheViewsEdgeIsNotCut) {
+    QWidget window;
+    window.resize(400, 300);
+    auto* table = new QTableWidget(1, 3, &window);
+    table->setHorizontalHeaderLabels({QStringLiteral("x"), QStringLiteral("y"), kCaption});
+    table->verticalHeader()->hide();
+    table->setGeometry(10, 10, 300, 100);
+    table->setColumnWidth(0, 150);
+    table->setColumnWidth(1, 120);
+    table->setColumnWidth(2, 150);
+    EXPECT_TRUE(shownFaults(window).empty())
+        << testsupport::describe(shownFaults(window), "scrolled").toStdString();
+    table->setColumnWidth(1, 20);
+    table->setHorizontalHeaderLabels({QStringLiteral("x"), kCaption, kCaption});
+    EXPECT_TRUE(anyCut(shownFaults(window))) << "a cut went unseen";
+}
+
 TEST(TextFit, ALabelSpillingOverItsFrameIsCutByTheFrame) {
     QWidget window;
     window.resize(400, 300);

@@ -307,6 +307,9 @@ class Measure {
             const QRect cell = header.orientation() == Qt::Horizontal
                                    ? QRect(pos, 0, header.sectionSize(section), header.height())
                                    : QRect(0, pos, header.width(), header.sectionSize(section));
+            // A section the header shows only in part is scrolled with its view, not cut.
+            if (!header.viewport()->rect().contains(cell))
+                continue;
             const QRect space = cell.adjusted(margin, 0, -margin, 0);
             checkWhole(header, space, textRectIn(header, space, Qt::AlignCenter, text), text);
         }

@@ -8,6 +8,8 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QPushButton>
+#include <QTest>
 
 #include <cstdlib>
 
@@ -67,6 +69,48 @@ TEST_F(ScreenshotTest, TheDeviceScreenInARun) {
     EXPECT_EQ(shownRow(0), QStringLiteral("TANK 00042 ")) << "the value's sixth cell is empty";
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Device Screen"));
     EXPECT_FALSE(window->frameZKeysPics->isHidden());
+}
+
+// A key of the on-screen keyboard looks the same after a click as before it, whichever way it was clicked:
+// no sunken face, shifted caption or pressed colour stays behind once the button is up. A character key
+// held down looks pressed, so the comparison sees a key left in that state.
+TEST_F(ScreenshotTest, AClickedKeyReturnsToItsRestingLook) {
+    struct Click {
+        const char* name;
+        const char* key;
+        Qt::MouseButton button;
+        bool twice;
+        bool looksPressedWhileHeld;
+    };
+    const Click clicks[] = {
+        {"a left click", "a01", Qt::LeftButton, false, true},
+        {"a right click", "n05", Qt::RightButton, false, true},
+        {"a double click on a bold key", "s03", Qt::LeftButton, true, true},
+        {"a double click on the space bar", "s12", Qt::LeftButton, true, true},
+        {"a click on Back", "cmdBack", Qt::LeftButton, false, false},
+    };
+    open(0);
+    window->chkVirtualKeyboard->click();
+    ASSERT_NE(window->KeyboardControl1, nullptr);
+    for (const Click& c : clicks) {
+        SCOPED_TRACE(c.name);
+        auto* key = window->KeyboardControl1->findChild<QPushButton*>(QLatin1String(c.key));
+        ASSERT_NE(key, nullptr);
+        QCoreApplication::processEvents();
+        const QImage resting = key->grab().toImage();
+        QTest::mousePress(key, c.button);
+        EXPECT_EQ(key->grab().toImage() != resting, c.looksPressedWhileHeld);
+        QTest::mouseRelease(key, c.button);
+        if (c.twice) {
+            // The window system's second press of a double click arrives as a double-click event.
+            QTest::mouseDClick(key, c.button);
+            QTest::mouseRelease(key, c.button);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(key->isDown());
+        EXPECT_FALSE(key->isDefault()) << "a clicked key is not drawn as the window's default button";
+        EXPECT_EQ(key->grab().toImage(), resting);
+    }
 }
 
 // Every caption of the editor whole, in every language, with the keyboard hidden and shown, and no control
