@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -60,8 +61,11 @@ TEST_F(LadderInFrameTest, WithDeviceRunsOnTheControllersInputsAndOutputsUntilSto
     watchdog.setSingleShot(true);
     QObject::connect(&watchdog, &QTimer::timeout, [] { runtime::runState().SimulationRunning = false; });
     watchdog.start(15000);
+    // The run is looked at every 100 ms until everything it should show is there (the cursor cell blinks,
+    // and a loaded machine takes longer over the first exchanges), for ten seconds at the most.
     QTimer look;
-    look.setSingleShot(true);
+    QElapsedTimer looking;
+    looking.start();
     QObject::connect(&look, &QTimer::timeout, [&] {
         I_O_form* io = runtime::SimulatedIOWindow();
         if (!io)
@@ -79,9 +83,15 @@ TEST_F(LadderInFrameTest, WithDeviceRunsOnTheControllersInputsAndOutputsUntilSto
             screen ? screen->findChild<QPushButton*>(QStringLiteral("HideKeyWndButton")) : nullptr;
         seen.deviceForm =
             screen && screen->isVisible() && toggle && toggle->text() == u">>" && !toggle->isEnabled();
-        frame().item("mnuSimulationEnd")->trigger();
+        const bool everythingShown = seen.inputChecked && seen.q1Lamp == runtime::LampOnColour &&
+                                     seen.i1Contact == editor::RunCursorOnColour && seen.coilsDuringRun == 1 &&
+                                     seen.deviceForm;
+        if (everythingShown || looking.elapsed() > 10000) {
+            look.stop();
+            frame().item("mnuSimulationEnd")->trigger();
+        }
     });
-    look.start(1500);
+    look.start(100);
 
     testsupport::ScriptedBoxes boxes;
     boxes.answer(platform::vbYes); // the controller may leave run mode
