@@ -292,7 +292,7 @@ void frmAllComments::SetApplyEnabled(bool enabled) {
 }
 
 void frmAllComments::ShowComment(int16_t TabIndex) {
-    txtComment->hide();
+    hideCommentBox();
     // Filling the grid moves its current cell; that is not the user leaving a cell.
     const QSignalBlocker quiet(grdComment);
     grdComment->setRowCount(0);
@@ -317,7 +317,7 @@ bool frmAllComments::isCommentCell(int row, int column) const {
 
 void frmAllComments::grdComment_EnterCell() {
     grdComment->setColumnWidth(1, commentColumnWidth(*grdComment));
-    txtComment->hide();
+    hideCommentBox();
     const int row = grdComment->currentRow();
     const int column = grdComment->currentColumn();
     if (!isCommentCell(row, column))
@@ -346,6 +346,15 @@ void frmAllComments::grdComment_LeaveCell(int row, int column) {
 }
 
 void frmAllComments::grdComment_Scroll() {
+    hideCommentBox();
+}
+
+// Hiding the box that has the focus would pass the focus on along the tab chain, and the grid takes
+// that as a Tab key and moves its current cell one row down, so the next keys would edit the element
+// below the one the user chose. The grid takes the focus first, as it does for its own keys.
+void frmAllComments::hideCommentBox() {
+    if (txtComment->hasFocus())
+        grdComment->setFocus(Qt::OtherFocusReason);
     txtComment->hide();
 }
 

@@ -72,4 +72,5 @@ class frmAllComments : public QDialog {
     // The family (index into CommentCopies) of the tab at a 1-based index, or -1.
     int familyOfTab(int16_t TabIndex) const;
     bool isCommentCell(int row, int column) const;
+    void hideCommentBox();
 };

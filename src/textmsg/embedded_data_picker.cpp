@@ -1,7 +1,8 @@
 // The embedded data picker. Only blocks the ladder uses are offered, and analog inputs only on models
 // with a DC supply and for the configured expansion modules. The value embedded for a counter, timer or
-// hour meter is the one of the data option radio that is checked and visible: the option is cleared with
-// its radios whenever the kind or the block changes, so a choice never carries a code from another block.
+// hour meter is the one of the data option radio that is checked and visible. Choosing a kind or a block
+// shows that block's options with the first one checked, so what OK embeds is always what the dialog shows
+// and never a code left from another block or an earlier opening.
 #include "textmsg/embedded_data_picker.h"
 
 #include "model/block_fields.h"
@@ -59,11 +60,6 @@ void fillUsedBlocks(QComboBox& list, const auto& table) {
 }
 
 } // namespace
-
-uint8_t& dlgSoftMsgEmbeddedData::SelectedDataOption() {
-    static uint8_t option = 0;
-    return option;
-}
 
 dlgSoftMsgEmbeddedData::dlgSoftMsgEmbeddedData(QString& embeddedChar, QWidget* parent)
     : QDialog(parent), gstrEmbeddedChar(embeddedChar) {
@@ -123,9 +119,6 @@ void dlgSoftMsgEmbeddedData::createControls() {
     Option3 = place(new QRadioButton(Frame1), "Option3", 180, 1320, 1440, 345);
     for (QRadioButton* option : {Option1, Option2, Option3})
         dataGroup->addButton(option);
-    connect(Option1, &QRadioButton::clicked, this, &dlgSoftMsgEmbeddedData::Option1_Click);
-    connect(Option2, &QRadioButton::clicked, this, &dlgSoftMsgEmbeddedData::Option2_Click);
-    connect(Option3, &QRadioButton::clicked, this, &dlgSoftMsgEmbeddedData::Option3_Click);
 
     OKButton = place(new QPushButton(lang(4084), this), "OKButton", 2880, 3480, 1275, 375);
     OKButton->setDefault(true);
@@ -171,12 +164,8 @@ void dlgSoftMsgEmbeddedData::hideDataOptions() {
         control->hide();
 }
 
-void dlgSoftMsgEmbeddedData::resetDataOption() {
-    dataGroup->setExclusive(false);
-    for (QRadioButton* option : {Option1, Option2, Option3})
-        option->setChecked(false);
-    dataGroup->setExclusive(true);
-    SelectedDataOption() = kNoDataOption;
+void dlgSoftMsgEmbeddedData::checkFirstDataOption() {
+    Option1->setChecked(true);
 }
 
 void dlgSoftMsgEmbeddedData::optKind_Click(QRadioButton* option) {
@@ -184,9 +173,19 @@ void dlgSoftMsgEmbeddedData::optKind_Click(QRadioButton* option) {
     cmbTimerNo->setEnabled(option == optTimer);
     cmbAnalogNo->setEnabled(option == optAnalog);
     cmbHourMeterNo->setEnabled(option == optHourMeter);
-    if (option == optAnalog || option == optDate || option == optTime)
-        hideDataOptions();
-    resetDataOption();
+    // The options on show belong to the block of the kind chosen: a block chosen earlier in its list
+    // brings its own options back, and a kind without a block has none to show yet. A click on the kind
+    // already chosen keeps the option the user checked.
+    if (option == kindChosen)
+        return;
+    kindChosen = option;
+    hideDataOptions();
+    if (option == optCounter)
+        cmbCounterNo_Click();
+    else if (option == optTimer)
+        cmbTimerNo_Click();
+    else if (option == optHourMeter)
+        cmbHourMeterNo_Click();
 }
 
 void dlgSoftMsgEmbeddedData::cmbCounterNo_Click() {
@@ -198,7 +197,7 @@ void dlgSoftMsgEmbeddedData::cmbCounterNo_Click() {
     Option3->hide();
     Option1->setText(lang(4047));
     Option2->setText(lang(4116));
-    resetDataOption();
+    checkFirstDataOption();
 }
 
 int dlgSoftMsgEmbeddedData::chosenTimerMode() const {
@@ -210,6 +209,8 @@ int dlgSoftMsgEmbeddedData::chosenTimerMode() const {
 }
 
 void dlgSoftMsgEmbeddedData::cmbTimerNo_Click() {
+    if (cmbTimerNo->currentText().isEmpty())
+        return;
     Frame1->show();
     for (QRadioButton* option : {Option1, Option2, Option3})
         option->show();
@@ -222,41 +223,32 @@ void dlgSoftMsgEmbeddedData::cmbTimerNo_Click() {
         Option2->setText(lang(4118));
         Option3->hide();
     }
-    resetDataOption();
+    checkFirstDataOption();
 }
 
 void dlgSoftMsgEmbeddedData::cmbHourMeterNo_Click() {
+    if (cmbHourMeterNo->currentText().isEmpty())
+        return;
     Frame1->show();
     for (QRadioButton* option : {Option1, Option2, Option3})
         option->show();
     Option1->setText(lang(4047));
     Option2->setText(lang(4319));
     Option3->setText(lang(4320));
-    resetDataOption();
+    checkFirstDataOption();
 }
 
-void dlgSoftMsgEmbeddedData::Option1_Click() {
-    if (optCounter->isChecked() || optHourMeter->isChecked()) {
-        SelectedDataOption() = 0;
-    } else if (optTimer->isChecked()) {
-        const int mode = chosenTimerMode();
-        if (mode >= 0)
-            SelectedDataOption() = twoPresetMode(mode) ? 2 : 0;
-    }
-}
-
-void dlgSoftMsgEmbeddedData::Option2_Click() {
-    SelectedDataOption() = 1;
-}
-
-void dlgSoftMsgEmbeddedData::Option3_Click() {
-    if (optTimer->isChecked()) {
-        const int mode = chosenTimerMode();
-        if (mode >= 0)
-            SelectedDataOption() = twoPresetMode(mode) ? 0 : 2;
-    } else if (optHourMeter->isChecked()) {
-        SelectedDataOption() = 2;
-    }
+uint8_t dlgSoftMsgEmbeddedData::checkedDataOption() const {
+    if (Frame1->isHidden())
+        return kNoDataOption;
+    const bool twoPresets = optTimer->isChecked() && twoPresetMode(chosenTimerMode());
+    if (Option1->isChecked() && !Option1->isHidden())
+        return twoPresets ? 2 : 0;
+    if (Option2->isChecked() && !Option2->isHidden())
+        return 1;
+    if (Option3->isChecked() && !Option3->isHidden())
+        return twoPresets ? 0 : 2;
+    return kNoDataOption;
 }
 
 bool dlgSoftMsgEmbeddedData::acceptBlockChoice(QComboBox& list, int16_t missingNumberText, int highestOption,
@@ -265,13 +257,12 @@ bool dlgSoftMsgEmbeddedData::acceptBlockChoice(QComboBox& list, int16_t missingN
         platform::MsgBox(lang(missingNumberText), platform::vbInformation + platform::vbOKOnly, kTitle);
         return false;
     }
-    const uint8_t option = SelectedDataOption();
+    const uint8_t option = checkedDataOption();
     if (option > highestOption) {
         platform::MsgBox(lang(4246), platform::vbOKOnly, kTitle);
         return false;
     }
     gstrEmbeddedChar = token(list.currentText().toInt(), option);
-    SelectedDataOption() = kNoDataOption;
     return true;
 }
 

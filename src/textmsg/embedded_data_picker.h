@@ -29,15 +29,8 @@ class dlgSoftMsgEmbeddedData : public QDialog {
     void cmbCounterNo_Click();
     void cmbTimerNo_Click();
     void cmbHourMeterNo_Click();
-    void Option1_Click();
-    void Option2_Click();
-    void Option3_Click();
     void OKButton_Click();
     void CancelButton_Click();
-
-    // The data option of the radio clicked last; 255 for none, as after a change of kind or block or an
-    // accepted choice. It outlives the dialog.
-    static uint8_t& SelectedDataOption();
 
     std::array<QLabel*, 6> Label1{};
     QRadioButton* optCounter = nullptr;
@@ -61,14 +54,17 @@ class dlgSoftMsgEmbeddedData : public QDialog {
     void createControls();
     void Form_Load();
     void hideDataOptions();
-    void resetDataOption();
+    void checkFirstDataOption();
     int chosenTimerMode() const;
+    // The code of the data option whose radio is checked and visible; 255 when there is none.
+    uint8_t checkedDataOption() const;
     bool acceptBlockChoice(QComboBox& list, int16_t missingNumberText, int highestOption,
                            QString (*token)(int, int));
 
     QString& gstrEmbeddedChar;
     QButtonGroup* kindGroup = nullptr;
     QButtonGroup* dataGroup = nullptr;
+    QRadioButton* kindChosen = nullptr;
 };
 
 } // namespace textmsg

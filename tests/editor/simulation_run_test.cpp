@@ -225,6 +225,45 @@ TEST_F(LadderInFrameTest, FromTheToolbarOnAModelWithoutScreenNoDeviceScreenRunsA
     EXPECT_FALSE(itemVisible);
 }
 
+// Qt reports every hidden action as disabled; the item's own setting shows once it is shown.
+bool enabledSetting(QAction& item) {
+    if (item.isVisible())
+        return item.isEnabled();
+    item.setVisible(true);
+    const bool enabled = item.isEnabled();
+    item.setVisible(false);
+    return enabled;
+}
+
+TEST_F(LadderInFrameTest, ZKeysAndTheDeviceScreenAreOnForTheRunOnly) {
+    const QString path = programPath("motor.h53");
+    ASSERT_TRUE(model::saveProgramFile(motorProgram(), path));
+    ASSERT_TRUE(startWith(path));
+    frame().show();
+    QAction& zKeys = *frame().item("mnuViewZKeys");
+    QAction& deviceScreen = *frame().item("mnuViewTextDisplay");
+    EXPECT_FALSE(enabledSetting(zKeys)) << "while editing";
+    EXPECT_FALSE(deviceScreen.isEnabled());
+    bool zKeysHidden = false, zKeysOn = false, deviceScreenOn = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { runtime::runState().SimulationRunning = false; });
+    watchdog.start(10000);
+    scheduleSteps({[&] {
+        zKeysHidden = !zKeys.isVisible();
+        zKeysOn = enabledSetting(zKeys);
+        deviceScreenOn = deviceScreen.isEnabled();
+        frame().item("mnuSimulationEnd")->trigger();
+    }});
+    frame().item("mnuSimulateWithPC")->trigger();
+    EXPECT_TRUE(watchdog.isActive()) << "the run ended by the watchdog, not by Stop";
+    EXPECT_TRUE(zKeysHidden);
+    EXPECT_TRUE(zKeysOn);
+    EXPECT_TRUE(deviceScreenOn);
+    EXPECT_FALSE(enabledSetting(zKeys)) << "after Stop";
+    EXPECT_FALSE(deviceScreen.isEnabled());
+}
+
 TEST_F(LadderInFrameTest, WithPcOnAProgramThatDoesNotCompileRefusesAndLeavesTheEditor) {
     ASSERT_TRUE(startWith(QString()));
     frame().show();

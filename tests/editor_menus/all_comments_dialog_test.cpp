@@ -8,11 +8,15 @@
 #include "support/test_env.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -246,6 +250,109 @@ TEST_F(AllCommentsInFrame, ViewCommentsEditsTheLabelsUnderTheCellsAndThePalette)
     EXPECT_EQ(model::program().Comments.InputCommentsI[1], "stop");
     EXPECT_EQ(editor_menus::PaletteWindow()->Text1[1]->text(), "stop") << "OK refills the palette";
     EXPECT_TRUE(model::ProgramModified());
+}
+
+// The dialog from View > Comments, worked with the mouse and the keyboard only: each key goes where the
+// focus is, each click where the pointer is.
+class AllCommentsByHand : public laddertest::LadderInFrameTest {
+  protected:
+    void SetUp() override {
+        LadderInFrameTest::SetUp();
+        ASSERT_TRUE(startWith(QString()));
+        frame().show();
+    }
+    static void typeWhereTheFocusIs(const QString& text) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClicks(focus, text);
+    }
+    static void keyWhereTheFocusIs(Qt::Key key) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, key);
+    }
+    static void clickComment(frmAllComments& d, int row) {
+        QTableWidgetItem* cell = d.grdComment->item(row, 1);
+        d.grdComment->scrollToItem(cell);
+        QTest::mouseClick(d.grdComment->viewport(), Qt::LeftButton, {},
+                          d.grdComment->visualItemRect(cell).center());
+    }
+    static void clickTab(frmAllComments& d, const char* key) {
+        const int index = tabOf(d, QString::fromLatin1(key));
+        QTest::mouseClick(d.tabComments, Qt::LeftButton, {}, d.tabComments->tabRect(index).center());
+    }
+    // Opens the dialog, lets the user work in it and ends with OK.
+    void work(const std::function<void(frmAllComments&)>& user) {
+        testsupport::ScriptedModals modals;
+        modals.then([&](QDialog& window) {
+            auto& d = dynamic_cast<frmAllComments&>(window);
+            d.show();
+            QApplication::setActiveWindow(&d);
+            user(d);
+            d.OKButton->click();
+            return d.result();
+        });
+        model::MainWindow()->item(QStringLiteral("mnuViewComments"))->trigger();
+    }
+};
+
+TEST_F(AllCommentsByHand, AClickOnARowsCommentEditsThatRow) {
+    work([](frmAllComments& d) {
+        clickComment(d, 2);
+        typeWhereTheFocusIs("pump");
+        clickComment(d, 5);
+        typeWhereTheFocusIs("fan");
+        clickComment(d, 0);
+    });
+    const auto& inputs = model::program().Comments.InputCommentsI;
+    EXPECT_EQ(inputs[2], "pump") << "I 3";
+    EXPECT_EQ(inputs[5], "fan") << "I 6";
+    EXPECT_EQ(inputs[1], "");
+    EXPECT_EQ(inputs[3], "");
+    EXPECT_EQ(inputs[6], "");
+}
+
+TEST_F(AllCommentsByHand, TabOnTheLastElementGoesToTheFirst) {
+    work([](frmAllComments& d) {
+        clickTab(d, "Output Q");
+        clickComment(d, 3);
+        typeWhereTheFocusIs("horn");
+        keyWhereTheFocusIs(Qt::Key_Tab);
+        typeWhereTheFocusIs("lamp");
+        keyWhereTheFocusIs(Qt::Key_Tab);
+    });
+    const auto& outputs = model::program().Comments.OutputCommentsQ;
+    EXPECT_EQ(outputs[3], "horn") << "Q 4";
+    EXPECT_EQ(outputs[0], "lamp") << "Q 1, after Q 4";
+    EXPECT_EQ(outputs[1], "");
+}
+
+TEST_F(AllCommentsByHand, AfterAChangeOfTabTypingGoesToTheFirstElement) {
+    work([](frmAllComments& d) {
+        clickTab(d, "Timers");
+        typeWhereTheFocusIs("delay");
+        clickTab(d, "Counters");
+        typeWhereTheFocusIs("bottles");
+    });
+    EXPECT_EQ(model::program().Comments.TimerComments[0], "delay") << "T 1";
+    EXPECT_EQ(model::program().Comments.TimerComments[1], "");
+    EXPECT_EQ(model::program().Comments.CounterComments[0], "bottles") << "C 1";
+    EXPECT_EQ(model::program().Comments.CounterComments[1], "");
+}
+
+TEST_F(AllCommentsByHand, AScrollAwayFromTheBoxCopiesItsTextNowhereElse) {
+    work([](frmAllComments& d) {
+        clickTab(d, "Auxiliary Relays");
+        clickComment(d, 3);
+        typeWhereTheFocusIs("valve");
+        d.grdComment->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        clickComment(d, 19);
+        typeWhereTheFocusIs("motor");
+    });
+    const auto& relays = model::program().Comments.AuxRelayComments;
+    EXPECT_EQ(relays[3], "valve") << "M 4";
+    EXPECT_EQ(relays[4], "") << "M 5, the row below the box when the grid scrolled";
+    EXPECT_EQ(relays[19], "motor") << "M 20";
 }
 
 } // namespace

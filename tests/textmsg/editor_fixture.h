@@ -29,7 +29,6 @@ inline void resetTextMessageState() {
     editor::currentBlocks() = editor::CurrentBlocks{};
     runtime::runState() = runtime::RunState{};
     textmsg::textState() = textmsg::TextState{};
-    textmsg::dlgSoftMsgEmbeddedData::SelectedDataOption() = 0;
     textmsg::setKeyboardLibraryFolder(QStringLiteral(QUORVEL_LIBRARY_DIR));
 }
 

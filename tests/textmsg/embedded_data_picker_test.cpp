@@ -183,6 +183,42 @@ TEST_F(PickerTest, EveryKindAndOptionGivesItsToken) {
          &D::Option3,
          {"SP", "MT", "OT"},
          "`8 22"},
+        {"counter, first option as shown",
+         0,
+         &D::optCounter,
+         &D::cmbCounterNo,
+         &D::cmbCounterNo_Click,
+         "12",
+         nullptr,
+         {"SP", "PV"},
+         "`2120"},
+        {"timer, first option as shown, one preset",
+         0,
+         &D::optTimer,
+         &D::cmbTimerNo,
+         &D::cmbTimerNo_Click,
+         "5",
+         nullptr,
+         {"SP", "PV"},
+         "`1 50"},
+        {"timer, first option as shown, two presets",
+         4,
+         &D::optTimer,
+         &D::cmbTimerNo,
+         &D::cmbTimerNo_Click,
+         "5",
+         nullptr,
+         {"SP ON", "PV", "SP OFF"},
+         "`1 52"},
+        {"hour meter, first option as shown",
+         0,
+         &D::optHourMeter,
+         &D::cmbHourMeterNo,
+         &D::cmbHourMeterNo_Click,
+         "2",
+         nullptr,
+         {"SP", "MT", "OT"},
+         "`8 20"},
         {"analog V5", 0, &D::optAnalog, &D::cmbAnalogNo, nullptr, "V5 EXT B", nullptr, {}, "`45x"},
         {"date", 0, &D::optDate, nullptr, nullptr, nullptr, nullptr, {}, "`7 0"},
         {"time", 0, &D::optTime, nullptr, nullptr, nullptr, nullptr, {}, "`7 1"},
@@ -201,6 +237,9 @@ TEST_F(PickerTest, EveryKindAndOptionGivesItsToken) {
         if (c.list)
             choose(*(picker.get()->*c.list), QString::fromLatin1(c.number), c.listClick, *picker);
         EXPECT_EQ(shownOptions(*picker), c.captions);
+        if (c.list && c.listClick) {
+            EXPECT_TRUE(picker->Option1->isChecked()) << "a block comes with its first option checked";
+        }
         if (c.option)
             (picker.get()->*c.option)->click();
         picker->OKButton->click();
@@ -239,49 +278,59 @@ TEST_F(PickerTest, RefusalsKeepTheDialogOpenWithTheirMessage) {
     }
 }
 
-TEST_F(PickerTest, ABlockChoiceNeedsACheckedDataOption) {
+TEST_F(PickerTest, EveryOpeningTakesTheOptionCheckedWithoutAClick) {
     useInLadder(0, model::kCounterC, 3);
+    for (const char* opening : {"first opening", "after an accepted choice"}) {
+        SCOPED_TRACE(opening);
+        auto picker = openPicker();
+        testsupport::ScriptedBoxes boxes;
+        picker->optCounter->click();
+        choose(*picker->cmbCounterNo, QStringLiteral("3"), &dlgSoftMsgEmbeddedData::cmbCounterNo_Click,
+               *picker);
+        picker->OKButton->click();
+        EXPECT_TRUE(boxes.shown().empty());
+        EXPECT_EQ(picker->result(), QDialog::Accepted);
+        EXPECT_EQ(token, QStringLiteral("`2 30"));
+    }
     auto picker = openPicker();
-    testsupport::ScriptedBoxes boxes;
-    boxes.answer(platform::vbOK);
     picker->optCounter->click();
     choose(*picker->cmbCounterNo, QStringLiteral("3"), &dlgSoftMsgEmbeddedData::cmbCounterNo_Click, *picker);
-    picker->OKButton->click();
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].prompt, QStringLiteral("Select at least one parameter."));
-    EXPECT_EQ(boxes.shown()[0].icon(), 0);
-    picker->Option1->click();
     picker->Option2->click();
+    picker->optCounter->click();
+    EXPECT_TRUE(picker->Option2->isChecked()) << "a click on the kind already chosen keeps the option";
     picker->Option1->click();
     picker->OKButton->click();
-    EXPECT_EQ(token, QStringLiteral("`2 30"));
-    EXPECT_EQ(dlgSoftMsgEmbeddedData::SelectedDataOption(), 255);
+    EXPECT_EQ(token, QStringLiteral("`2 30")) << "SP, PV, SP again gives SP";
 }
 
-TEST_F(PickerTest, AnOptionOfAnotherBlockNeverCarriesOver) {
+TEST_F(PickerTest, TheOptionsShownAreThoseOfTheChosenKindsBlock) {
     useInLadder(0, model::kTimerT, 5);
     useInLadder(1, model::kTimerT, 6);
     useInLadder(2, model::kCounterC, 1);
     setTimerMode(5, 4);
     setTimerMode(6, 0);
     auto picker = openPicker();
-    testsupport::ScriptedBoxes boxes;
-    boxes.answer(platform::vbOK).answer(platform::vbOK);
     picker->optTimer->click();
     choose(*picker->cmbTimerNo, QStringLiteral("5"), &dlgSoftMsgEmbeddedData::cmbTimerNo_Click, *picker);
-    picker->Option1->click(); // SP ON, code 2
+    picker->Option3->click(); // SP OFF of the two-preset timer
     choose(*picker->cmbTimerNo, QStringLiteral("6"), &dlgSoftMsgEmbeddedData::cmbTimerNo_Click, *picker);
-    EXPECT_FALSE(picker->Option1->isChecked()) << "a new block clears the data option";
-    picker->OKButton->click();
+    EXPECT_EQ(shownOptions(*picker), QStringList({"SP", "PV"}));
+    EXPECT_TRUE(picker->Option1->isChecked()) << "a new block starts from its first option";
+
     picker->optCounter->click();
+    EXPECT_TRUE(picker->Frame1->isHidden()) << "no counter chosen yet, so no option of the timer's on show";
     choose(*picker->cmbCounterNo, QStringLiteral("1"), &dlgSoftMsgEmbeddedData::cmbCounterNo_Click, *picker);
+    picker->Option2->click();
+    picker->optTimer->click();
+    EXPECT_EQ(shownOptions(*picker), QStringList({"SP", "PV"})) << "timer 6 stays chosen in its list";
+    EXPECT_TRUE(picker->Option1->isChecked());
+    picker->optDate->click();
+    EXPECT_TRUE(picker->Frame1->isHidden());
+    picker->optCounter->click();
+    EXPECT_EQ(shownOptions(*picker), QStringList({"SP", "PV"}));
     picker->OKButton->click();
-    EXPECT_EQ(boxes.prompts(), std::vector<QString>({QStringLiteral("Select at least one parameter."),
-                                                     QStringLiteral("Select at least one parameter.")}));
-    EXPECT_TRUE(token.isEmpty());
-    picker->Option1->click();
-    picker->OKButton->click();
-    EXPECT_EQ(token, QStringLiteral("`2 10"));
+    EXPECT_EQ(token, QStringLiteral("`2 10"))
+        << "counter 1 with the SP shown checked, not the PV clicked before";
 }
 
 TEST_F(PickerTest, OkWithoutAKindAndCancelInsertNothing) {

@@ -156,6 +156,41 @@ TEST_F(TextEditorTest, InsertingAFieldFromThePickerPlacesItAndMovesOn) {
     EXPECT_EQ(bytes(0)[4], 1);
 }
 
+// Each opening of the picker as a user works it: the mouse on the kind and OK, the arrow keys in the
+// number list, and the data option left as the dialog shows it.
+TEST_F(TextEditorTest, ACounterPickedWithoutTouchingTheOptionsEmbedsItsSetPointAtEveryOpening) {
+    useInLadder(0, model::kCounterC, 3);
+    useInLadder(1, model::kCounterC, 7);
+    open(0);
+    const auto secondCounterByHand = [](QDialog& dialog) {
+        auto& picker = dynamic_cast<dlgSoftMsgEmbeddedData&>(dialog);
+        picker.show();
+        QTest::mouseClick(picker.optCounter, Qt::LeftButton);
+        QTest::keyClick(picker.cmbCounterNo, Qt::Key_Down);
+        QTest::keyClick(picker.cmbCounterNo, Qt::Key_Down);
+        QTest::mouseClick(picker.OKButton, Qt::LeftButton);
+        return dialog.result();
+    };
+    testsupport::ScriptedModals modals;
+    testsupport::ScriptedBoxes boxes;
+    modals.then(secondCounterByHand).then(secondCounterByHand);
+    window->Label1_Click(0);
+    window->Command4->click();
+    window->Label1_Click(12);
+    window->Command4->click();
+    EXPECT_TRUE(boxes.shown().empty()) << "no \"Select at least one parameter.\"";
+    EXPECT_EQ(row(0), QStringLiteral("`2 70__     "));
+    EXPECT_EQ(row(1), QStringLiteral("`2 70__     ")) << "the second opening takes the option shown as well";
+    window->Command3->click();
+    for (int cell : {0, 12}) {
+        SCOPED_TRACE(cell);
+        EXPECT_EQ(bytes(0)[cell + 0], 96);
+        EXPECT_EQ(bytes(0)[cell + 1], 2) << "counter";
+        EXPECT_EQ(bytes(0)[cell + 2], 7);
+        EXPECT_EQ(bytes(0)[cell + 3], 0) << "SP";
+    }
+}
+
 TEST_F(TextEditorTest, AFieldWithoutRoomOrOverTextIsRefusedWithItsMessage) {
     useInLadder(0, model::kCounterC, 1);
     write(0, 9, {'X'});
