@@ -315,6 +315,12 @@ INSTANTIATE_TEST_SUITE_P(
                                        Qt::ShiftModifier);
                    },
                    {}},
+        EndingCase{"ShiftF5OnTheLadderPage",
+                   [](frmMain&) {
+                       QTest::keyClick(editor::LadderWindow()->Pict_contact[0], Qt::Key_F5,
+                                       Qt::ShiftModifier);
+                   },
+                   {}},
         EndingCase{"ClosingTheMainWindow", [](frmMain& f) { f.close(); }, {platform::vbYes}}),
     [](const testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
 
