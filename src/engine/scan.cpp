@@ -242,12 +242,14 @@ inline uint8_t TapState(const uint8_t* state, uint8_t code, uint8_t number) {
 // a branch predictor could learn.
 
 // Passes 1, 3 and 5: every rung that feeds its group ORs in contact 1 or the value after its contact; a
-// rung without a link above starts a new group.
+// rung without a link above starts a new group. A group's rungs follow one another, so its value is
+// gathered in a local and only stored, never read back from the table it was just written to.
 int FeedColumn(int linkPos, bool firstColumn, int g) {
     const int rungs = Run.rungCount;
     uint8_t* branch = Run.branchValue;
     const uint8_t* cell = Run.cellValue;
     const uint8_t* state = Run.state;
+    uint8_t group = branch[g];
     for (int r = 0; r < rungs; ++r) {
         const uint8_t* rung = Rung(r);
         uint8_t link = rung[linkPos];
@@ -257,7 +259,8 @@ int FeedColumn(int linkPos, bool firstColumn, int g) {
         g = starts ? r : g;
         const uint8_t value = firstColumn ? TapState(state, rung[0], rung[1]) : cell[r];
         const uint8_t fed = (link & kLinkLeft) ? value : 0;
-        branch[g] = uint8_t((starts ? 0 : branch[g]) | fed);
+        group = uint8_t((starts ? 0 : group) | fed);
+        branch[g] = group;
     }
     return g;
 }
