@@ -118,6 +118,15 @@ bool deviceReportsCommError() {
 
 enum class DeviceCycle { Next, End, ExchangeFailed };
 
+// A scan that the displays skip; every other scan, and every scan outside the paced loop, is shown.
+int16_t scanShownOrNot(Displays displays) {
+    struct ShownForThisScan {
+        explicit ShownForThisScan(bool shown) { runState().ScanShown = shown; }
+        ~ShownForThisScan() { runState().ScanShown = true; }
+    } shown(displays == Displays::Refresh);
+    return SimulationScan(ScanMode::FromInputWindow);
+}
+
 bool refreshDisplays() {
     return callDisplay(model::windowLinks().PaintRunStates) && RefreshRunDialogs();
 }
@@ -209,7 +218,7 @@ bool RefreshRunDialogs() {
 }
 
 bool RunOnePass(Displays displays) {
-    if (SimulationScan(ScanMode::FromInputWindow) != 2)
+    if (scanShownOrNot(displays) != 2)
         return false;
     return displays == Displays::Skip || refreshDisplays();
 }

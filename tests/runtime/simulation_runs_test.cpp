@@ -106,14 +106,25 @@ TEST_F(RunLoop, AProgramThatDoesNotCompileIsRefusedBeforeTheWindowsChange) {
     EXPECT_FALSE(runtime::runState().SimulationRunning);
 }
 
+// The scan's own display, the device screen, learns from ScanShown that this scan is not shown; every
+// scan after the pass is shown again.
 TEST_F(RunLoop, APassWhoseDisplaysAreNotDueScansWithoutPainting) {
     scanning::ScanRunner runner;
     ASSERT_TRUE(runner.start());
-    model::windowLinks().SimulatedInputBoxes = [] { return scanning::inI(1); };
+    model::WindowLinks& links = model::windowLinks();
+    links.SimulatedInputBoxes = [] { return scanning::inI(1); };
+    std::vector<bool> shownDuringScan;
+    links.ShowTextMessages = [&shownDuringScan] {
+        shownDuringScan.push_back(runtime::runState().ScanShown);
+        return true;
+    };
     calls.clear();
     EXPECT_TRUE(runtime::RunOnePass(runtime::Displays::Skip));
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(runtime::runState().Or3Result[0], 1) << "the scan saw I1";
+    EXPECT_TRUE(runtime::RunOnePass(runtime::Displays::Refresh));
+    EXPECT_EQ(shownDuringScan, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(runtime::runState().ScanShown);
 }
 
 // A loop that scans again at once runs thousands of scans a second and paints with each; the paced run
