@@ -77,38 +77,69 @@ std::vector<uint8_t> FullProgram() {
     return image;
 }
 
-void BM_MainLoopPassOnAFullProgram(benchmark::State& state) {
-    char folder[] = "/tmp/simbrix-bench-XXXXXX";
-    if (!mkdtemp(folder)) {
-        state.SkipWithError("no temporary folder");
-        return;
+// A benchmark whose setup fails has nothing to measure: the program ends with an error instead of
+// printing a table without the figure.
+[[noreturn]] void FailSetup(const char* what) {
+    fprintf(stderr, "engine_bench: %s\n", what);
+    exit(EXIT_FAILURE);
+}
+
+struct ImageFolder {
+    char folder[32] = "/tmp/simbrix-bench-XXXXXX";
+    std::string image;
+
+    ImageFolder() {
+        if (!mkdtemp(folder))
+            FailSetup("no temporary folder");
+        image = std::string(folder) + "/bench.LAD";
     }
-    std::string path = std::string(folder) + "/bench.LAD";
-    std::vector<uint8_t> file(16, 0);
+    ~ImageFolder() {
+        remove(image.c_str());
+        remove((std::string(folder) + "/bench.RET").c_str());
+        rmdir(folder);
+    }
+};
+
+// The image file as the programming tool writes it: two configuration areas (the first asks for RUN at
+// power-up), then the program.
+void WriteImageFile(const std::string& path) {
+    std::vector<uint8_t> file(2 * kConfigBytes, 0);
     file[5] = 1;
     std::vector<uint8_t> image = FullProgram();
     file.insert(file.end(), image.begin(), image.end());
     FILE* out = fopen(path.c_str(), "wb");
-    fwrite(file.data(), 1, file.size(), out);
+    if (!out || fwrite(file.data(), 1, file.size(), out) != file.size())
+        FailSetup("the image file could not be written");
     fclose(out);
+}
 
+// The controller boots into RUN: the RESET node on the first pass, then the run display, whose first
+// paint starts the program.
+void BootIntoRun(const std::string& path) {
     InitialiseDLL(path.c_str(), 1);
     StartDLLTimer();
-    RunInfiniteLoopFunction(nullptr);
-    if (!(Run.runFlags & kRunBit) || Run.rungCount != kRungCount) {
-        state.SkipWithError("the program did not start");
-        return;
-    }
+    for (int pass = 0; pass < 5 && !(Run.runFlags & kRunBit); ++pass)
+        RunInfiniteLoopFunction(nullptr);
+    if (!(Run.runFlags & kRunBit))
+        FailSetup("the program did not start");
+    if (Run.rungCount != kRungCount)
+        FailSetup("the program started without all its rungs");
+}
+
+void BM_MainLoopPassOnAFullProgram(benchmark::State& state) {
+    ImageFolder folder;
+    WriteImageFile(folder.image);
+    BootIntoRun(folder.image);
     UpdateVoltage_Base(400, 600);
     uint8_t inputs = 0;
     for (auto _ : state) {
         UpdateInputs_Base(inputs++);
         benchmark::DoNotOptimize(RunInfiniteLoopFunction(nullptr));
     }
+    if (!(Run.runFlags & kRunBit))
+        FailSetup("the program left RUN while it was measured");
+    state.counters["rungs"] = Run.rungCount;
     EndDLLTimer();
-    remove(path.c_str());
-    remove((std::string(folder) + "/bench.RET").c_str());
-    rmdir(folder);
 }
 BENCHMARK(BM_MainLoopPassOnAFullProgram);
 

@@ -91,4 +91,19 @@ inline void fillLadder() {
     }
 }
 
+// A controller with every expansion module, all 16 timers in their modes and every counter and time switch
+// in use.
+inline void fillBlocks() {
+    model::ProgramData& p = model::program();
+    p.ControllerModel = 1;
+    p.ExpansionPresent = {1, 1, 1};
+    for (int i = 0; i < model::kTimers; ++i)
+        p.TimerParams[i] = {0, 0x10, uint8_t(i % 14), 0, 0, 0, uint8_t(1 + i % 9), 0, 0, 1, 0};
+    for (int i = 0; i < model::kCounters; ++i)
+        p.CounterParams[i] = {uint8_t(i % 3 << 5), 0, 0, 0, 1, uint8_t(i % 10), 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    for (int i = 0; i < model::kTimeSwitches; ++i)
+        p.TimeSwitchParams[i] = {
+            1, uint8_t(1 + i % 7), uint8_t(1 + (i + 3) % 7), uint8_t(i), 0, uint8_t(23 - i), 30};
+}
+
 } // namespace benchladder

@@ -22,20 +22,8 @@
 
 namespace {
 
+using benchladder::fillBlocks;
 using benchladder::fillLadder;
-
-void fillBlocks() {
-    model::ProgramData& p = model::program();
-    p.ControllerModel = 1;
-    p.ExpansionPresent = {1, 1, 1};
-    for (int i = 0; i < model::kTimers; ++i)
-        p.TimerParams[i] = {0, 0x10, uint8_t(i % 14), 0, 0, 0, uint8_t(1 + i % 9), 0, 0, 1, 0};
-    for (int i = 0; i < model::kCounters; ++i)
-        p.CounterParams[i] = {uint8_t(i % 3 << 5), 0, 0, 0, 1, uint8_t(i % 10), 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    for (int i = 0; i < model::kTimeSwitches; ++i)
-        p.TimeSwitchParams[i] = {
-            1, uint8_t(1 + i % 7), uint8_t(1 + (i + 3) % 7), uint8_t(i), 0, uint8_t(23 - i), 30};
-}
 
 // Every input box changes from one pass to the next, so edges, counts and colours keep changing.
 uint32_t& scriptedInputs() {

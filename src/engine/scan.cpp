@@ -199,23 +199,68 @@ void FlagElementUsed(uint8_t code, uint8_t number, bool isCoil, bool plainCoilRu
     Run.noBlocksUsed = false;
 }
 
-// The passes keep the group's rung and the rung count in locals: every byte they store could otherwise
-// alias them and force a reload on each rung. Each pass returns the group it ended in.
+// Where a contact reads its state: the state byte of the element and the bit that means "closed" (on for
+// a normal contact, off for an inverted one, the reverse for the hour meters, whose normal code is odd).
+// A code or number that names no element reads a byte through a mask of 0, so it is always open. The table
+// spends a few kilobytes to take every range check and branch out of the ladder walk.
+struct ContactTap {
+    uint8_t index;
+    uint8_t mask;
+};
+constexpr int kLargestFamily = kRelays;
 
-// Passes 1, 3 and 5: every rung that feeds its group ORs in contact 1 or the value after its contact.
+struct ContactTapTable {
+    ContactTap tap[kElementCodes][kLargestFamily + 1];
+};
+
+constexpr ContactTapTable BuildContactTaps() {
+    ContactTapTable table{};
+    for (int code = 0; code < kElementCodes; ++code) {
+        const ElementType& family = ElementTypeTable[code];
+        for (int number = 1; number <= family.count && number <= kLargestFamily; ++number) {
+            int index = family.firstStateIndex + number - 1;
+            bool odd = code & 1;
+            bool hourMeter = index >= kHourMeterIndex && index < kHourMeterIndex + kHourMeters;
+            bool readsOff = hourMeter ? !odd : odd;
+            table.tap[code][number] = {uint8_t(index), readsOff ? kOff : kOn};
+        }
+    }
+    return table;
+}
+constexpr ContactTapTable ContactTaps = BuildContactTaps();
+
+inline uint8_t TapState(const uint8_t* state, uint8_t code, uint8_t number) {
+    if (code >= kElementCodes || number > kLargestFamily)
+        return 0;
+    const ContactTap tap = ContactTaps.tap[code][number];
+    return uint8_t(state[tap.index] & tap.mask);
+}
+
+// The passes keep the group's rung and the rung count in locals: every byte they store could otherwise
+// alias them and force a reload on each rung. Each pass returns the group it ended in. Within a pass the
+// rung's link decides by arithmetic, not by jumps, because the links of a real program follow no pattern
+// a branch predictor could learn.
+
+// Passes 1, 3 and 5: every rung that feeds its group ORs in contact 1 or the value after its contact; a
+// rung without a link above starts a new group. A group's rungs follow one another, so its value is
+// gathered in a local and only stored, never read back from the table it was just written to.
 int FeedColumn(int linkPos, bool firstColumn, int g) {
     const int rungs = Run.rungCount;
+    uint8_t* branch = Run.branchValue;
+    const uint8_t* cell = Run.cellValue;
+    const uint8_t* state = Run.state;
+    uint8_t group = branch[g];
     for (int r = 0; r < rungs; ++r) {
         const uint8_t* rung = Rung(r);
         uint8_t link = rung[linkPos];
         if (link == kEmptyCell)
             continue;
-        if (!(link & kLinkUp)) {
-            Run.branchValue[r] = 0;
-            g = r;
-        }
-        if (link & kLinkLeft)
-            Run.branchValue[g] |= firstColumn ? ContactState(rung[0], rung[1]) : Run.cellValue[r];
+        const bool starts = !(link & kLinkUp);
+        g = starts ? r : g;
+        const uint8_t value = firstColumn ? TapState(state, rung[0], rung[1]) : cell[r];
+        const uint8_t fed = (link & kLinkLeft) ? value : 0;
+        group = uint8_t((starts ? 0 : group) | fed);
+        branch[g] = group;
     }
     return g;
 }
@@ -223,20 +268,21 @@ int FeedColumn(int linkPos, bool firstColumn, int g) {
 // Passes 2 and 4: the contact after a column, driven by its group.
 int TakeIntoContact(int linkPos, int contactPos, int g) {
     const int rungs = Run.rungCount;
+    const uint8_t* branch = Run.branchValue;
+    uint8_t* cell = Run.cellValue;
+    const uint8_t* state = Run.state;
     for (int r = 0; r < rungs; ++r) {
         const uint8_t* rung = Rung(r);
         uint8_t link = rung[linkPos];
         if (link == kEmptyCell)
             continue;
-        if (!(link & kLinkUp))
-            g = r;
+        g = (link & kLinkUp) ? g : r;
         if (!(link & kLinkRight))
             continue;
-        uint8_t code = rung[contactPos];
-        if (code == kHorizontalWire)
-            Run.cellValue[r] = Run.branchValue[g];
-        else
-            Run.cellValue[r] = (Run.branchValue[g] && ContactState(code, rung[contactPos + 1])) ? 1 : 0;
+        const uint8_t code = rung[contactPos];
+        const uint8_t group = branch[g];
+        const uint8_t contact = (group && TapState(state, code, rung[contactPos + 1])) ? 1 : 0;
+        cell[r] = code == kHorizontalWire ? group : contact;
     }
     return g;
 }
@@ -359,13 +405,7 @@ uint8_t ElementIndex(uint8_t code, uint8_t number) {
 }
 
 uint8_t ContactState(uint8_t code, uint8_t number) {
-    uint8_t index = ElementIndex(code, number);
-    if (index == kNoIndex)
-        return 0;
-    bool odd = code & 1;
-    bool hourMeter = index >= kHourMeterIndex && index < kHourMeterIndex + kHourMeters;
-    bool readsOff = hourMeter ? !odd : odd;
-    return uint8_t(Run.state[index] & (readsOff ? kOff : kOn));
+    return TapState(Run.state, code, number);
 }
 
 uint8_t ReadProgramByte(int position) {

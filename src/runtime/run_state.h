@@ -28,6 +28,9 @@ constexpr int kSignals = 250;
 struct RunState {
     bool SimulationRunning = false;
     bool SimulatingWithDevice = false;
+    // Whether the displays show the scan now running: a run scans at the controller's pace and shows one
+    // scan per picture the screen can show, so the displays that a scan refreshes skip the others.
+    bool ScanShown = true;
     // A run with a controller whose start the controller accepted: ending it stops the controller.
     bool DeviceSessionActive = false;
     std::array<int16_t, kElementStates> ElementState{};

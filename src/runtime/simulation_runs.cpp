@@ -16,12 +16,12 @@
 #include "runtime/analog_scaling.h"
 #include "runtime/compile_gate.h"
 #include "runtime/compiler.h"
+#include "runtime/run_pace.h"
 #include "runtime/run_presets.h"
 #include "runtime/run_state.h"
 #include "runtime/simulation_scan.h"
 #include "runtime/timer_presets.h"
 
-#include <QCoreApplication>
 #include <QStringList>
 #include <QWidget>
 
@@ -118,12 +118,28 @@ bool deviceReportsCommError() {
 
 enum class DeviceCycle { Next, End, ExchangeFailed };
 
-// One cycle of a run with the device: yield, status, inputs, analog values, scan, outputs, displays.
-DeviceCycle runDeviceCycle(bool pollStatus) {
+// A scan that the displays skip; every other scan, and every scan outside the paced loop, is shown.
+int16_t scanShownOrNot(Displays displays) {
+    struct ShownForThisScan {
+        explicit ShownForThisScan(bool shown) { runState().ScanShown = shown; }
+        ~ShownForThisScan() { runState().ScanShown = true; }
+    } shown(displays == Displays::Refresh);
+    return SimulationScan(ScanMode::FromInputWindow);
+}
+
+bool refreshDisplays() {
+    return callDisplay(model::windowLinks().PaintRunStates) && RefreshRunDialogs();
+}
+
+// One cycle of a run with the device: the wait for the next tick, status, inputs, analog values, scan,
+// outputs, displays. A Stop during the wait ends the run before another request goes out.
+DeviceCycle runDeviceCycle(RunPace& pace, bool pollStatus) {
     RunState& run = runState();
     if (!run.SimulationRunning)
         return DeviceCycle::End;
-    QCoreApplication::processEvents();
+    pace.WaitForNextScan();
+    if (!run.SimulationRunning)
+        return DeviceCycle::End;
     if (pollStatus && deviceReportsCommError())
         return DeviceCycle::End;
     // The link has already told the user; CommFailed stays set until the run has ended, so that the end
@@ -146,7 +162,8 @@ DeviceCycle runDeviceCycle(bool pollStatus) {
         return DeviceCycle::Next;
     if (!comm::WriteForcedInputs())
         return DeviceCycle::ExchangeFailed;
-    if (!callDisplay(model::windowLinks().PaintRunStates) || !RefreshRunDialogs())
+    // Every cycle shows its scan: the cycle's requests already hold it far below the rate a screen shows.
+    if (!refreshDisplays())
         return DeviceCycle::ExchangeFailed;
     return DeviceCycle::Next;
 }
@@ -156,8 +173,9 @@ bool startDeviceSession() {
 }
 
 void runDeviceLoop(bool pollStatus) {
+    RunPace pace;
     for (;;) {
-        const DeviceCycle cycle = runDeviceCycle(pollStatus);
+        const DeviceCycle cycle = runDeviceCycle(pace, pollStatus);
         if (cycle == DeviceCycle::Next)
             continue;
         const comm::LinkState& link = comm::linkState();
@@ -204,12 +222,10 @@ bool RefreshRunDialogs() {
     return callDisplay(windows.ShowRunParameters);
 }
 
-bool RunOnePass() {
-    if (SimulationScan(ScanMode::FromInputWindow) != 2)
+bool RunOnePass(Displays displays) {
+    if (scanShownOrNot(displays) != 2)
         return false;
-    if (!callDisplay(model::windowLinks().PaintRunStates))
-        return false;
-    return RefreshRunDialogs();
+    return displays == Displays::Skip || refreshDisplays();
 }
 
 void SimulateWithPC() {
@@ -227,9 +243,12 @@ void SimulateWithPC() {
         model::callIfConnected(windows.ShowDeviceScreen);
         model::callIfConnected(windows.ShowElementPopupMenu);
         focusLadderWindow();
-        while (run.SimulationRunning) {
-            QCoreApplication::processEvents();
-            if (!RunOnePass()) {
+        RunPace pace;
+        for (;;) {
+            pace.WaitForNextScan();
+            if (!run.SimulationRunning)
+                break;
+            if (!RunOnePass(pace.DisplaysDue() ? Displays::Refresh : Displays::Skip)) {
                 EndSimulation();
                 return;
             }

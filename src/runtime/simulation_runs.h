@@ -1,6 +1,6 @@
 #pragma once
 // A simulation run on the PC: the common start (compile gate, windows of the run, start state, presets,
-// compile), the loop of yield, scan and display refresh that goes on inside the handler of the command
+// compile), the loop of wait, scan and display refresh that goes on inside the handler of the command
 // that started it until Simulation > Stop clears SimulationRunning, and the common end that restores the
 // editor's windows. A run with the device reads the controller's inputs and writes its outputs every
 // cycle and leaves the controller stopped. Every path from the start back to idle passes through
@@ -17,9 +17,12 @@ void SimulateWithPC();
 // has ended.
 void SimulateWithPLC();
 
-// One pass of the PC run loop after its yield: scan, paint the page, refresh the open dialogs. False
-// when one of them failed and the run must end.
-bool RunOnePass();
+// Whether a pass shows its scan: the displays follow at the screen's rate, the scans at the controller's.
+enum class Displays { Refresh, Skip };
+
+// One pass of the PC run loop after its wait: scan, then, when the displays are due, paint the page and
+// refresh the open dialogs. False when one of them failed and the run must end.
+bool RunOnePass(Displays displays = Displays::Refresh);
 
 // The displays' part of a pass: the open block dialogs first, the run-time monitor last. False when a
 // refresh failed.

@@ -42,8 +42,15 @@ constexpr double kCaptionPlaces[8][2]{{0, 975}, {915, 1815}, {1710, 975}, {915, 
                                       {0, 420}, {1710, 420}, {0, 1530},   {1710, 1530}};
 const char16_t* const kKeyGlyphs[8]{u"\u25C0", u"\u25BC", u"\u25B6", u"\u25B2", u"", u"", u"", u""};
 
+// The run sets every cell's colour on every scan; a cell that already shows it is left alone, because
+// a new palette costs a resolve and a repaint even when nothing changes.
 void setBackColour(QWidget& widget, const QColor& colour) {
-    QPalette palette = widget.palette();
+    const QPalette& current = widget.palette();
+    if (widget.autoFillBackground() && current.color(QPalette::Active, QPalette::Window) == colour &&
+        current.color(QPalette::Inactive, QPalette::Window) == colour &&
+        current.color(QPalette::Disabled, QPalette::Window) == colour)
+        return;
+    QPalette palette = current;
     palette.setColor(QPalette::Active, QPalette::Window, colour);
     palette.setColor(QPalette::Inactive, QPalette::Window, colour);
     palette.setColor(QPalette::Disabled, QPalette::Window, colour);

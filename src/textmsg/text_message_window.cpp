@@ -802,7 +802,7 @@ void UnloadTextMessageWindow() {
 
 bool EvaluateSoftTextBlocks::ShowTextMessages() {
     run_text_form* window = loadedWindow();
-    return !window || !window->runMode() || window->ShowTextMessages();
+    return !window || !window->runMode() || !runtime::runState().ScanShown || window->ShowTextMessages();
 }
 
 } // namespace textmsg

@@ -174,8 +174,8 @@ void UnloadTextMessageWindow();
 
 namespace EvaluateSoftTextBlocks {
 
-// The last step of a simulation scan: refreshes the device screen while it is loaded. False ends the run
-// (an analog field on an expansion module that is not configured).
+// The last step of a simulation scan: refreshes the device screen while it is loaded, for the scans the
+// run shows. False ends the run (an analog field on an expansion module that is not configured).
 bool ShowTextMessages();
 
 } // namespace EvaluateSoftTextBlocks

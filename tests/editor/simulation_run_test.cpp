@@ -1,6 +1,7 @@
 // Simulation > With PC as a user runs it: the program opened from the command line, the run started from
 // the menu, the inputs clicked in the simulated-I/O window while the run loop goes on, the lamps and the
-// ladder page following, and Simulation > Stop ending it with the editor restored.
+// ladder page following, Simulation > Stop ending it with the editor restored, a run that leaves the
+// processor idle between its scans, and every way of ending a run ending it at once.
 // QUORVEL_SCREENSHOT=<file> keeps a picture of the running frame with the I/O window under it.
 #include "ladder_window_fixture.h"
 
@@ -12,14 +13,17 @@
 #include "platform/clock.h"
 #include "platform/string_table.h"
 #include "runtime/io_form.h"
+#include "support/processor_share.h"
 #include "textmsg/text_message_window.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdlib>
@@ -277,5 +281,86 @@ TEST_F(LadderInFrameTest, WithPcOnAProgramThatDoesNotCompileRefusesAndLeavesTheE
     EXPECT_TRUE(frame().item("mnuViewErrors")->isChecked());
     EXPECT_TRUE(frame().item("mnuSimulateWithPC")->isEnabled());
 }
+
+// I1 --| |-- (Q1).
+model::ProgramData followerProgram() {
+    model::ProgramData p = testsupport::clearedProgram();
+    const int16_t cells[12] = {73, 210, 133, 133, 133, 133, 133, 133, 133, 148, 81, 210};
+    std::copy(std::begin(cells), std::end(cells), p.LadderGrid.begin());
+    return p;
+}
+
+// A loop that scans again the moment a scan ends keeps a whole core busy (a share of about 1.0); one that
+// waits for the controller's tick uses a small part of it even in a sanitizer build. The bound is generous
+// so that a loaded machine does not fail it, and still far below a spin.
+TEST_F(LadderInFrameTest, APcRunLeavesTheProcessorIdleBetweenScans) {
+    const QString path = programPath("follower.h53");
+    ASSERT_TRUE(model::saveProgramFile(followerProgram(), path));
+    ASSERT_TRUE(startWith(path));
+    frame().show();
+    const testsupport::PcRunFigures figures = testsupport::measurePcRun(frame(), 300, 1000, 100);
+    EXPECT_TRUE(figures.running) << "the run was going throughout the measurement";
+    EXPECT_GE(figures.clicks, 8);
+    EXPECT_GE(figures.pageChanges, figures.clicks / 2) << "the page followed the clicks while it waited";
+    EXPECT_LT(figures.share, 0.5) << "the run kept " << 100 * figures.share << " % of a core busy";
+    EXPECT_FALSE(runtime::runState().SimulationRunning);
+}
+
+struct EndingCase {
+    const char* name;
+    std::function<void(frmMain&)> end;
+    std::vector<int> answers; // to the questions the way of ending asks
+};
+
+class RunEnding : public LadderInFrameTest, public testing::WithParamInterface<EndingCase> {};
+
+// Each way a user ends a run: the run returns well within the time of one of its own display refreshes
+// piled up a few times over, not after some later wait.
+TEST_P(RunEnding, EndsTheRunAtOnce) {
+    const QString path = programPath("follower.h53");
+    ASSERT_TRUE(model::saveProgramFile(followerProgram(), path));
+    ASSERT_TRUE(startWith(path));
+    frame().show();
+    testsupport::ScriptedBoxes boxes;
+    for (int answer : GetParam().answers)
+        boxes.answer(answer);
+    QElapsedTimer sinceEnd;
+    bool endedDuringRun = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { runtime::runState().SimulationRunning = false; });
+    watchdog.start(10000);
+    scheduleSteps({[&] {
+        endedDuringRun = runtime::runState().SimulationRunning;
+        sinceEnd.start();
+        GetParam().end(frame());
+    }});
+    frame().item("mnuSimulateWithPC")->trigger();
+    const qint64 elapsed = sinceEnd.elapsed();
+    EXPECT_TRUE(watchdog.isActive()) << "the run ended by the watchdog";
+    ASSERT_TRUE(endedDuringRun);
+    EXPECT_LT(elapsed, 250) << "the run went on for " << elapsed << " ms after it was ended";
+    EXPECT_FALSE(runtime::runState().SimulationRunning);
+    EXPECT_EQ(runtime::SimulatedIOWindow(), nullptr) << "the end unloaded the run's windows";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWay, RunEnding,
+    testing::Values(
+        EndingCase{"SimulationStop", [](frmMain& f) { f.item("mnuSimulationEnd")->trigger(); }, {}},
+        EndingCase{"ShiftF5InTheIoWindow",
+                   [](frmMain&) {
+                       QTest::keyClick(runtime::SimulatedIOWindow()->Check1[0], Qt::Key_F5,
+                                       Qt::ShiftModifier);
+                   },
+                   {}},
+        EndingCase{"ShiftF5OnTheLadderPage",
+                   [](frmMain&) {
+                       QTest::keyClick(editor::LadderWindow()->Pict_contact[0], Qt::Key_F5,
+                                       Qt::ShiftModifier);
+                   },
+                   {}},
+        EndingCase{"ClosingTheMainWindow", [](frmMain& f) { f.close(); }, {platform::vbYes}}),
+    [](const testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -2,6 +2,8 @@
 // ladder check that keeps a malformed program from running.
 #include "engine_fixture.h"
 
+#include <functional>
+
 namespace enginetest {
 namespace {
 
@@ -32,6 +34,63 @@ TEST_F(ScanTest, TwoRungsOfOneGroupOrTheirContactsForEveryRungThatTakes) {
     for (uint8_t mask : {0, 1, 2, 3}) {
         inputs(mask);
         EXPECT_EQ(q(1), mask != 0) << "inputs " << int(mask);
+    }
+}
+
+// The shapes a group takes in each connection column, with the outputs for every combination of I1..I3.
+struct GroupShape {
+    const char* name;
+    std::function<void(Program&)> draw;
+    std::function<uint8_t(bool i1, bool i2, bool i3)> outputs; // Q1 in bit 0, Q2 in bit 1
+};
+
+constexpr uint8_t kFeedsTakesOn = 128 | kLinkLeft | kLinkRight | kLinkDown;
+constexpr uint8_t kFeedsFromAbove = 128 | kLinkUp | kLinkLeft;
+
+const GroupShape kGroupShapes[] = {
+    {"three rungs feed one group in column 1",
+     [](Program& p) {
+         p.rung(0, I(1), 0, Q(1)).link(0, 1, kFeedsTakesOn);
+         p.rung(1, I(2), Empty, Empty, kNoCoil, Empty).link(1, 1, kFeedsFromAbove | kLinkDown);
+         p.rung(2, I(3), Empty, Empty, kNoCoil, Empty).link(2, 1, kFeedsFromAbove);
+         for (int r : {1, 2})
+             p.link(r, 2, kEmptyCell).link(r, 3, kEmptyCell);
+     },
+     [](bool i1, bool i2, bool i3) { return uint8_t(i1 || i2 || i3); }},
+    {"a series pair and a single contact joined in column 2",
+     [](Program& p) {
+         p.rung(0, I(1), I(2), Wire, 0, Q(1)).link(0, 2, kFeedsTakesOn);
+         p.rung(1, I(3), Wire, Empty, kNoCoil, Empty).link(1, 2, kFeedsFromAbove).link(1, 3, kEmptyCell);
+     },
+     [](bool i1, bool i2, bool i3) { return uint8_t((i1 && i2) || i3); }},
+    {"one group taken by two rungs, each through its own contact",
+     [](Program& p) {
+         p.rung(0, I(1), 0, Q(1)).link(0, 1, kFeedsTakesOn);
+         p.rung(1, Empty, I(2), Wire, 0, Q(2)).link(1, 1, 128 | kLinkUp | kLinkRight);
+     },
+     [](bool i1, bool i2, bool) { return uint8_t(i1 | ((i1 && i2) << 1)); }},
+    {"two groups one above the other stay apart",
+     [](Program& p) {
+         p.rung(0, I(1), 0, Q(1)).link(0, 1, kFeedsTakesOn);
+         p.rung(1, I(2), Empty, Empty, kNoCoil, Empty).link(1, 1, kFeedsFromAbove);
+         p.link(1, 2, kEmptyCell).link(1, 3, kEmptyCell);
+         p.rung(2, I(3), 0, Q(2));
+     },
+     [](bool i1, bool i2, bool i3) { return uint8_t((i1 || i2) | (i3 << 1)); }},
+};
+
+TEST_F(ScanTest, EveryGroupShapeOrsItsFeedersForEveryRungThatTakes) {
+    for (const GroupShape& shape : kGroupShapes) {
+        SCOPED_TRACE(shape.name);
+        Program program;
+        shape.draw(program);
+        load(program);
+        ASSERT_TRUE(::Run.runFlags & kRunBit) << "the ladder check refused the shape";
+        for (uint8_t mask = 0; mask < 8; ++mask) {
+            inputs(mask);
+            EXPECT_EQ(outputs() & 3, shape.outputs(mask & 1, mask & 2, mask & 4)) << "inputs " << int(mask);
+        }
+        SIMBRIX_NAME(EndDLLTimer)();
     }
 }
 

@@ -122,6 +122,23 @@ TEST_F(DeviceScreenTest, TheScanRefreshesTheLoadedScreenAndEndsOnAMissingModule)
     EXPECT_EQ(boxes.prompts(), std::vector<QString>({QStringLiteral("Extension module C is not selected.")}));
 }
 
+// A run shows one scan per picture the screen shows; the scans in between leave the screen as it is, and
+// the next shown scan brings it up to date.
+TEST_F(DeviceScreenTest, AScanTheRunDoesNotShowLeavesTheScreenAsItIs) {
+    activate(0);
+    title(0, "LEVEL");
+    open(0);
+    ASSERT_TRUE(textmsg::EvaluateSoftTextBlocks::ShowTextMessages());
+    ASSERT_EQ(shownTitle(), QStringLiteral("LEVEL"));
+    title(0, "PUMP ");
+    runtime::runState().ScanShown = false;
+    EXPECT_TRUE(textmsg::EvaluateSoftTextBlocks::ShowTextMessages());
+    EXPECT_EQ(shownTitle(), QStringLiteral("LEVEL"));
+    runtime::runState().ScanShown = true;
+    EXPECT_TRUE(textmsg::EvaluateSoftTextBlocks::ShowTextMessages());
+    EXPECT_EQ(shownTitle(), QStringLiteral("PUMP"));
+}
+
 TEST_F(DeviceScreenTest, WithoutTheCheckMarkTheScreenStays) {
     activate(0);
     title(0, "HELLO");
