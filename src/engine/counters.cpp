@@ -249,7 +249,7 @@ void RunCompareBlocks() {
         float v1 = ShownCounterValue(CounterOf(record[1]));
         float v2 =
             (record[0] & 8) ? float(uint32_t(ReadI32(record + 3))) : ShownCounterValue(CounterOf(record[2]));
-        SetOn(kCompareIndex + p, Compare(uint8_t(record[0] >> 4), v1, v2));
+        SetOn(kCompareIndex + p, Compare(uint8_t((record[0] >> 4) & 7), v1, v2));
     }
 }
 

@@ -104,6 +104,12 @@ float counterValue(int counter) {
     return float(double(runState().CounterPulses[std::size_t(counter)]) * (double(units) / double(pulses)));
 }
 
+// The controller takes a compare block's operator from bits 4 to 6 of its flags: a damaged file's bit 7
+// is read past, and codes 6 and 7 keep the block off on both sides.
+int compareOperator(uint8_t flags) {
+    return (flags >> 4) & 7;
+}
+
 bool compared(int op, float x, float y) {
     switch (op) {
     case Greater:
@@ -131,7 +137,7 @@ void evaluateCompareBlock(int block) {
                         ? float(fiveDigits(&params[model::CompareField::Reference]))
                         : counterValue(counters >> 4);
     writeContact(kCompareNormalFirst + block, kCompareInvertedFirst + block,
-                 compared(params[model::CompareField::Flags] >> 4, x, y));
+                 compared(compareOperator(params[model::CompareField::Flags]), x, y));
 }
 
 bool isUsed(const uint8_t flags) {

@@ -10,16 +10,22 @@
 //   few scans after such a contact has, so that the delay cannot meet another change.
 // - The engine's clock reads zero until its first second has ticked; a controller's clock runs before
 //   its program starts, so the engine gets that second before the first scan.
-// - Between two whole counts an analog value is rounded on the PC and cut on the controller, and an edge
-//   that meets a reset is taken differently (see the generator); the programs and scripts avoid both.
+// - The controller scales a voltage by a float line that lands a little off the PC's values, and decides
+//   on those values where the PC decides on whole counts; the scripts take only voltages at which the
+//   two read the same (see wholeCountsAgree). An edge that meets a reset is taken differently (see the
+//   generator); the scripts avoid it.
 //
-// Timers, hour meters, analog blocks and counters of fractional units still part from the controller
-// beyond these (most timer modes, the hour meters' second, the analog display value, the count down to a
-// display value of zero); the programs of this run hold none of them until their evaluations agree.
+// - Counting down, a counter of several pulses per display unit stops on the PC at a display value of
+//   0 and on the controller at a count of 0; such counters count only up in the generated programs.
+//
+// Timers and hour meters still part from the controller beyond these (most timer modes, the second at
+// which an hour meter starts and stops); the programs of this run hold none of them.
 #include "comm/program_image_file.h"
 #include "engine_fixture.h"
 #include "model/program_model.h"
 #include "program_generator.h"
+#include "runtime/analog_compare_eval.h"
+#include "runtime/analog_scaling.h"
 #include "runtime/error_list.h"
 #include "runtime/program_check.h"
 #include "runtime/program_reset.h"
@@ -31,6 +37,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <set>
 #include <sstream>
@@ -44,8 +51,7 @@ constexpr int kScans = 240;
 constexpr int kTimerLagScans = 2;
 constexpr int kQuietScansAfterTimer = kTimerLagScans + 2;
 // Every kind but those whose evaluation still parts from the controller's (see GeneratorOptions).
-constexpr differential::GeneratorOptions kAgreeingKinds{
-    .timers = false, .hourMeters = false, .analogBlocks = false, .counterFractions = false};
+constexpr differential::GeneratorOptions kAgreeingKinds{.timers = false, .hourMeters = false};
 const QDateTime kStart(QDate(2027, 1, 4), QTime(12, 0)); // a Monday
 
 // One scan of a script: the base unit's inputs I1..I6, the voltages of V1 and V2 (0..1000, hundredths of
@@ -141,6 +147,60 @@ class GeneratedPrograms : public enginetest::EngineTest {
                                   uint8_t(d.dayOfWeek() % 7)};
     }
 
+    // The two sides scale a voltage by different lines: the PC by a step per slider count, the
+    // controller by a float gain, whose line lands a little off values that the PC's meets exactly; the
+    // PC then decides on whole counts, the controller on the values themselves, with a tolerance on its
+    // "on" tests and none on the edges of its hysteresis band. The script takes a voltage only where
+    // both sides read the same whole count and the controller's value lies within half its tolerance of
+    // the PC's on both channels (so that operands equal on the PC are equal within the tolerance on the
+    // controller), and where no analog block's operands lie on the very edge of its band, where the last
+    // bits of the controller's line decide. The voltage asked last stays set in the engine; its next
+    // pass sets the script's own.
+    static bool wholeCountsAgree(uint16_t v1, uint16_t v2) {
+        return sameWholeCounts(v1, v2) && noOperandsOnABandEdge(v1, v2);
+    }
+
+    static bool noOperandsOnABandEdge(uint16_t v1, uint16_t v2) {
+        constexpr double kNearEdge = 0.0001;
+        const int16_t voltages[] = {int16_t(v1), int16_t(v2)};
+        for (int block = 0; block < model::kAnalogBlocks; ++block) {
+            const auto& params = model::program().AnalogParams[std::size_t(block)];
+            if (!(params[model::AnalogField::Flags] & model::kBlockUsedBit))
+                continue;
+            const int first = (params[model::AnalogField::Inputs] >> 1) & 1;
+            const int second = params[model::AnalogField::Inputs] >> 4;
+            const double h1 = runtime::AnalogChannelOperand(first, voltages[first]).hysteresis;
+            const double h2 =
+                second >= 8 ? runtime::AnalogReference(block)
+                            : runtime::AnalogChannelOperand(second & 1, voltages[second & 1]).hysteresis;
+            const int p =
+                model::program()
+                    .AnalogScalingParams[std::size_t(first)][model::AnalogScalingField::DecimalPoint];
+            const double band = runtime::ScalingStep(int16_t(first)) * 5.0 / std::pow(10.0, p);
+            if (std::fabs(std::fabs(h1 - h2) - band) < kNearEdge)
+                return false;
+        }
+        return true;
+    }
+
+    static bool sameWholeCounts(uint16_t v1, uint16_t v2) {
+        constexpr double kEngineTolerance = 0.00001;
+        UpdateVoltage_Base(v1, v2);
+        const uint16_t voltages[] = {v1, v2};
+        for (int channel = 0; channel < 2; ++channel) {
+            const runtime::AnalogOperand pc =
+                runtime::AnalogChannelOperand(channel, int16_t(voltages[channel]));
+            const double scale =
+                std::pow(10.0, model::program().AnalogScalingParams[std::size_t(channel)]
+                                                                   [model::AnalogScalingField::DecimalPoint]);
+            const ChannelValue& engine = ::Run.analog[channel];
+            if (std::lround(pc.display * scale) != engine.integer ||
+                std::fabs(double(engine.value) / scale - pc.hysteresis) > kEngineTolerance / 2)
+                return false;
+        }
+        return true;
+    }
+
     static void tickEngine(uint32_t ms) {
         for (uint32_t t = 0; t < ms; t += 50) {
             enginetest::Fake().tick += 50;
@@ -159,8 +219,10 @@ class GeneratedPrograms : public enginetest::EngineTest {
         tickEngine(1000);
         Trace trace(elements.size());
         ScanInput input;
-        input.v1 = uint16_t(random() % 1001);
-        input.v2 = uint16_t(random() % 1001);
+        do {
+            input.v1 = uint16_t(random() % 1001);
+            input.v2 = uint16_t(random() % 1001);
+        } while (!wholeCountsAgree(input.v1, input.v2));
         int quiet = 0, steady = 0;
         uint8_t timedContacts = 0;
         QDateTime now = kStart;
@@ -179,6 +241,10 @@ class GeneratedPrograms : public enginetest::EngineTest {
                     input.v1 = uint16_t(std::clamp(int(input.v1) + int(random() % 201) - 100, 0, 1000));
                 if (roll(20))
                     input.v2 = uint16_t(std::clamp(int(input.v2) + int(random() % 201) - 100, 0, 1000));
+                if (!wholeCountsAgree(input.v1, input.v2)) {
+                    input.v1 = before.v1;
+                    input.v2 = before.v2;
+                }
                 if (steady >= kQuietScansAfterTimer && roll(20))
                     input.advanceMs = 1000 * uint32_t(1 + random() % 30);
             }

@@ -102,13 +102,16 @@ void ProgramGenerator::drawCounters() {
     counters_ = pick(0, kCountersUsed);
     for (int c = 1; c <= counters_; ++c) {
         auto& f = model::program().CounterParams[std::size_t(c - 1)];
-        const int dp = options_.counterFractions && chance(25) ? 1 : 0;
+        const int dp = chance(25) ? 1 : 0;
         f[Flags] = uint8_t(dp << 5);
         putDigits(&f[Preset], 5, pick(0, 6));
-        putDigits(&f[Pulses], 5, options_.counterFractions ? pick(1, 3) : 1);
+        const int pulses = pick(1, 3);
+        putDigits(&f[Pulses], 5, pulses);
         putDigits(&f[DisplayUnits], 5, pick(1, 3));
         addRung(C(c), model::kCoilCount, false);
-        if (chance(40))
+        // Counting down, the PC stops at a display value of 0 and the controller at a count of 0: a
+        // counter of several pulses per unit counts only up here.
+        if (pulses == 1 && chance(40))
             addRung(C(c), model::kCoilDirection, false);
         if (chance(60))
             draw(line_++, rung({model::kCoilResetNonRetentive, C(c)}, maybeClosed(I(kResetInput))));
@@ -140,8 +143,9 @@ void ProgramGenerator::drawCompareBlocks() {
 }
 
 // V1 and V2 of the base unit, with up to two decimals, compared with each other or with a reference
-// inside their span. The span is a whole multiple of the slider's 1000 steps: between two whole counts the
-// PC rounds a value to the nearest count and the controller cuts it, a difference kept by design.
+// inside their span. The span is a whole multiple of the slider's 1000 steps, so that every voltage lands
+// on a whole count on the PC: between two whole counts the PC decides on the count and the controller on
+// the value itself, a difference kept by design.
 void ProgramGenerator::drawAnalogBlocks() {
     using namespace model::AnalogScalingField;
     for (int channel = 0; channel < 2; ++channel) {
@@ -154,7 +158,7 @@ void ProgramGenerator::drawAnalogBlocks() {
         putDigits(&s[Maximum], 5, minimum + 1000 * pick(1, 2));
     }
     using namespace model::AnalogField;
-    const int used = options_.analogBlocks ? pick(0, kAnalogsUsed) : 0;
+    const int used = pick(0, kAnalogsUsed);
     for (int a = 1; a <= used; ++a) {
         auto& f = model::program().AnalogParams[std::size_t(a - 1)];
         const int first = pick(0, 1);

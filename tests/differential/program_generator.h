@@ -42,9 +42,8 @@ inline bool isTimedOutput(int n) {
 struct GeneratorOptions {
     bool textResetCoil = false; // a text message gets a reset coil, which the controller refuses
     // The kinds whose PC evaluation still parts from the controller's in ways the generated scripts meet
-    // (see the report of the agreement test); off, the programs hold none of them.
-    // counterFractions: counters whose display value is not a whole number of units per pulse.
-    bool timers = true, hourMeters = true, analogBlocks = true, counterFractions = true;
+    // (see the agreement test); off, the programs hold none of them.
+    bool timers = true, hourMeters = true;
 };
 
 class ProgramGenerator {

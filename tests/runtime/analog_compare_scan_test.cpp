@@ -238,8 +238,11 @@ TEST_F(CompareBlocks, EveryOperatorAgainstAReference) {
         int op;
         int on[3]; // below, at and above the reference 3
     };
-    const Row rows[] = {{0, {0, 0, 1}}, {1, {1, 0, 0}}, {2, {0, 1, 1}},
-                        {3, {1, 1, 0}}, {4, {0, 1, 0}}, {5, {1, 0, 1}}};
+    // Codes 6 and 7 hold for no value; bit 7, which only a damaged file sets, is not part of the
+    // operator, as on the controller.
+    const Row rows[] = {{0, {0, 0, 1}},  {1, {1, 0, 0}},  {2, {0, 1, 1}},  {3, {1, 1, 0}},
+                        {4, {0, 1, 0}},  {5, {1, 0, 1}},  {6, {0, 0, 0}},  {7, {0, 0, 0}},
+                        {8, {0, 0, 1}},  {11, {1, 1, 0}}, {13, {1, 0, 1}}, {15, {0, 0, 0}}};
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << "operator " << row.op);
         setCompareBlock(row.op, 0, 3);
