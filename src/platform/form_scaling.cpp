@@ -4,7 +4,9 @@
 #include "platform/line_control.h"
 #include "platform/screen.h"
 
+#include <QHeaderView>
 #include <QSet>
+#include <QTableView>
 #include <QWidget>
 
 #include <cmath>
@@ -86,6 +88,17 @@ void divideBox(QWidget& control, Divisors d, bool keepHeight) {
     placeTwips(control, r);
 }
 
+// A grid's column widths are twips that grow with the DPI as the grid's own box does, so the DPI division
+// gives them back their designed share of the grid.
+void divideGridColumns(QWidget& control, double divisor) {
+    auto* grid = qobject_cast<QTableView*>(&control);
+    if (!grid || divisor == 0 || platform::controlTypeName(control) != QLatin1String("MSFlexGrid"))
+        return;
+    for (int column = 0; column < grid->horizontalHeader()->count(); ++column)
+        grid->setColumnWidth(
+            column, platform::twipsToPixels(platform::pixelsToTwips(grid->columnWidth(column)) / divisor));
+}
+
 void divideLineEnds(QWidget& control, Divisors d, double addedToY) {
     auto* line = qobject_cast<platform::LineControl*>(&control);
     if (!line)
@@ -96,11 +109,13 @@ void divideLineEnds(QWidget& control, Divisors d, double addedToY) {
     line->setY2(dividedOrKept(line->Y2(), d.vertical) + addedToY);
 }
 
-void divideControls(QWidget& form, Divisors d, double addedToLineY) {
+void divideControls(QWidget& form, Divisors d, double addedToLineY, bool withGridColumns) {
     for (QWidget* control : controlsOf(form)) {
         switch (scaledPropertiesOf(*control)) {
         case ScaledProperties::Box:
             divideBox(*control, d, false);
+            if (withGridColumns)
+                divideGridColumns(*control, d.horizontal);
             break;
         case ScaledProperties::BoxButHeight:
             divideBox(*control, d, true);
@@ -162,7 +177,7 @@ void ScaleFormForResolution(QWidget& form) {
     if (!(factor >= 1))
         return;
     const double lineOffset = factor > 1 ? kShrunkLineOffset : 0;
-    divideControls(form, {factor, factor}, lineOffset);
+    divideControls(form, {factor, factor}, lineOffset, false);
     divideWindowItself(form, {factor, factor});
 }
 
@@ -173,7 +188,7 @@ void ScaleFormForDpi(QWidget& form) {
     if (eitherAxisAtDesignDpi(s))
         return;
     const Divisors d{s.DpiRatioX, s.DpiRatioY};
-    divideControls(form, d, 0);
+    divideControls(form, d, 0, true);
     divideWindowItself(form, d);
 }
 

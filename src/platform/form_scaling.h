@@ -1,7 +1,8 @@
 #pragma once
 // Windows are laid out for a screen 768 pixels high at 96 DPI. When a window loads it adapts once: on a
-// lower screen it shrinks by the screen scale factor, and at another DPI it divides by the DPI ratio so
-// that it keeps its designed pixel size. The walk goes by the controls' type names (controlTypeName); a
+// lower screen it shrinks by the screen scale factor, and at another DPI, where a pixel holds 1440 / DPI
+// twips, it divides by the DPI ratio so that it keeps its designed pixel size; Qt magnifies those pixels,
+// fonts included, to the screen. The walk goes by the controls' type names (controlTypeName); a
 // control of any other type keeps its layout, and a property that cannot be changed keeps its value while
 // the walk goes on.
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "platform/forms.h"
 
 #include "platform/help.h"
+#include "platform/screen.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -147,11 +148,17 @@ ModalHandler setModalHandler(ModalHandler handler) {
     return std::exchange(modalHandler(), std::move(handler));
 }
 
+double twipsPerPixel() {
+    constexpr double kTwipsPerInch = 1440;
+    const double dpi = platform::screen().dpiY;
+    return dpi > 0 ? kTwipsPerInch / dpi : kDesignTwipsPerPixel;
+}
+
 int twipsToPixels(double twips) {
-    return int(std::lround(twips / kTwipsPerPixel));
+    return int(std::lround(twips / twipsPerPixel()));
 }
 double pixelsToTwips(int pixels) {
-    return double(pixels) * kTwipsPerPixel;
+    return double(pixels) * twipsPerPixel();
 }
 
 void setGeometryTwips(QWidget& widget, double left, double top, double width, double height) {

@@ -72,8 +72,11 @@ int showModal(QDialog& dialog);
 using ModalHandler = std::function<int(QDialog&)>;
 ModalHandler setModalHandler(ModalHandler handler);
 
-// Twips: window layouts are designed at 15 twips per pixel.
-constexpr int kTwipsPerPixel = 15;
+// Twips: 1440 to the inch, so 15 to a pixel at 96 DPI. A pixel holds 1440 / DPI twips, the DPI being the
+// screen's logical one, at which the fonts resolve their point sizes too: a layout in twips keeps its
+// proportions to its texts on every screen.
+constexpr double kDesignTwipsPerPixel = 15;
+double twipsPerPixel();
 int twipsToPixels(double twips);
 double pixelsToTwips(int pixels);
 void setGeometryTwips(QWidget& widget, double left, double top, double width, double height);

@@ -489,8 +489,8 @@ bool frmDevSimulation::Form_Load() {
 void frmDevSimulation::scaleForScreenDpi() {
     platform::ScaleFormForDpi(*this);
     for (int m = 0; m < 4; ++m)
-        modules[m].picture->fitShapesToSize(
-            QSizeF(platform::twipsToPixels(kUnitWidth[m]), platform::twipsToPixels(kUnitHeight[m])));
+        modules[m].picture->fitShapesToSize(QSizeF(kUnitWidth[m] / platform::kDesignTwipsPerPixel,
+                                                   kUnitHeight[m] / platform::kDesignTwipsPerPixel));
 }
 
 void frmDevSimulation::setStartValues() {

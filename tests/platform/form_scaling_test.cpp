@@ -6,8 +6,10 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 #include <QWidget>
 
@@ -243,6 +245,51 @@ INSTANTIATE_TEST_SUITE_P(Screens, RestorePictureBoxScaleTest,
                                          RestoreCase{"LowScreenAt96Dpi", 600, 96, 300, 600},
                                          RestoreCase{"DesignScreenAt120Dpi", 768, 120, 240, 480}),
                          [](const testing::TestParamInfo<RestoreCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A pixel holds 1440 / DPI twips, so the division by the DPI ratio gives a window back the pixels it was
+// designed with: its texts, whose point sizes Qt resolves at the same DPI, keep the room they were given.
+struct DesignPixelsCase {
+    const char* name;
+    double dpi;
+    double twipsPerPixel;
+};
+
+void PrintTo(const DesignPixelsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WindowAtAnyDpi : public testing::TestWithParam<DesignPixelsCase> {};
+
+TEST_P(WindowAtAnyDpi, KeepsItsDesignedPixelsAndItsGridColumnsTheirShare) {
+    const DesignPixelsCase& c = GetParam();
+    useScreen(1024, c.dpi, c.dpi);
+    EXPECT_DOUBLE_EQ(platform::twipsPerPixel(), c.twipsPerPixel);
+
+    ScalingFixture f;
+    auto* grid = new QTableWidget(0, 2, &f.form);
+    grid->setObjectName(QStringLiteral("gd1"));
+    grid->horizontalHeader()->setMinimumSectionSize(0);
+    platform::setGeometryTwips(*grid, 300, 3000, 3000, 1200);
+    grid->setColumnWidth(0, platform::twipsToPixels(900));
+    grid->setColumnWidth(1, platform::twipsToPixels(2100));
+    platform::MeasureScreenDpi();
+    platform::ScaleFormForDpi(f.form);
+
+    // The designed pixels: 6000 x 4800 twips, a button 1500 x 450, a grid 3000 wide, all at 15 a pixel.
+    EXPECT_EQ(f.form.size(), QSize(400, 320));
+    EXPECT_EQ(f.button->size(), QSize(100, 30));
+    EXPECT_EQ(f.label->geometry(), QRect(64, 85, 128, 17));
+    EXPECT_EQ(grid->width(), 200);
+    EXPECT_EQ(grid->columnWidth(0), 60);
+    EXPECT_EQ(grid->columnWidth(1), 140);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpis, WindowAtAnyDpi,
+                         testing::Values(DesignPixelsCase{"At96", 96, 15}, DesignPixelsCase{"At120", 120, 12},
+                                         DesignPixelsCase{"At144", 144, 10}),
+                         [](const testing::TestParamInfo<DesignPixelsCase>& info) {
                              return std::string(info.param.name);
                          });
 

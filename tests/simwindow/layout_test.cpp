@@ -138,37 +138,36 @@ TEST_F(SimulatorTest, TheWindowScrollBarsMoveTheDiagram) {
     EXPECT_EQ(window->picDeviceSimulation->pos(), QPoint(-100, -50));
 }
 
-// On a 144-DPI screen the window scales as every window does, and what a user clicks scales with it: an
-// input switch, a key of the keypad (Z1 at 168, 151, 17 pixels across on the designed picture), and the
-// range of the window's scroll bars.
-TEST_F(SimulatorTest, At144DpiTheWindowItsInputsAndItsKeysScaleTogether) {
+// On a 144-DPI screen a pixel holds 10 twips: the window, divided by 1.5, keeps its designed pixels, and
+// what a user clicks keeps them with it: an input switch, a key of the keypad (Z1 at 168, 151, 17 pixels
+// across on the designed picture), and the range of the window's scroll bars.
+TEST_F(SimulatorTest, At144DpiTheWindowItsInputsAndItsKeysKeepTheirDesignedPixels) {
     platform::setScreenOverride(platform::ScreenInfo{1024, 768, 144, 144});
     platform::MeasureScreenDpi();
     ASSERT_TRUE(open(0, {1, 0, 0}));
-    const double ratio = 1.5;
-    EXPECT_EQ(window->picPelko->size(), QSize(162, 205)) << "3645 x 4620 twips, divided by 1.5";
-    EXPECT_EQ(input(0, 0)->geometry(), QRect(35, 87, 13, 29)) << "795, 1950, 285 x 645 twips, divided";
-    EXPECT_EQ(input(1, 0)->geometry().topLeft(), QPoint(201, 87));
+    EXPECT_EQ(window->picPelko->size(), QSize(243, 308)) << "3645 x 4620 twips at 15 a pixel";
+    EXPECT_EQ(input(0, 0)->geometry(), QRect(53, 130, 19, 43)) << "795, 1950, 285 x 645 twips";
+    EXPECT_EQ(input(1, 0)->geometry().topLeft(), QPoint(302, 130));
 
     forgetCalls();
     clickInput(0, 2);
     clickInput(1, 0);
     EXPECT_EQ(calls(), (QStringList{"UpdateInputs_Base(4)", "UpdateInputs_ExtA(1)"}));
 
-    const QPointF designed(168 + 8.5, 151 + 8.5);
-    const QPoint scaled = (designed / ratio).toPoint();
-    QTest::mousePress(window->picPelko, Qt::LeftButton, {}, scaled);
-    QTest::mouseRelease(window->picPelko, Qt::LeftButton, {}, scaled);
-    EXPECT_EQ(calls(), (QStringList{"SetNewKeyCode(5)", "ResetNewKeyCode(5)"})) << "the scaled Z1 key";
-    QTest::mousePress(window->picPelko, Qt::LeftButton, {}, designed.toPoint());
-    QTest::mouseRelease(window->picPelko, Qt::LeftButton, {}, designed.toPoint());
-    EXPECT_EQ(calls(), QStringList{}) << "where the key lay before scaling, the picture shows none";
+    const QPoint designed = QPointF(168 + 8.5, 151 + 8.5).toPoint();
+    QTest::mousePress(window->picPelko, Qt::LeftButton, {}, designed);
+    QTest::mouseRelease(window->picPelko, Qt::LeftButton, {}, designed);
+    EXPECT_EQ(calls(), (QStringList{"SetNewKeyCode(5)", "ResetNewKeyCode(5)"})) << "the Z1 key";
+    const QPoint shrunk = (QPointF(designed) / 1.5).toPoint();
+    QTest::mousePress(window->picPelko, Qt::LeftButton, {}, shrunk);
+    QTest::mouseRelease(window->picPelko, Qt::LeftButton, {}, shrunk);
+    EXPECT_EQ(calls(), QStringList{}) << "where a window shrunk to two thirds would show the key";
 
     window->resize(600, 400);
     QCoreApplication::processEvents();
-    // The diagram of 15255 x 11055 twips, divided, against a visible area of 9000 x 6000 less the bars.
-    EXPECT_EQ(window->hsbDeviceSimulation->maximum(), 10170 - (9000 - 250));
-    EXPECT_EQ(window->vsbDeviceSimulation->maximum(), 7370 - (6000 - 250));
+    // The diagram of 15255 x 11055 twips, divided, against a visible area of 6000 x 4000 twips less the bars.
+    EXPECT_EQ(window->hsbDeviceSimulation->maximum(), 10170 - (6000 - 250));
+    EXPECT_EQ(window->vsbDeviceSimulation->maximum(), 7370 - (4000 - 250));
 }
 
 } // namespace
