@@ -48,14 +48,19 @@ bool areValidCommParameters(const CommParameters& parameters) {
            parameters.parityIndex < kParityTexts.size() && parameters.stopBitsIndex < kStopBitsTexts.size();
 }
 
+CommParameters commParametersOf(const Bytes& reply) {
+    if (reply.size() < 3 + 2 * size_t(kParameterCount))
+        return {};
+    return {registerAt(reply, 0), registerAt(reply, 1), registerAt(reply, 2), registerAt(reply, 3)};
+}
+
 bool ReadCommParameters() {
     Bytes request = BuildReadFrame(kReadHoldingRegisters, kRegisterModbusId, kParameterCount);
     toParameterSlave(request);
     Bytes reply;
     if (!ExecuteRequest(request, reply, 3 + 2 * kParameterCount))
         return false;
-    const CommParameters read{registerAt(reply, 0), registerAt(reply, 1), registerAt(reply, 2),
-                              registerAt(reply, 3)};
+    const CommParameters read = commParametersOf(reply);
     if (read.baudIndex >= kBaudRateTexts.size()) {
         platform::MsgBox(kInvalidBaudRate, platform::vbOKOnly);
         return false;

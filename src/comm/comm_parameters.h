@@ -49,6 +49,8 @@ bool isLinkModbusId(int id);
 // True when every parameter lies within its list.
 bool areValidCommParameters(const CommParameters& parameters);
 
+// The four registers of a parameter reply; all zero (an address no controller has) for a reply too short.
+CommParameters commParametersOf(const Bytes& reply);
 // Reads the four registers and, when all of them are valid, stores them in ModbusId, BaudIndex,
 // ParityIndex and StopBitsIndex. False after the link's message for a failed request, or after a message
 // of its own for values out of range; the settings are then unchanged.

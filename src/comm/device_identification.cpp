@@ -129,6 +129,14 @@ uint8_t revisionOf(const Bytes& deviceInfoReply) {
     return fromPackedDecimal(deviceInfoReply[kInfoRevision]).value_or(0);
 }
 
+std::optional<DeviceInformation> deviceInformationOf(const Bytes& deviceInfoReply) {
+    if (deviceInfoReply.size() < kInfoLength)
+        return std::nullopt;
+    DeviceInformation information{textAt(deviceInfoReply, kInfoFirmware, kFirmwareTextLength), {}};
+    std::copy_n(deviceInfoReply.begin() + kInfoBytes, information.bytes.size(), information.bytes.begin());
+    return information;
+}
+
 Identification decideIdentification(std::optional<int16_t> controllerCode, int16_t programModel,
                                     bool adoptPending) {
     if (adoptPending) {
@@ -246,8 +254,10 @@ QString ReadFirmwareVersion() {
     Bytes reply;
     QString text;
     if (ExecuteRequest(request, reply, kInfoLength)) {
-        text = textAt(reply, kInfoFirmware, kFirmwareTextLength);
-        std::copy_n(reply.begin() + kInfoBytes, 5, identificationState().DeviceInfoBytes.begin());
+        if (const std::optional<DeviceInformation> information = deviceInformationOf(reply)) {
+            text = information->firmware;
+            identificationState().DeviceInfoBytes = information->bytes;
+        }
     }
     if (onSerialLink())
         CloseCommPort();

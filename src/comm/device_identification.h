@@ -44,6 +44,11 @@ constexpr int16_t kUnknownDeviceType = 100;
 std::optional<int16_t> modelCodeOf(const Bytes& slaveIdReply);
 std::optional<QString> slaveIdFirmwareText(const Bytes& slaveIdReply);
 uint8_t revisionOf(const Bytes& deviceInfoReply);
+struct DeviceInformation {
+    QString firmware;
+    std::array<uint8_t, 5> bytes{};
+};
+std::optional<DeviceInformation> deviceInformationOf(const Bytes& deviceInfoReply);
 
 struct Identification {
     bool accepted = false;

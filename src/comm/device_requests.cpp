@@ -95,10 +95,14 @@ bool ReadDiscreteInputs(uint16_t firstInput, uint16_t numberOfInputs, uint8_t nu
     Bytes reply;
     if (!ExecuteRequest(request, reply, 3 + size_t(numberOfBytes)))
         return false;
+    takeDiscreteInputs(reply, numberOfBytes, output);
+    return true;
+}
+
+void takeDiscreteInputs(const Bytes& reply, uint8_t numberOfBytes, Bytes& output) {
     if (output.size() < numberOfBytes)
         output.resize(numberOfBytes);
     std::copy_n(reply.begin() + 3, numberOfBytes, output.begin());
-    return true;
 }
 
 bool ReadAnalogInputs(std::vector<int16_t>& output, bool* refused) {
@@ -108,21 +112,25 @@ bool ReadAnalogInputs(std::vector<int16_t>& output, bool* refused) {
     Bytes reply;
     if (!ExecuteRequest(request, reply, 3 + 16))
         return false;
-    const size_t registersInReply = (reply.size() - 5) / 2;
+    const std::optional<size_t> outOfRange = takeAnalogInputs(reply, output);
+    if (!outOfRange)
+        return true;
+    platform::MsgBox(analogInputMessage(*outOfRange), platform::vbExclamation, kTitle);
+    if (refused)
+        *refused = true;
+    return false;
+}
+
+std::optional<size_t> takeAnalogInputs(const Bytes& reply, std::vector<int16_t>& output) {
+    const size_t registersInReply = reply.size() < 5 ? 0 : (reply.size() - 5) / 2;
     for (size_t i = 0; i < output.size() && i < registersInReply; ++i) {
         const int16_t value = int16_t((reply[3 + 2 * i] << 8) | reply[4 + 2 * i]);
-        if (value >= 0 && value <= 1023) {
+        if (value >= 0 && value <= 1023)
             output[i] = value;
-            continue;
-        }
-        if (i > 7)
-            continue;
-        platform::MsgBox(analogInputMessage(i), platform::vbExclamation, kTitle);
-        if (refused)
-            *refused = true;
-        return false;
+        else if (i <= 7)
+            return i;
     }
-    return true;
+    return std::nullopt;
 }
 
 bool WriteCoils(uint16_t firstCoil, uint16_t numberOfCoils, uint8_t numberOfBytes, const Bytes& data) {
@@ -192,13 +200,22 @@ QString ReadClockArea(uint8_t area) {
     Bytes reply;
     if (!ExecuteRequest(request, reply, 9))
         return {};
-    if (area == kAreaDate)
-        return model::FormatDeviceDate(reply[6], reply[7], reply[8]);
-    const QTime time(reply[6], reply[7], reply[8]);
-    if (!time.isValid()) {
+    std::optional<QString> text = clockAreaText(area, reply);
+    if (!text) {
         showBuilderError(QStringLiteral("Type mismatch"), true);
         return {};
     }
+    return *text;
+}
+
+std::optional<QString> clockAreaText(uint8_t area, const Bytes& reply) {
+    if (reply.size() < 9)
+        return std::nullopt;
+    if (area == kAreaDate)
+        return model::FormatDeviceDate(reply[6], reply[7], reply[8]);
+    const QTime time(reply[6], reply[7], reply[8]);
+    if (!time.isValid())
+        return std::nullopt;
     return QLocale::system().toString(time, longTimePattern());
 }
 
@@ -242,21 +259,38 @@ bool ReadDeviceCommError() {
     Bytes reply;
     const bool ok = ExecuteRequest(request, reply, 5);
     openPortOnSerial();
-    return ok && reply[4] != 0;
+    return ok && reportsCommError(reply);
+}
+
+bool reportsCommError(const Bytes& reply) {
+    return reply.size() > 4 && reply[4] != 0;
 }
 
 uint8_t QueryAreaPieces(uint8_t area, Bytes& request, Bytes& reply) {
     request = BuildAreaFrame(AreaRead, kPhaseSingle, area, 0);
     if (!ExecuteRequest(request, reply, 5))
         return 0;
-    return reply[4];
+    return announcedPieces(reply);
+}
+
+uint8_t announcedPieces(const Bytes& reply) {
+    return reply.size() > 4 ? reply[4] : 0;
 }
 
 int ReadAreaPiece(uint8_t phase, uint8_t area, Bytes& request, Bytes& reply) {
     request = BuildAreaFrame(AreaRead, phase, area, 0);
     if (!ExecuteRequest(request, reply, 6))
         return 0;
-    return reply[5];
+    return areaPieceLength(reply);
+}
+
+// The link holds a reply to the length its own function code tells; a reply of another function has none,
+// so the count it claims is believed only as far as its bytes go, and a piece that claims more is no piece.
+int areaPieceLength(const Bytes& reply) {
+    if (reply.size() < 8)
+        return 0;
+    const int count = reply[5];
+    return 6 + size_t(count) + 2 <= reply.size() ? count : 0;
 }
 
 int ReadArea(uint8_t area, Bytes& output) {

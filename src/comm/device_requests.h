@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace comm {
@@ -74,6 +75,21 @@ int ReadAreaPiece(uint8_t phase, uint8_t area, Bytes& request, Bytes& reply);
 // Writes `length` bytes of `data` to a data area in pieces of up to 200 bytes; true when every piece went.
 bool WriteArea(uint8_t area, const Bytes& data, int length);
 bool WriteAreaPiece(uint8_t area, const Bytes& data, int count, int offset, uint8_t phase, uint8_t sequence);
+
+// The decoding of the replies, each of a reply that the link accepted for its request.
+// The first `numberOfBytes` input bytes into `output`, which grows to hold them.
+void takeDiscreteInputs(const Bytes& reply, uint8_t numberOfBytes, Bytes& output);
+// Takes the reply's registers into `output` up to the first of the 8 analog values outside 0..1023, whose
+// index it gives; nothing when every value was taken.
+std::optional<size_t> takeAnalogInputs(const Bytes& reply, std::vector<int16_t>& output);
+// The date (area 5) or time (area 6) of a clock area reply as a text; nothing for a time of day that
+// cannot be.
+std::optional<QString> clockAreaText(uint8_t area, const Bytes& reply);
+bool reportsCommError(const Bytes& reply);
+// The number of pieces an area query's reply announces.
+uint8_t announcedPieces(const Bytes& reply);
+// The number of data bytes that a piece's reply carries from its byte 6 on.
+int areaPieceLength(const Bytes& reply);
 
 void SetProgressRange(float minimum, float maximum);
 void AdvanceProgress(float step);

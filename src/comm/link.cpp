@@ -145,15 +145,6 @@ bool linkLost(bool tcp) {
     return tcp ? Winsock1().state() != platform::TcpSocket::sckConnected : !Comm1().portOpen();
 }
 
-// Marks the time from a request's send to the end of its reply, for the socket's error event.
-class AwaitingReply {
-  public:
-    AwaitingReply() { linkState().ReplyAwaited = true; }
-    ~AwaitingReply() { linkState().ReplyAwaited = false; }
-    AwaitingReply(const AwaitingReply&) = delete;
-    AwaitingReply& operator=(const AwaitingReply&) = delete;
-};
-
 // The wait sleeps in the event loop: the port's and the socket's arrivals, the frame-gap and reply timers
 // and the Stop buttons all reach it as events, and after each it looks at the flags they leave.
 uint8_t WaitForReply(Bytes& reply) {
@@ -165,21 +156,11 @@ uint8_t WaitForReply(Bytes& reply) {
     for (;;) {
         if (st.ResponseReady) {
             st.ResponseReady = false;
-            Bytes& buffer = tcp ? st.TcpRxBuffer : st.SerialRxBuffer;
-            // A busy controller's late reply to an attempt that gave up can arrive with its reply to the
-            // retry right behind it; the first whole frame answers the request, the rest is dropped.
-            const size_t whole = leadingFrameLength(buffer);
-            if (whole > 0 && whole < buffer.size())
-                buffer.resize(whole);
-            if (buffer.size() > size_t(kMaxReplyLength)) {
+            const uint8_t taken = TakeGatheredReply(tcp ? st.TcpRxBuffer : st.SerialRxBuffer, reply);
+            if (taken == kStepError)
                 showLinkError(QStringLiteral("The reply from the device is longer than %1 bytes.")
                                   .arg(kMaxReplyLength));
-                return kStepError;
-            }
-            if (buffer.size() <= 1)
-                return kEmptyReply;
-            reply = buffer;
-            return kReplyAccepted;
+            return taken;
         }
         if (linkLost(tcp)) {
             StopResponseTimer();
@@ -345,6 +326,20 @@ void AppendCrc(Bytes& frame) {
     const uint16_t crc = ModbusCrc(frame.data(), frame.size() - 2);
     frame[frame.size() - 2] = uint8_t(crc & 0xFF);
     frame[frame.size() - 1] = uint8_t(crc >> 8);
+}
+
+// A busy controller's late reply to an attempt that gave up can arrive with its reply to the retry right
+// behind it; the first whole frame answers the request, the rest is dropped.
+uint8_t TakeGatheredReply(Bytes& buffer, Bytes& reply) {
+    const size_t whole = leadingFrameLength(buffer);
+    if (whole > 0 && whole < buffer.size())
+        buffer.resize(whole);
+    if (buffer.size() > size_t(kMaxReplyLength))
+        return kStepError;
+    if (buffer.size() <= 1)
+        return kEmptyReply;
+    reply = buffer;
+    return kReplyAccepted;
 }
 
 uint8_t CheckCrc(Bytes& reply) {

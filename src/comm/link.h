@@ -79,6 +79,17 @@ QString CommunicationFailureText();
 bool OpenCommPort();
 void CloseCommPort();
 
+// Marks the time from a request's send to the end of its reply: a connection that drops meanwhile is a
+// link that went away, which the wait ends as an unanswered attempt, so the socket's error event keeps
+// its own message for a connection the user makes.
+class AwaitingReply {
+  public:
+    AwaitingReply() { linkState().ReplyAwaited = true; }
+    ~AwaitingReply() { linkState().ReplyAwaited = false; }
+    AwaitingReply(const AwaitingReply&) = delete;
+    AwaitingReply& operator=(const AwaitingReply&) = delete;
+};
+
 // One transaction: true when a reply was accepted, which is then in `reply`. Only the area writes pass a
 // piece flag of true, which turns a retried middle piece into a repeated one. A reply shorter than
 // `replyNeeds` bytes before its CRC, or shorter than its own byte count says, fails its attempt as too
@@ -91,6 +102,10 @@ void SetFrameGap(int gap);
 void StartResponseTimer(int milliseconds);
 void StopResponseTimer();
 
+// What the wait hands over from the bytes it gathered: the first whole frame they begin with (or all of
+// them when they begin with none) as `reply`, kEmptyReply for one byte or none, kStepError for more than
+// the longest reply.
+uint8_t TakeGatheredReply(Bytes& buffer, Bytes& reply);
 // Writes the CRC-16 of the frame's other bytes into its last two bytes, low-order byte first.
 void AppendCrc(Bytes& frame);
 // 7 for fewer than 4 bytes; else 0 when the last two bytes hold the CRC of the others, 6 when not. The

@@ -5,7 +5,6 @@
 #include "comm/link_events.h"
 #include "comm/link_state.h"
 #include "model/app_identity.h"
-#include "platform/clock.h"
 #include "platform/forms.h"
 #include "platform/serial_port.h"
 #include "platform/tcp_socket.h"
@@ -116,6 +115,7 @@ bool UpdateLink::ExecuteUpdateQuery(const UpdateRequest& request, QByteArray& re
         return false;
     SetFrameGap(request.frameGapMs);
     for (int attempts = 1;; ++attempts) {
+        const comm::AwaitingReply awaiting;
         const int sent = tcp ? BCL_EthernetSendQuery(request.frame) : SerialSendQuery(request.frame);
         if (sent == ResultOk) {
             QByteArray received;
@@ -184,14 +184,26 @@ int UpdateLink::BCL_EthernetSendQuery(const QByteArray& TxBuff) {
 }
 
 // The socket hands over what it has gathered by the main link's framing, which does not know the
-// boot-loader replies; a gathered reply is taken once its CRC is right, or once it has stopped growing.
+// boot-loader replies; a gathered reply is taken once its CRC is right, or once it has stopped growing for
+// the segment gap. The wait sleeps in the event loop: the socket's arrivals, the gap's timer, the reply
+// time-out and Stop all wake it. A connection that drops ends the attempt at once as one that nothing
+// answered: nothing more can arrive on it.
 int UpdateLink::BCL_EthernetGetResponse(QByteArray& RxBuff) {
     link().ResponseReady = false;
     bool handedOver = false;
+    bool stoppedGrowing = false;
     size_t sizeSeen = 0;
-    qint64 grewAt = 0;
+    QTimer growthGap;
+    growthGap.setSingleShot(true);
+    growthGap.setTimerType(Qt::PreciseTimer);
+    growthGap.setInterval(updateLinkTiming().TcpSegmentGapMs);
+    QObject::connect(&growthGap, &QTimer::timeout, [&stoppedGrowing] { stoppedGrowing = true; });
     for (;;) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (comm::Winsock1().state() != platform::TcpSocket::sckConnected) {
+            comm::StopResponseTimer();
+            return ResultTimeOut;
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (link().CommAbortFlag)
             return ResultStopped;
         const comm::Bytes& gathered = link().TcpRxBuffer;
@@ -201,11 +213,11 @@ int UpdateLink::BCL_EthernetGetResponse(QByteArray& RxBuff) {
         }
         if (gathered.size() != sizeSeen) {
             sizeSeen = gathered.size();
-            grewAt = platform::monotonicMilliseconds();
+            stoppedGrowing = false;
+            growthGap.start();
         }
         const bool settled =
-            handedOver && (crcIsRight(gathered) || gathered.size() > size_t(LongestReply) ||
-                           platform::monotonicMilliseconds() - grewAt >= updateLinkTiming().TcpSegmentGapMs);
+            handedOver && (crcIsRight(gathered) || gathered.size() > size_t(LongestReply) || stoppedGrowing);
         if (settled)
             break;
         if (link().CommTimeOutFlag)

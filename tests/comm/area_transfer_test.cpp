@@ -202,6 +202,22 @@ TEST_P(AreaTransfer, AShortReadFailsAndBringsNoOldBytes) {
     EXPECT_EQ(image, before);
 }
 
+// A piece that answers with a function code of no known length is held to no length by the link; the count
+// it claims must not take the read past its bytes.
+TEST_P(AreaTransfer, APieceClaimingMoreBytesThanItCarriesFailsTheRead) {
+    auto& emulator = open(GetParam());
+    emulator.setAreaReadHandler(kAreaLadder, [](const Bytes& q) -> std::optional<Bytes> {
+        if (q[2] == kPhaseSingle)
+            return Bytes{q[0], AreaRead, 0, kAreaLadder, 15, 0};
+        return Bytes{q[0], 0x42, q[2], kAreaLadder, 0, 200};
+    });
+    DeviceImage image{};
+    image.fill(0xAA);
+    const DeviceImage before = image;
+    EXPECT_FALSE(ReadLadderArea(image));
+    EXPECT_EQ(image, before);
+}
+
 TEST_P(AreaTransfer, StopBetweenReadPiecesLeavesTheImageAlone) {
     auto& emulator = open(GetParam());
     emulator.controller.ladder.assign(3000, 0x31);

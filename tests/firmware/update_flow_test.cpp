@@ -324,6 +324,23 @@ TEST_P(WindowUpdateTest, FailureAtEachStepEndsTheUpdateWithItsMessage) {
     }
 }
 
+// A connection that drops in the middle of the writes ends the update with the message of a write that was
+// not answered, and does not first claim that the port is busy.
+TEST_P(WindowUpdateTest, AConnectionThatDropsDuringTheWritesEndsTheUpdateWithItsMessage) {
+    if (GetParam() != EmulatorTransport::Tcp)
+        GTEST_SKIP() << "a serial line has no connection to drop";
+    pickNewImage();
+    boot->failCommand(29, Fault::HangUp, 40);
+    AnsweringBoxes boxes;
+    start();
+    EXPECT_TRUE(boxes.last().startsWith(QStringLiteral("Unable to write into program memory.")))
+        << boxes.last().toStdString();
+    EXPECT_FALSE(boxes.anyContains(QStringLiteral("Port Number is busy.")));
+    EXPECT_FALSE(boxes.anyContains(QStringLiteral("Successful!")));
+    EXPECT_EQ(boot->boot.reboots, 0);
+    expectIdleWindow();
+}
+
 TEST_P(WindowUpdateTest, RebootThatIsNotAnsweredIsAFailureInBothFormats) {
     for (bool oldFormat : {false, true}) {
         SCOPED_TRACE(oldFormat ? "old format" : "new format");

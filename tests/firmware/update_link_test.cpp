@@ -6,7 +6,10 @@
 #include "comm/link_state.h"
 #include "platform/serial_port.h"
 
+#include <QElapsedTimer>
 #include <QProgressBar>
+
+#include <ctime>
 
 namespace {
 
@@ -146,11 +149,53 @@ TEST_P(UpdateLinkTest, SerialTimeOutTellsTheUserOnceAndOnlyWhenAsked) {
     }
 }
 
+// A wait for a reply sleeps until its timers or the line wake it: a silent controller's attempts, most of
+// two seconds over TCP, cost the process a small part of that in processor time, on either link.
+TEST_P(UpdateLinkTest, WaitingForAReplyLeavesTheProcessorIdle) {
+    firmware::updateLinkTiming().ReplyTimeOutMs = 500;
+    firmware::updateLinkTiming().TcpReplyTimeOutMs = 500;
+    emulator->setFaultAlways(Fault::Silence);
+    link->ShowTimeOutMessage = false;
+    timespec cpuBefore{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuBefore);
+    QElapsedTimer wall;
+    wall.start();
+    EXPECT_FALSE(query(firmware::DeviceInfoRequest(emulator->controller.address)));
+    const double wallMs = double(wall.nsecsElapsed()) / 1e6;
+    timespec cpuAfter{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuAfter);
+    const double cpuMs =
+        double(cpuAfter.tv_sec - cpuBefore.tv_sec) * 1e3 + double(cpuAfter.tv_nsec - cpuBefore.tv_nsec) / 1e6;
+    EXPECT_GE(wallMs, tcp() ? 4 * 500 : 500);
+    EXPECT_LT(cpuMs, wallMs * 0.10) << cpuMs << " ms of processor time over " << wallMs << " ms";
+    RecordProperty(std::string("update_wait_cpu_share_pct_") + transportName(GetParam()),
+                   std::to_string(cpuMs / wallMs * 100.0));
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, UpdateLinkTest,
                          testing::Values(EmulatorTransport::Pty, EmulatorTransport::Tcp),
                          [](const testing::TestParamInfo<EmulatorTransport>& info) {
                              return std::string(transportName(info.param));
                          });
+
+// A connection that drops while a request waits is a controller that went away, not a port the user chose
+// badly: the transaction ends at once, long before its reply time-out, as one that nothing answered, and
+// the socket's own message about a busy port is not shown.
+TEST_F(UpdateTest, ADroppedConnectionEndsTheTransactionAtOnceWithoutAPortMessage) {
+    attach(EmulatorTransport::Tcp);
+    firmware::updateLinkTiming().TcpReplyTimeOutMs = 3000;
+    UpdateLink link;
+    emulator->injectFault(Fault::HangUp);
+    AnsweringBoxes boxes;
+    QElapsedTimer wall;
+    wall.start();
+    QByteArray reply;
+    EXPECT_FALSE(link.ExecuteUpdateQuery(firmware::DeviceInfoRequest(emulator->controller.address), reply));
+    EXPECT_LT(wall.elapsed(), 1500);
+    EXPECT_TRUE(comm::linkState().CommAbortFlag) << "the block loops must see the transaction as failed";
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.last().toStdString();
+    EXPECT_FALSE(comm::linkState().ReplyAwaited);
+}
 
 TEST(UpdateProgress, StepsStopAtTheNewFormatBlockCountAndFillReachesIt) {
     QProgressBar bar;
