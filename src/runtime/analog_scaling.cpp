@@ -4,6 +4,7 @@
 #include "model/number_text.h"
 #include "model/program_model.h"
 #include "model/run_time_error.h"
+#include "runtime/scan_tables.h"
 
 #include <QString>
 
@@ -48,10 +49,6 @@ bool keepOrClampValue(ScalingRecord& record, int sign, int firstDigit) {
     return false;
 }
 
-float stepOf(const ScalingLimits& limits) {
-    return float(int32_t(limits.maximum) - int32_t(limits.minimum)) / 1000.0f;
-}
-
 } // namespace
 
 ScalingLimits ScalingLimitsOf(int channel) {
@@ -63,21 +60,15 @@ ScalingLimits ScalingLimitsOf(int channel) {
 }
 
 float ScaleAnalogValue(int16_t channel, int16_t raw) {
-    try {
-        const ScalingLimits limits = ScalingLimitsOf(channel);
-        const float product = float(raw) * stepOf(limits);
-        return float(limits.minimum) + product;
-    } catch (const model::RunTimeError&) {
+    if (channel < 0 || channel >= model::kAnalogInputs)
         return 0;
-    }
+    return DecodedScaling()[std::size_t(channel)].scaled(raw);
 }
 
 float ScalingStep(int16_t channel) {
-    try {
-        return stepOf(ScalingLimitsOf(channel));
-    } catch (const model::RunTimeError&) {
+    if (channel < 0 || channel >= model::kAnalogInputs)
         return 0;
-    }
+    return DecodedScaling()[std::size_t(channel)].step;
 }
 
 std::vector<int> MendAnalogScalingRecords() {
