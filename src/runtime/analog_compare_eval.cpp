@@ -3,8 +3,8 @@
 #include "model/block_fields.h"
 #include "model/program_model.h"
 #include "model/run_time_error.h"
-#include "runtime/analog_scaling.h"
 #include "runtime/run_state.h"
+#include "runtime/scan_tables.h"
 
 #include <cmath>
 
@@ -16,7 +16,6 @@ constexpr int kAnalogInvertedFirst = 268;
 constexpr int kCompareNormalFirst = 280;
 constexpr int kCompareInvertedFirst = 296;
 constexpr uint8_t kMinusSign = 45;
-constexpr int kReferenceCode = 8;
 
 enum Operator { Greater, Less, GreaterEqual, LessEqual, Equal, NotEqual };
 
@@ -27,13 +26,6 @@ double powerOfTen(int p) {
 // The number that "00000" formatting rounds to: halves away from zero.
 double roundedToWhole(double value) {
     return std::round(value);
-}
-
-// A decimal point beyond the four digits the scaling dialog offers is read as four.
-int decimalPointOf(int channel) {
-    const uint8_t p =
-        model::program().AnalogScalingParams[std::size_t(channel)][model::AnalogScalingField::DecimalPoint];
-    return p > 4 ? 4 : p;
 }
 
 void writeContact(int normal, int inverted, bool on) {
@@ -70,45 +62,38 @@ int analogDecision(int op, const AnalogOperand& a, const AnalogOperand& b, float
     }
 }
 
-void evaluateAnalogBlock(int block) {
-    const auto& params = model::program().AnalogParams[std::size_t(block)];
+AnalogOperand operandOf(const ChannelScaling& channel, int16_t raw) {
+    const int p = channel.decimalPoint;
+    const double scale = channel.scale;
+    const float scaled = channel.scaled(raw);
+    const double truncated = std::floor(double(scaled) * scale) / scale;
+    AnalogOperand operand;
+    operand.display = p == 0 ? truncated : roundedToWhole(truncated) / scale;
+    operand.hysteresis = float(double(scaled) / scale);
+    return operand;
+}
+
+void evaluateAnalogBlock(int block, const AnalogBlockSetting& setting, const ScalingTable& scaling) {
     const auto& raw = runState().SimAnalogValues;
-    const uint8_t inputs = params[model::AnalogField::Inputs];
-    const int first = (inputs >> 1) & 7;
-    const int second = inputs >> 4;
-    const AnalogOperand a = AnalogChannelOperand(first, raw[std::size_t(first)]);
+    const ChannelScaling& first = scaling[std::size_t(setting.first)];
+    const AnalogOperand a = operandOf(first, raw[std::size_t(setting.first)]);
     AnalogOperand b;
-    if (second >= kReferenceCode)
-        b.display = b.hysteresis = AnalogReference(block);
+    if (setting.againstReference)
+        b.display = b.hysteresis = setting.reference;
     else
-        b = AnalogChannelOperand(second, raw[std::size_t(second)]);
-    const float h = float(ScalingStep(int16_t(first)) * 5.0f / float(powerOfTen(decimalPointOf(first))));
-    const int decision = analogDecision(params[model::AnalogField::Operator], a, b, h);
+        b = operandOf(scaling[std::size_t(setting.second)], raw[std::size_t(setting.second)]);
+    const int decision = analogDecision(setting.op, a, b, first.hysteresis);
     if (decision >= 0)
         writeContact(kAnalogNormalFirst + block, kAnalogInvertedFirst + block, decision == 1);
 }
 
-int fiveDigits(const uint8_t* digits) {
-    int value = 0;
-    for (int i = 0; i < 5; ++i)
-        value = value * 10 + digits[i];
-    return value;
-}
-
-float counterValue(int counter) {
-    const auto& params = model::program().CounterParams[std::size_t(counter)];
-    const int pulses = fiveDigits(&params[model::CounterField::Pulses]);
-    const int units = fiveDigits(&params[model::CounterField::DisplayUnits]);
-    if (pulses == 0)
+float counterValue(const CounterTable& counters, int counter) {
+    const CounterScaling& scaling = counters[std::size_t(counter)];
+    if (!scaling.hasPulses)
         throw model::RunTimeError(model::ErrorKind::DivisionByZero);
-    return float(double(runState().CounterPulses[std::size_t(counter)]) * (double(units) / double(pulses)));
+    return float(double(runState().CounterPulses[std::size_t(counter)]) * scaling.unitsPerPulse);
 }
 
-// The controller takes a compare block's operator from bits 4 to 6 of its flags: a damaged file's bit 7
-// is read past, and codes 6 and 7 keep the block off on both sides.
-int compareOperator(uint8_t flags) {
-    return (flags >> 4) & 7;
-}
 
 bool compared(int op, float x, float y) {
     switch (op) {
@@ -129,32 +114,16 @@ bool compared(int op, float x, float y) {
     }
 }
 
-void evaluateCompareBlock(int block) {
-    const auto& params = model::program().CompareParams[std::size_t(block)];
-    const uint8_t counters = params[model::CompareField::ComparedCounters];
-    const float x = counterValue(counters & 0x0F);
-    const float y = (params[model::CompareField::Flags] & model::CompareField::ReferenceCountBit) != 0
-                        ? float(fiveDigits(&params[model::CompareField::Reference]))
-                        : counterValue(counters >> 4);
-    writeContact(kCompareNormalFirst + block, kCompareInvertedFirst + block,
-                 compared(compareOperator(params[model::CompareField::Flags]), x, y));
-}
-
-bool isUsed(const uint8_t flags) {
-    return (flags & 1) != 0;
+void evaluateCompareBlock(int block, const CompareSetting& setting, const CounterTable& counters) {
+    const float x = counterValue(counters, setting.first);
+    const float y = setting.againstReference ? setting.reference : counterValue(counters, setting.second);
+    writeContact(kCompareNormalFirst + block, kCompareInvertedFirst + block, compared(setting.op, x, y));
 }
 
 } // namespace
 
 AnalogOperand AnalogChannelOperand(int channel, int16_t raw) {
-    const int p = decimalPointOf(channel);
-    const double scale = powerOfTen(p);
-    const float scaled = ScaleAnalogValue(int16_t(channel), raw);
-    const double truncated = std::floor(double(scaled) * scale) / scale;
-    AnalogOperand operand;
-    operand.display = p == 0 ? truncated : roundedToWhole(truncated) / scale;
-    operand.hysteresis = float(double(scaled) / scale);
-    return operand;
+    return operandOf(DecodedScaling()[std::size_t(channel)], raw);
 }
 
 double AnalogReference(int block) {
@@ -185,15 +154,19 @@ bool IsDcModel(int16_t modelCode) {
 void EvaluateAnalogBlocks() {
     if (!IsDcModel(model::program().ControllerModel))
         return;
+    const AnalogBlockTable& blocks = DecodedAnalogBlocks();
+    const ScalingTable& scaling = DecodedScaling();
     for (int block = 0; block < model::kAnalogBlocks; ++block)
-        if (isUsed(model::program().AnalogParams[std::size_t(block)][model::AnalogField::Flags]))
-            evaluateAnalogBlock(block);
+        if (blocks[std::size_t(block)].used)
+            evaluateAnalogBlock(block, blocks[std::size_t(block)], scaling);
 }
 
 void EvaluateCompareBlocks() {
+    const CompareTable& blocks = DecodedCompareBlocks();
+    const CounterTable& counters = DecodedCounters();
     for (int block = 0; block < model::kCompareBlocks; ++block)
-        if (isUsed(model::program().CompareParams[std::size_t(block)][model::CompareField::Flags]))
-            evaluateCompareBlock(block);
+        if (blocks[std::size_t(block)].used)
+            evaluateCompareBlock(block, blocks[std::size_t(block)], counters);
 }
 
 } // namespace runtime

@@ -4,8 +4,7 @@
 #include "model/number_text.h"
 #include "model/program_model.h"
 #include "model/run_time_error.h"
-
-#include <QString>
+#include "runtime/scan_tables.h"
 
 namespace runtime {
 namespace {
@@ -14,16 +13,21 @@ constexpr uint8_t kMinusSign = 45;
 
 using ScalingRecord = std::array<uint8_t, model::kAnalogScalingFields>;
 
-// The number the six bytes spell, before it is fitted into 16 bits.
+// Appends the decimal digits of a byte, as its written number would follow the text before it.
+int64_t followedBy(int64_t value, uint8_t byte) {
+    const int64_t width = byte >= 100 ? 1000 : byte >= 10 ? 100 : 10;
+    return value * width + byte;
+}
+
+// The number the six bytes spell side by side, before it is fitted into 16 bits: the sign byte ("-" for
+// 45, else its decimal number) and the five bytes' decimal numbers, so that a byte above 9 from a damaged
+// file reads as its several digits. At most 18 digits: the whole spelling fits in 64 bits.
 double spelledValue(const ScalingRecord& record, int sign, int firstDigit) {
-    QString text = record[std::size_t(sign)] == kMinusSign ? QStringLiteral("-")
-                                                           : QString::number(record[std::size_t(sign)]);
+    const bool negative = record[std::size_t(sign)] == kMinusSign;
+    int64_t value = negative ? 0 : record[std::size_t(sign)];
     for (int i = 0; i < 5; ++i)
-        text += QString::number(record[std::size_t(firstDigit + i)]);
-    const std::optional<double> value = model::ParseNumber(text, QLatin1Char('.'));
-    if (!value)
-        throw model::RunTimeError(model::ErrorKind::TypeMismatch);
-    return *value;
+        value = followedBy(value, record[std::size_t(firstDigit + i)]);
+    return negative ? -double(value) : double(value);
 }
 
 int16_t valueOfRecord(const ScalingRecord& record, int sign, int firstDigit) {
@@ -48,10 +52,6 @@ bool keepOrClampValue(ScalingRecord& record, int sign, int firstDigit) {
     return false;
 }
 
-float stepOf(const ScalingLimits& limits) {
-    return float(int32_t(limits.maximum) - int32_t(limits.minimum)) / 1000.0f;
-}
-
 } // namespace
 
 ScalingLimits ScalingLimitsOf(int channel) {
@@ -63,21 +63,15 @@ ScalingLimits ScalingLimitsOf(int channel) {
 }
 
 float ScaleAnalogValue(int16_t channel, int16_t raw) {
-    try {
-        const ScalingLimits limits = ScalingLimitsOf(channel);
-        const float product = float(raw) * stepOf(limits);
-        return float(limits.minimum) + product;
-    } catch (const model::RunTimeError&) {
+    if (channel < 0 || channel >= model::kAnalogInputs)
         return 0;
-    }
+    return DecodedScaling()[std::size_t(channel)].scaled(raw);
 }
 
 float ScalingStep(int16_t channel) {
-    try {
-        return stepOf(ScalingLimitsOf(channel));
-    } catch (const model::RunTimeError&) {
+    if (channel < 0 || channel >= model::kAnalogInputs)
         return 0;
-    }
+    return DecodedScaling()[std::size_t(channel)].step;
 }
 
 std::vector<int> MendAnalogScalingRecords() {

@@ -1,7 +1,7 @@
 #pragma once
 // The scaling of the analog inputs V1 to V8: a raw reading of 0 to 1000 on the straight line through the
 // channel's minimum (raw 0) and maximum (raw 1000), in single precision and in units of the channel's last
-// displayed digit. Every call reads the channel's record afresh, so a stored change takes effect at once.
+// displayed digit. The readings go through the decoded record, which follows every stored change.
 #include <cstdint>
 #include <vector>
 
@@ -17,8 +17,9 @@ struct ScalingLimits {
 // channel outside 0 to 7, raises model::RunTimeError.
 ScalingLimits ScalingLimitsOf(int channel);
 
-// Min + raw x (Max - Min) / 1000, every step rounded to single precision. A record that cannot be read
-// gives 0 without a word: a run mends such records when it starts, so the scan never stops for one.
+// Min + raw x (Max - Min) / 1000, every step rounded to single precision; 0 for a channel outside 0 to 7.
+// A record that cannot be read gives 0 without a word: a run mends such records when it starts, so the scan
+// never stops for one.
 float ScaleAnalogValue(int16_t channel, int16_t raw);
 // (Max - Min) / 1000 on the same terms.
 float ScalingStep(int16_t channel);

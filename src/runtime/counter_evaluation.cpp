@@ -5,6 +5,7 @@
 #include "model/run_time_error.h"
 #include "runtime/compiler.h"
 #include "runtime/run_state.h"
+#include "runtime/scan_tables.h"
 
 #include <cmath>
 
@@ -13,10 +14,6 @@ namespace {
 
 constexpr int kCounterStateFirst = 104;
 constexpr int kCounterInvertedFirst = 120;
-
-int fiveDigits(const uint8_t* digits) {
-    return digits[0] * 10000 + digits[1] * 1000 + digits[2] * 100 + digits[3] * 10 + digits[4];
-}
 
 bool signalOn(int16_t source) {
     return source >= 0 && source < kSignals && runState().Or3Result[source] != 0;
@@ -32,19 +29,14 @@ void writeContact(int i, bool on) {
     state[kCounterInvertedFirst + i] = on ? 0 : 1;
 }
 
-void evaluateCounter(int i) {
+void evaluateCounter(int i, const CounterScaling& scaling) {
     RunState& run = runState();
     const CompiledProgram& compiled = compiledProgram();
-    const auto& params = model::program().CounterParams[i];
-    const int pulsesPerUnit = fiveDigits(&params[model::CounterField::Pulses]);
-    const int displayUnits = fiveDigits(&params[model::CounterField::DisplayUnits]);
-    const int dp = params[model::CounterField::Flags] >> 5;
-    if (pulsesPerUnit == 0)
+    if (!scaling.hasPulses)
         throw model::RunTimeError(model::ErrorKind::DivisionByZero);
-    const double scale = double(displayUnits) / double(pulsesPerUnit);
-    const double powerOfTen = std::pow(10.0, dp);
-    // Compared in the value's own precision, so that a value showing exactly the limit lies within it.
-    const float displayLimit = float(99999.0 / powerOfTen);
+    const double scale = scaling.unitsPerPulse;
+    const double powerOfTen = scaling.powerOfTen;
+    const float displayLimit = scaling.displayLimit;
 
     if (signalOn(compiled.CounterResetSource[i])) {
         writeContact(i, false);
@@ -75,9 +67,10 @@ void evaluateCounter(int i) {
 
 void EvaluateCounters() {
     const auto& counters = model::program().CounterParams;
+    const CounterTable& scaling = DecodedCounters();
     for (int i = 0; i < model::kCounters; ++i)
         if (counters[i][model::CounterField::Flags] & model::kBlockUsedBit)
-            evaluateCounter(i);
+            evaluateCounter(i, scaling[i]);
 }
 
 } // namespace runtime

@@ -4,6 +4,7 @@
 #include "model/program_model.h"
 #include "platform/clock.h"
 #include "runtime/run_state.h"
+#include "runtime/scan_tables.h"
 
 #include <QDateTime>
 
@@ -63,12 +64,6 @@ bool usesDayRanges(int16_t model) {
     return model >= 0 && model <= 7;
 }
 
-bool isOnByDayRange(int i, int weekday, int minute) {
-    SwitchIntervals intervals;
-    BuildSwitchIntervals(i, intervals);
-    return isOnInIntervals(intervals, weekday, minute);
-}
-
 bool isOnByWeekdayMasks(const Params& p, SwitchPoint moment) {
     namespace F = model::TimeSwitchField;
     return CompareSwitchPoints(moment, {p[F::OnDays], p[F::OnHour], p[F::OnMinute]},
@@ -121,6 +116,7 @@ void EvaluateTimeSwitches() {
     const int hour = now.time().hour();
     const int minute = now.time().minute();
     const auto& switches = model::program().TimeSwitchParams;
+    const TimeSwitchTable& intervals = DecodedTimeSwitches();
     for (int i = 0; i < model::kTimeSwitches; ++i) {
         if (!isUsed(switches[i]))
             continue;
@@ -128,7 +124,7 @@ void EvaluateTimeSwitches() {
             writeSwitch(i,
                         isOnByWeekdayMasks(switches[i], {uint8_t(weekday), uint8_t(hour), uint8_t(minute)}));
         else if (usesDayRanges(controllerModel))
-            writeSwitch(i, isOnByDayRange(i, weekday, hour * 60 + minute));
+            writeSwitch(i, isOnInIntervals(intervals[i], weekday, hour * 60 + minute));
     }
 }
 

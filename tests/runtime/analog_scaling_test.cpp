@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -64,6 +66,39 @@ TEST(AnalogScaling, ADamagedRecordGivesZeroWithoutABox) {
     EXPECT_EQ(runtime::ScalingStep(0), 0.0f);
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_THROW(runtime::ScalingLimitsOf(8), model::RunTimeError);
+}
+
+// A damaged file may hold bytes above 9 where digits belong: each reads as its own decimal digits, side
+// by side with the others, and only a spelling beyond 16 bits is refused.
+TEST(AnalogScaling, BytesAboveNineReadAsTheirDigits) {
+    struct Row {
+        const char* name;
+        std::array<uint8_t, 6> maximum; // sign byte and five digit bytes
+        std::optional<int> value;       // nothing when the record cannot be read
+    };
+    const Row rows[] = {
+        {"12 among digits", {0, 0, 0, 1, 12, 0}, 1120},
+        {"255 as the last digit", {0, 0, 0, 0, 0, 255}, 255},
+        {"a negative with 25 inside", {45, 0, 0, 0, 25, 5}, -255},
+        {"a sign byte of 3 puts a digit in front", {3, 0, 0, 0, 0, 1}, std::nullopt},
+        {"the lowest value", {45, 3, 2, 7, 6, 8}, -32768},
+        {"one below the lowest", {45, 3, 2, 7, 6, 9}, std::nullopt},
+        {"every byte at 255", {255, 255, 255, 255, 255, 255}, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        model::program() = model::ProgramData{};
+        auto r = record(0, 0);
+        std::copy(row.maximum.begin(), row.maximum.end(), r.begin() + 1);
+        model::program().AnalogScalingParams[2] = r;
+        if (!row.value) {
+            EXPECT_THROW(runtime::ScalingLimitsOf(2), model::RunTimeError);
+            EXPECT_EQ(runtime::ScalingStep(2), 0.0f);
+        } else {
+            EXPECT_EQ(runtime::ScalingLimitsOf(2).maximum, *row.value);
+            EXPECT_EQ(runtime::ScalingStep(2), float(*row.value) / 1000.0f);
+        }
+    }
 }
 
 TEST(AnalogScaling, MendingClampsOnlyTheDamagedRecords) {

@@ -35,6 +35,7 @@
 #include "runtime/palette_check_marks.h"
 #include "runtime/program_check.h"
 #include "runtime/run_state.h"
+#include "runtime/scan_tables.h"
 #include "comm/crc_tables.h"
 #include "shell/main_module.h"
 #include "textmsg/text_state.h"
@@ -62,6 +63,7 @@ void resetModelState() {
 void resetRuntimeAndLinkState() {
     runtime::runState() = runtime::RunState{};
     runtime::compiledProgram() = runtime::CompiledProgram{};
+    runtime::scanTables() = runtime::ScanTables{};
     runtime::errorList() = runtime::ErrorList{};
     runtime::ErrorRecord() = runtime::ErrorRecordData{};
     runtime::paletteCheckMarks() = runtime::PaletteCheckMarks{};
