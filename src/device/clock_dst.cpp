@@ -110,10 +110,13 @@ void frmClockSettings::buildDstControls() {
     platform::setGeometryTwips(*frmDst, 240, 2880, 4815, 4455);
     const char* captions[] = {"286", "287", "288", "289", "290", "291"};
     const double lefts[] = {240, 1440, 3000}, widths[] = {1065, 1455, 1695};
+    // A column's heading runs up to the next heading, the last one up to the frame's edge.
+    const double captionLefts[] = {240, 1680, 3120}, captionWidths[] = {1380, 1380, 1575};
     for (int i = 0; i < 6; ++i) {
         auto* caption = new QLabel(QString::fromLatin1(captions[i]), frmDst);
         platform::setTag(*caption, QString::fromLatin1(captions[i]));
-        platform::setGeometryTwips(*caption, lefts[i % 3], i < 3 ? 360 : 1650, 1500, 255);
+        platform::setGeometryTwips(*caption, captionLefts[i % 3], i < 3 ? 360 : 1650, captionWidths[i % 3],
+                                   255);
         ComDSTDay[i] = new QComboBox(frmDst);
         ComDSTDay[i]->setObjectName(platform::controlName(QStringLiteral("ComDSTDay"), i));
         platform::setGeometryTwips(*ComDSTDay[i], lefts[i % 3], i < 3 ? 660 : 2040, widths[i % 3], 315);
@@ -121,18 +124,22 @@ void frmClockSettings::buildDstControls() {
     for (int i = 0; i < 2; ++i) {
         auto* caption = new QLabel(QString::fromLatin1(i == 0 ? "292" : "293"), frmDst);
         platform::setTag(*caption, QString::fromLatin1(i == 0 ? "292" : "293"));
-        platform::setGeometryTwips(*caption, 240, i == 0 ? 1080 : 2520, 1155, 255);
+        platform::setGeometryTwips(*caption, 240, i == 0 ? 1080 : 2520, 1170, 255);
         DSTSelectByDay_Time[i] = new QTimeEdit(frmDst);
         DSTSelectByDay_Time[i]->setObjectName(
             platform::controlName(QStringLiteral("DSTSelectByDay_Time"), i));
         DSTSelectByDay_Time[i]->setDisplayFormat(QStringLiteral("HH:mm"));
         platform::setGeometryTwips(*DSTSelectByDay_Time[i], 1440, i == 0 ? 1080 : 2520, 1455, 345);
     }
-    const std::pair<const char*, double> offsetCaptions[] = {{"294", 240}, {"295", 2205}, {"296", 3600}};
-    for (const auto& [id, left] : offsetCaptions) {
+    // Each caption ends before the list that follows it.
+    const struct {
+        const char* id;
+        double left, width;
+    } offsetCaptions[] = {{"294", 240, 945}, {"295", 2205, 420}, {"296", 3600, 975}};
+    for (const auto& [id, left, width] : offsetCaptions) {
         auto* caption = new QLabel(QString::fromLatin1(id), frmDst);
         platform::setTag(*caption, QString::fromLatin1(id));
-        platform::setGeometryTwips(*caption, left, 3240, 975, 255);
+        platform::setGeometryTwips(*caption, left, 3240, width, 255);
     }
     cmbDSTOffHr = new QComboBox(frmDst);
     cmbDSTOffHr->setObjectName(QStringLiteral("cmbDSTOffHr"));
