@@ -11,6 +11,7 @@
 #include "model/form_translation.h"
 #include "model/lang_string.h"
 #include "model/program_model.h"
+#include "platform/caption_fit.h"
 #include "platform/form_scaling.h"
 #include "platform/forms.h"
 #include "platform/pictures.h"
@@ -45,6 +46,7 @@ constexpr double kFrameHeight = 5460;
 constexpr double kShortFrameHeight = 4860;
 constexpr double kButtonHeight = 420;
 constexpr double kButtonsGap = 120;
+constexpr double kParameterCaptionWidth = 1515;
 const QString kSerialLinkSettings = QStringLiteral("9600,n,8,1");
 
 const QString kIdOutOfRange = QStringLiteral("Modbus ID should be within 1 to 247");
@@ -240,21 +242,22 @@ void ser_setting_form::buildParameters() {
     bold.setBold(true);
     Label5->setFont(bold);
     platform::setGeometryTwips(*Label5, 120, 2940, 4000, 255);
+    // The captions of the parameters run up to their boxes, for the longer translations.
     Label1 = named(new QLabel(Frame1), "Label1", "4293");
-    platform::setGeometryTwips(*Label1, 240, 3330, 1400, 255);
+    platform::setGeometryTwips(*Label1, 240, 3330, kParameterCaptionWidth, 255);
     txtModbusID = named(new QLineEdit(Frame1), "txtModbusID");
     txtModbusID->setMaxLength(3);
     platform::setGeometryTwips(*txtModbusID, 1800, 3300, 900, 315);
     LblBaud = named(new QLabel(QStringLiteral("Baud Rate"), Frame1), "LblBaud", "133");
-    platform::setGeometryTwips(*LblBaud, 240, 3720, 1400, 255);
+    platform::setGeometryTwips(*LblBaud, 240, 3720, kParameterCaptionWidth, 255);
     CmbBaud = dropDownList(Frame1, "CmbBaud");
     platform::setGeometryTwips(*CmbBaud, 1800, 3690, 1200, 330);
     LblPArity = named(new QLabel(QStringLiteral("Parity"), Frame1), "LblPArity", "134");
-    platform::setGeometryTwips(*LblPArity, 240, 4110, 1400, 255);
+    platform::setGeometryTwips(*LblPArity, 240, 4110, kParameterCaptionWidth, 255);
     cmbParity = dropDownList(Frame1, "cmbParity");
     platform::setGeometryTwips(*cmbParity, 1800, 4080, 1200, 330);
     LblStop = named(new QLabel(QStringLiteral("Stop Bits"), Frame1), "LblStop");
-    platform::setGeometryTwips(*LblStop, 240, 4500, 1400, 255);
+    platform::setGeometryTwips(*LblStop, 240, 4500, kParameterCaptionWidth, 255);
     cmbStop = dropDownList(Frame1, "cmbStop");
     platform::setGeometryTwips(*cmbStop, 1800, 4470, 1200, 330);
     btnReadPara = named(new QPushButton(QStringLiteral("Read Parameters"), Frame1), "btnReadPara");
@@ -318,6 +321,7 @@ void ser_setting_form::Form_Load() {
     platform::ScaleFormForResolution(*this);
     platform::ScaleFormForDpi(*this);
     arrangeForModel();
+    platform::fitWindowCaptions(*this);
 }
 
 // A code outside its list can only come from a hand-edited Config.ini; the list then shows its first entry,

@@ -25,6 +25,7 @@
 #include "model/program_model.h"
 #include "model/run_time_error.h"
 #include "model/window_links.h"
+#include "platform/caption_fit.h"
 #include "platform/form_scaling.h"
 #include "platform/forms.h"
 #include "platform/pictures.h"
@@ -117,7 +118,8 @@ transfer_form::transfer_form(QWidget* parent)
     platform::setGeometryTwips(*prgBar, 120, 645, 6240, 300);
     prgBar->setVisible(false);
 
-    Command3 = button(this, "Command3", "118", 120, 2280, 2415, 420);
+    // Comm Port Settings reaches into the free space beside it for the longer translations.
+    Command3 = button(this, "Command3", "118", 120, 2280, 2760, 420);
     Command2 = button(this, "Command2", "4031", 4665, 2280, 1935, 420);
     Command2->setDefault(true);
     for (QPushButton* b : {pc_to_leg, leg_to_pc, cmd_stop, Command3})
@@ -148,6 +150,7 @@ void transfer_form::Form_Load() {
                                (platform::pixelsToTwips(screen.height) - kHeight) / 2, kWidth, kHeight);
     platform::ScaleFormForResolution(*this);
     platform::ScaleFormForDpi(*this);
+    platform::fitWindowCaptions(*this);
     setFixedSize(size());
     EnableControls(true);
 }

@@ -108,32 +108,39 @@ void frmClockSettings::buildDstControls() {
     frmDst->setObjectName(QStringLiteral("frmDst"));
     platform::setTag(*frmDst, QStringLiteral("285"));
     platform::setGeometryTwips(*frmDst, 240, 2880, 4815, 4455);
+    auto caption = [this](const QString& name, const char* id, double left, double top, double width) {
+        auto* label = new QLabel(QString::fromLatin1(id), frmDst);
+        label->setObjectName(name);
+        platform::setTag(*label, QString::fromLatin1(id));
+        platform::setGeometryTwips(*label, left, top, width, 255);
+        return label;
+    };
     const char* captions[] = {"286", "287", "288", "289", "290", "291"};
+    const int captionIndexes[] = {0, 2, 1, 3, 4, 5};
     const double lefts[] = {240, 1440, 3000}, widths[] = {1065, 1455, 1695};
+    // A column's heading runs up to the next heading, the last one up to the frame's edge.
+    const double captionLefts[] = {240, 1680, 3120}, captionWidths[] = {1380, 1380, 1575};
     for (int i = 0; i < 6; ++i) {
-        auto* caption = new QLabel(QString::fromLatin1(captions[i]), frmDst);
-        platform::setTag(*caption, QString::fromLatin1(captions[i]));
-        platform::setGeometryTwips(*caption, lefts[i % 3], i < 3 ? 360 : 1650, 1500, 255);
+        const int k = captionIndexes[i];
+        Label18[std::size_t(k)] = caption(platform::controlName(QStringLiteral("Label18"), k), captions[i],
+                                          captionLefts[i % 3], i < 3 ? 360 : 1650, captionWidths[i % 3]);
         ComDSTDay[i] = new QComboBox(frmDst);
         ComDSTDay[i]->setObjectName(platform::controlName(QStringLiteral("ComDSTDay"), i));
         platform::setGeometryTwips(*ComDSTDay[i], lefts[i % 3], i < 3 ? 660 : 2040, widths[i % 3], 315);
     }
     for (int i = 0; i < 2; ++i) {
-        auto* caption = new QLabel(QString::fromLatin1(i == 0 ? "292" : "293"), frmDst);
-        platform::setTag(*caption, QString::fromLatin1(i == 0 ? "292" : "293"));
-        platform::setGeometryTwips(*caption, 240, i == 0 ? 1080 : 2520, 1155, 255);
+        Label18[std::size_t(6 + i)] = caption(platform::controlName(QStringLiteral("Label18"), 6 + i),
+                                              i == 0 ? "292" : "293", 240, i == 0 ? 1080 : 2520, 1170);
         DSTSelectByDay_Time[i] = new QTimeEdit(frmDst);
         DSTSelectByDay_Time[i]->setObjectName(
             platform::controlName(QStringLiteral("DSTSelectByDay_Time"), i));
         DSTSelectByDay_Time[i]->setDisplayFormat(QStringLiteral("HH:mm"));
         platform::setGeometryTwips(*DSTSelectByDay_Time[i], 1440, i == 0 ? 1080 : 2520, 1455, 345);
     }
-    const std::pair<const char*, double> offsetCaptions[] = {{"294", 240}, {"295", 2205}, {"296", 3600}};
-    for (const auto& [id, left] : offsetCaptions) {
-        auto* caption = new QLabel(QString::fromLatin1(id), frmDst);
-        platform::setTag(*caption, QString::fromLatin1(id));
-        platform::setGeometryTwips(*caption, left, 3240, 975, 255);
-    }
+    // Each caption ends before the list that follows it.
+    Label8 = caption(QStringLiteral("Label8"), "294", 240, 3240, 945);
+    Label10 = caption(QStringLiteral("Label10"), "295", 2205, 3240, 420);
+    Label11 = caption(QStringLiteral("Label11"), "296", 3600, 3240, 975);
     cmbDSTOffHr = new QComboBox(frmDst);
     cmbDSTOffHr->setObjectName(QStringLiteral("cmbDSTOffHr"));
     platform::setGeometryTwips(*cmbDSTOffHr, 1200, 3210, 945, 315);

@@ -19,6 +19,7 @@
 #include "model/app_identity.h"
 #include "model/form_translation.h"
 #include "model/lang_string.h"
+#include "platform/caption_fit.h"
 #include "platform/form_scaling.h"
 #include "platform/forms.h"
 #include "platform/host.h"
@@ -144,6 +145,7 @@ QLabel* label(QWidget* parent, const char* name, const char* tagId, double left,
 
 constexpr double kWidth = 5490;
 constexpr double kHeight = 8265;
+constexpr double kClockButtonWidth = 2175;
 
 } // namespace
 
@@ -167,11 +169,14 @@ frmClockSettings::frmClockSettings(QWidget* parent)
     dtpDate->setDateRange(QDate(2000, 1, 1), QDate(2099, 12, 31));
     dtpDate->setCalendarPopup(true);
     platform::setGeometryTwips(*dtpDate, 240, 1410, 1935, 350);
-    cmdSetClock = button(frameClock, "cmdSetClock", "4017", 2640, 480, 2055);
-    cmdReadClock = button(frameClock, "cmdReadClock", "4018", 2640, 1200, 2055);
-    cmdSetSystemClock = button(frameClock, "cmdSetSystemClock", "4192", 240, 1860, 2055);
-    cmdSysClock = button(frameClock, "cmdSysClock", "4019", 2640, 1860, 2055);
-    Command1 = button(this, "Command1", "118", 360, 7440, 1875);
+    // The clock buttons reach into the free space on their right (up to the other column and to the
+    // daylight-saving frame's edge), and Comm Port Settings into the free space on both sides of it, short
+    // of Stop's place, for the longer translations.
+    cmdSetClock = button(frameClock, "cmdSetClock", "4017", 2640, 480, kClockButtonWidth);
+    cmdReadClock = button(frameClock, "cmdReadClock", "4018", 2640, 1200, kClockButtonWidth);
+    cmdSetSystemClock = button(frameClock, "cmdSetSystemClock", "4192", 240, 1860, kClockButtonWidth);
+    cmdSysClock = button(frameClock, "cmdSysClock", "4019", 2640, 1860, kClockButtonWidth);
+    Command1 = button(this, "Command1", "118", 119, 7440, 2312);
     StopButton = button(this, "StopButton", "4030", 2491, 7440, 1212);
     cmdClose = button(this, "cmdClose", "4086", 3960, 7440, 1212);
     buildDstControls();
@@ -205,6 +210,7 @@ frmClockSettings::frmClockSettings(QWidget* parent)
     cmdSysClock_Click();
     platform::ScaleFormForResolution(*this);
     platform::ScaleFormForDpi(*this);
+    platform::fitWindowCaptions(*this);
     setFixedSize(size());
     EnableControls(true);
 }

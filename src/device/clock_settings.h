@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QTime>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -67,6 +68,11 @@ class frmClockSettings : public QDialog {
     // offset.
     QCheckBox* CheckDST;
     QGroupBox* frmDst;
+    // The column headings (0 to 5) and the time captions (6 and 7), and the offset's captions.
+    std::array<QLabel*, 8> Label18{};
+    QLabel* Label8;
+    QLabel* Label10;
+    QLabel* Label11;
     QComboBox* ComDSTDay[6];
     QTimeEdit* DSTSelectByDay_Time[2];
     QComboBox* cmbDSTOffHr;

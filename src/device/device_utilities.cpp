@@ -19,6 +19,7 @@
 #include "model/form_translation.h"
 #include "model/lang_string.h"
 #include "model/program_model.h"
+#include "platform/caption_fit.h"
 #include "platform/form_scaling.h"
 #include "platform/forms.h"
 #include "platform/line_control.h"
@@ -63,7 +64,8 @@ QRadioButton* option(QWidget* parent, const char* name, const char* tagId, doubl
     auto* o = new QRadioButton(QString::fromLatin1(tagId), parent);
     o->setObjectName(QString::fromLatin1(name));
     platform::setTag(*o, QString::fromLatin1(tagId));
-    platform::setGeometryTwips(*o, left, top, 1335, 255);
+    // An option reaches to its section's edge for the longer translations.
+    platform::setGeometryTwips(*o, left, top, 1695, 255);
     return o;
 }
 
@@ -112,7 +114,8 @@ DeviceUtilitiesWindow::DeviceUtilitiesWindow(QWidget* parent)
     Line5 = line(this, "Line5", 0, 3000, 4650);
     Line6 = line(this, "Line6", 0, 3015, 4650);
     Line6->setBorderColor(Qt::white);
-    Command1 = button(this, "Command1", "118", 120, 3180, 2055, 375);
+    // Comm Port Settings reaches into the free space before Close for the longer translations.
+    Command1 = button(this, "Command1", "118", 120, 3180, 2700, 375);
     Command3 = button(this, "Command3", "4086", 2880, 3180, 1455, 375);
     OptAuto->setChecked(true);
 
@@ -302,6 +305,7 @@ void frmDeviceUtilities::Form_Load() {
     }
     platform::ScaleFormForResolution(*this);
     platform::ScaleFormForDpi(*this);
+    platform::fitWindowCaptions(*this);
     setFixedSize(size());
 }
 
@@ -359,6 +363,7 @@ void frmDeviceUtilities_Other::Form_Load() {
     platform::ScaleFormForResolution(*this);
     platform::ScaleFormForDpi(*this);
     fitWidthToDeviceSection();
+    platform::fitWindowCaptions(*this);
 }
 
 // A right margin of 600 beside the device section, whichever arrangement placed it.

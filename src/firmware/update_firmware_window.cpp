@@ -9,6 +9,7 @@
 #include "firmware/update_flows.h"
 #include "model/app_identity.h"
 #include "model/form_translation.h"
+#include "platform/caption_fit.h"
 #include "platform/file_dialogs.h"
 #include "platform/folders.h"
 #include "platform/form_scaling.h"
@@ -173,8 +174,9 @@ void frmUpdateFirmware::createControls() {
     WriteHexFileButton =
         makeButton(this, "WriteHexFileButton", QStringLiteral("Start"), "4196", 360, 2280, 1692, 375);
     WriteHexFileButton->setIcon(platform::pictureIcon(QStringLiteral("Tick")));
+    // Comm Port Settings reaches into the free space before Stop for the longer translations.
     Command1 =
-        makeButton(this, "Command1", QStringLiteral("Comm &Port Settings"), "118", 2535, 2280, 2292, 375);
+        makeButton(this, "Command1", QStringLiteral("Comm &Port Settings"), "118", 2535, 2280, 2700, 375);
     StopButton = makeButton(this, "StopButton", QStringLiteral("Stop"), "4197", 5310, 2280, 1692, 375);
     StopButton->setIcon(platform::pictureIcon(QStringLiteral("Cross")));
     Check1 = makeButton(this, "Check1", QString(), "241", 6000, 2760, 1065, 615);
@@ -227,6 +229,7 @@ void frmUpdateFirmware::Form_Load() {
     platform::ScaleFormForResolution(*this);
     platform::MeasureScreenDpi();
     platform::ScaleFormForDpi(*this);
+    platform::fitWindowCaptions(*this);
 }
 
 void frmUpdateFirmware::showInstructions() {

@@ -19,4 +19,11 @@ void fitCaptionToWidth(QWidget& control, const QString& text, int width,
 // The same for a push button's own caption and the face its style gives it.
 void fitButtonCaption(QWidget& button, double floorPoints = kReadableFloorPoints);
 
+// The same for a one-line label's caption within its margins, and for the text of an option or a check box
+// beside its indicator; other controls are left as they are.
+void fitControlCaption(QWidget& control, double floorPoints = kReadableFloorPoints);
+
+// Every button, one-line label, option and check box of a window, once its captions and places are final.
+void fitWindowCaptions(QWidget& window, double floorPoints = kReadableFloorPoints);
+
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/forms.h"
 
+#include <QEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -11,6 +12,8 @@ namespace platform {
 LineControl::LineControl(QWidget* parent) : QWidget(parent) {
     setControlTypeName(*this, QStringLiteral("Line"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (parent)
+        parent->installEventFilter(this);
     coverEnds();
 }
 
@@ -57,13 +60,23 @@ QPoint LineControl::endPixel() const {
 }
 
 // The widget spans the ends plus the pen's width on every side, so that a thick or a horizontal line is
-// never clipped by its own box.
+// never clipped by its own box; a line that runs to its container's edge or past it ends at the edge.
 void LineControl::coverEnds() {
     const QPoint a = startPixel(), b = endPixel();
     const QRect ends(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
                      QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
-    setGeometry(ends.adjusted(-width_, -width_, width_, width_));
+    QRect box = ends.adjusted(-width_, -width_, width_, width_);
+    if (const QWidget* container = parentWidget())
+        box &= container->rect();
+    setGeometry(box);
     update();
+}
+
+// The container's size decides where the box ends.
+bool LineControl::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        coverEnds();
+    return QWidget::eventFilter(watched, event);
 }
 
 void LineControl::paintEvent(QPaintEvent*) {

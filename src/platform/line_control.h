@@ -1,8 +1,8 @@
 #pragma once
 // The "Line" control: a straight line drawn on its container. Its ends X1, Y1, X2, Y2 are kept
 // in twips in the container's coordinates, as windows design them; the widget itself only covers the box
-// around the two ends and paints the line inside it. It takes no mouse input, so clicks reach the window
-// below it.
+// around the two ends and paints the line inside it, and never reaches past its container, which would not
+// show that part anyway. It takes no mouse input, so clicks reach the window below it.
 #include <QColor>
 #include <QWidget>
 
@@ -35,6 +35,7 @@ class LineControl : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void coverEnds();

@@ -2,6 +2,7 @@
 
 #include "platform/forms.h"
 
+#include <QCoreApplication>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -32,6 +33,30 @@ TEST(LineControl, CoversItsEndsInTheContainerAndPaintsBetweenThem) {
     EXPECT_EQ(image.pixelColor(55, 100), QColor(Qt::red));
     EXPECT_NE(image.pixelColor(55, 90), QColor(Qt::red));
     EXPECT_NE(image.pixelColor(55, 110), QColor(Qt::red));
+}
+
+// A separator drawn from edge to edge of its window, or past it, ends at the edge and follows the window
+// when it grows or shrinks; the part inside is still painted.
+TEST(LineControl, EndsAtItsContainersEdgeAndFollowsItsSize) {
+    QWidget container;
+    container.resize(150, 100);
+    platform::LineControl line(&container);
+    line.setEnds(0, 750, 3000, 750); // pixels (0, 50) to (200, 50)
+    EXPECT_EQ(line.geometry(), QRect(0, 49, 150, 3));
+
+    container.show();
+    container.resize(300, 100);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(line.geometry(), QRect(0, 49, 202, 3));
+    container.resize(120, 100);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(line.geometry(), QRect(0, 49, 120, 3));
+
+    QImage image(container.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    container.render(&image);
+    EXPECT_EQ(image.pixelColor(0, 50), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(119, 50), QColor(Qt::black));
 }
 
 } // namespace

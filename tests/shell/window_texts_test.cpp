@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 #include <QToolBar>
 
@@ -235,6 +236,34 @@ class WindowTexts : public LadderInFrameTest, public testing::WithParamInterface
         QCoreApplication::processEvents();
     }
 
+    // The windows that depend on the program's controller, or that open only after a question is answered
+    // Yes: the device utilities of a model with a display, of one without and of the models with their own
+    // password configuration, and the firmware update with its help folded and unfolded.
+    void sweepModelAndQuestionWindows() {
+        for (int16_t controller : {8, 3, 0}) {
+            model::program().ControllerModel = controller;
+            runAndMeasure(*frame().item("mnuConfigDeviceUtilities"));
+        }
+        platform::setMsgBoxHandler([](const platform::MsgBoxRequest& r) {
+            return r.buttons() == platform::vbYesNo ? platform::vbYes : platform::closeResultOf(r.style);
+        });
+        platform::setModalHandler([this](QDialog& dialog) {
+            dialog.show();
+            QCoreApplication::processEvents();
+            measure(dialog);
+            if (auto* help = dialog.findChild<QPushButton*>(QStringLiteral("Check1"));
+                help && dialog.objectName() == QLatin1String("frmUpdateFirmware")) {
+                help->click();
+                QCoreApplication::processEvents();
+                measure(dialog);
+            }
+            dialog.hide();
+            return int(QDialog::Rejected);
+        });
+        runAndMeasure(*frame().item("mnuFileUpdateFirware"));
+        answerEverything();
+    }
+
     std::map<QString, int> measured;
     std::set<QString> found;
 };
@@ -248,25 +277,32 @@ const std::set<QString> kStillBeingFitted = {"Form1",
                                              "about_form",
                                              "analog_form",
                                              "compare_form",
-                                             "config_form",
                                              "counter_form",
                                              "frmAllComments",
                                              "frmAnalogScaling",
-                                             "frmClockSettings",
-                                             "frmDeviceUtilities_Other",
                                              "frmFind",
                                              "frmMain",
                                              "frmTimeswitchBlock",
+                                             "frmUpdateFirmware",
                                              "run_parameters",
                                              "run_text_form",
-                                             "ser_setting_form",
-                                             "timer_form",
-                                             "transfer_form"};
+                                             "timer_form"};
+
+// The windows whose texts are whole at the design DPI and wait for the screen's scaling at the other one:
+// at 96 DPI every text of theirs must be whole.
+const std::set<QString> kFittedAtDesignDpiOnly = {"config_form",        "frmClockSettings",
+                                                  "frmDeviceUtilities", "frmDeviceUtilities_Other",
+                                                  "ser_setting_form",   "transfer_form"};
+
+bool stillBeingFitted(const QString& window, int dpi) {
+    return kStillBeingFitted.count(window) || (dpi != 96 && kFittedAtDesignDpiOnly.count(window));
+}
 
 TEST_P(WindowTexts, EveryWindowShowsEveryTextWhole) {
     measureOpenWindows();
     sweepBlockProperties();
     sweepPcRun();
+    sweepModelAndQuestionWindows();
     sweepMenusAndToolbar();
 
     QStringList windows;
@@ -279,6 +315,8 @@ TEST_P(WindowTexts, EveryWindowShowsEveryTextWhole) {
                                  "frmClockSettings",
                                  "ser_setting_form",
                                  "frmDeviceUtilities_Other",
+                                 "frmDeviceUtilities",
+                                 "frmUpdateFirmware",
                                  "transfer_form",
                                  "config_form",
                                  "frmFind",
@@ -298,7 +336,7 @@ TEST_P(WindowTexts, EveryWindowShowsEveryTextWhole) {
     QStringList faults;
     QStringList pending;
     for (const QString& f : found)
-        (kStillBeingFitted.count(f.section(u':', 0, 0)) ? pending : faults) << f;
+        (stillBeingFitted(f.section(u':', 0, 0), GetParam().dpi) ? pending : faults) << f;
     if (!pending.isEmpty())
         std::cout << pending.size() << " texts of windows still being fitted:\n"
                   << pending.join(u'\n').toStdString() << std::endl;
