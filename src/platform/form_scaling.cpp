@@ -109,16 +109,19 @@ void divideLineEnds(QWidget& control, Divisors d, double addedToY) {
     line->setY2(dividedOrKept(line->Y2(), d.vertical) + addedToY);
 }
 
-void divideControls(QWidget& form, Divisors d, double addedToLineY, bool withGridColumns) {
+// `forDpi`: the twips being divided grew with the DPI. Then a grid's columns and a combo box's height,
+// which a shrunk screen leaves alone, are divided too: the combo's height follows its font, whose pixels
+// stay the same at any DPI.
+void divideControls(QWidget& form, Divisors d, double addedToLineY, bool forDpi) {
     for (QWidget* control : controlsOf(form)) {
         switch (scaledPropertiesOf(*control)) {
         case ScaledProperties::Box:
             divideBox(*control, d, false);
-            if (withGridColumns)
+            if (forDpi)
                 divideGridColumns(*control, d.horizontal);
             break;
         case ScaledProperties::BoxButHeight:
-            divideBox(*control, d, true);
+            divideBox(*control, d, !forDpi);
             break;
         case ScaledProperties::LineEnds:
             divideLineEnds(*control, d, addedToLineY);

@@ -187,12 +187,12 @@ INSTANTIATE_TEST_SUITE_P(
                             std::pair{120.0, 120.0},
                             1.25,
                             1.25,
-                            {768, 1024, 204.8, 1200, 1200, 1024, 2048, 1536, 315, 4800, 3840, 2400}},
+                            {768, 1024, 204.8, 1200, 1200, 1024, 2048, 1536, 252, 4800, 3840, 2400}},
                     DpiCase{"AxesApart",
                             std::pair{144.0, 120.0},
                             1.5,
                             1.25,
-                            {640, 1024, 204.8, 1000, 1000, 1024, 2048, 1536, 315, 4000, 3840, 2000}}),
+                            {640, 1024, 204.8, 1000, 1000, 1024, 2048, 1536, 252, 4000, 3840, 2000}}),
     [](const testing::TestParamInfo<DpiCase>& info) { return std::string(info.param.name); });
 
 struct RestoreCase {
@@ -262,7 +262,7 @@ void PrintTo(const DesignPixelsCase& c, std::ostream* os) {
 
 class WindowAtAnyDpi : public testing::TestWithParam<DesignPixelsCase> {};
 
-TEST_P(WindowAtAnyDpi, KeepsItsDesignedPixelsAndItsGridColumnsTheirShare) {
+TEST_P(WindowAtAnyDpi, KeepsItsDesignedPixelsAndItsGridColumnsAndComboHeightsTheirShare) {
     const DesignPixelsCase& c = GetParam();
     useScreen(1024, c.dpi, c.dpi);
     EXPECT_DOUBLE_EQ(platform::twipsPerPixel(), c.twipsPerPixel);
@@ -284,6 +284,7 @@ TEST_P(WindowAtAnyDpi, KeepsItsDesignedPixelsAndItsGridColumnsTheirShare) {
     EXPECT_EQ(grid->width(), 200);
     EXPECT_EQ(grid->columnWidth(0), 60);
     EXPECT_EQ(grid->columnWidth(1), 140);
+    EXPECT_EQ(f.combo->geometry(), QRect(40, 128, 100, 21)) << "a combo box as tall as its font, not 1.5 times";
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpis, WindowAtAnyDpi,

@@ -273,29 +273,17 @@ class WindowTexts : public LadderInFrameTest, public testing::WithParamInterface
 // this list when it is mended.
 const std::set<QString> kStillBeingFitted = {"Form1",
                                              "Form2",
-                                             "HourMeterFrm",
                                              "about_form",
                                              "analog_form",
                                              "compare_form",
-                                             "counter_form",
                                              "frmAllComments",
                                              "frmAnalogScaling",
-                                             "frmFind",
                                              "frmMain",
                                              "frmTimeswitchBlock",
-                                             "frmUpdateFirmware",
-                                             "run_parameters",
-                                             "run_text_form",
-                                             "timer_form"};
+                                             "frmUpdateFirmware"};
 
-// The windows whose texts are whole at the design DPI and wait for the screen's scaling at the other one:
-// at 96 DPI every text of theirs must be whole.
-const std::set<QString> kFittedAtDesignDpiOnly = {"config_form",        "frmClockSettings",
-                                                  "frmDeviceUtilities", "frmDeviceUtilities_Other",
-                                                  "ser_setting_form",   "transfer_form"};
-
-bool stillBeingFitted(const QString& window, int dpi) {
-    return kStillBeingFitted.count(window) || (dpi != 96 && kFittedAtDesignDpiOnly.count(window));
+bool stillBeingFitted(const QString& window) {
+    return kStillBeingFitted.count(window);
 }
 
 TEST_P(WindowTexts, EveryWindowShowsEveryTextWhole) {
@@ -336,7 +324,7 @@ TEST_P(WindowTexts, EveryWindowShowsEveryTextWhole) {
     QStringList faults;
     QStringList pending;
     for (const QString& f : found)
-        (stillBeingFitted(f.section(u':', 0, 0), GetParam().dpi) ? pending : faults) << f;
+        (stillBeingFitted(f.section(u':', 0, 0)) ? pending : faults) << f;
     if (!pending.isEmpty())
         std::cout << pending.size() << " texts of windows still being fitted:\n"
                   << pending.join(u'\n').toStdString() << std::endl;
