@@ -3,6 +3,7 @@
 // coils drive every output, relay and block input once, the other lines are parallel branches joined in
 // the third connection column, and every text message shows live values. The page's first contact reads
 // input I1.
+#include "model/block_usage.h"
 #include "model/program_model.h"
 
 #include <array>
@@ -132,6 +133,9 @@ inline model::ProgramData fullProgram() {
     writeBranches(p, writeCoils(p));
     writeBlocks(p);
     writeTextMessages(p);
+    // As every edit leaves a program: the used bits follow the ladder. An open keeps only the blocks its
+    // file marks as used, so without them the program would come back from a save and an open emptied.
+    model::MarkUsedBlocks(p);
     return p;
 }
 

@@ -112,7 +112,10 @@ bool IsElementUsed(int16_t elementCode, int16_t closedCode, uint8_t number) {
 }
 
 void MarkUsedBlocks() {
-    ProgramData& p = model::program();
+    MarkUsedBlocks(model::program());
+}
+
+void MarkUsedBlocks(ProgramData& p) {
     clearUsedBits(p.TimerParams);
     clearUsedBits(p.CounterParams);
     clearUsedBits(p.AnalogParams);

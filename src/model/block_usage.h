@@ -25,6 +25,8 @@ constexpr bool isBlockInputCoil(int16_t code) {
 bool IsElementUsed(int16_t elementCode, int16_t closedCode, uint8_t number);
 // Recomputes the used bit of every block and the used flags of the text messages from the ladder.
 void MarkUsedBlocks();
+// The same for a program that is not the one being edited.
+void MarkUsedBlocks(ProgramData& p);
 // Rewrites the older operand values of the whole grid (49..64 and 10..24).
 void ConvertOldElementNumbers();
 

@@ -14,6 +14,7 @@
 #include "editor/current_blocks.h"
 #include "model/program_file.h"
 #include "platform/host.h"
+#include "runtime/error_list.h"
 #include "shell/frm_main.h"
 
 #include <QAction>
@@ -24,6 +25,8 @@
 #include <QTest>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -156,6 +159,77 @@ TEST_F(BlockDialogsFromTheLadder, EachDialogOpensOnItsElementAndItsStoreSurvives
     EXPECT_EQ(stored(), before);
     EXPECT_EQ(program().Comments.CounterComments[2], "Bottles");
 }
+
+// How the user leaves the compare dialog after choosing P2's two counters: the answers its message boxes
+// get, and the clicks.
+struct LeavingTheCompareDialog {
+    const char* name; // the test's name
+    std::vector<int> answers;
+    std::function<void(blocks::compare_form&)> leave;
+};
+
+void choose(QComboBox* list, int index) {
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+}
+
+class CompareCountersThroughSaveAndOpen : public BlockDialogsFromTheLadder,
+                                          public testing::WithParamInterface<LeavingTheCompareDialog> {};
+
+// P2 compares C3 with C10; whichever way the dialog stored that, File > Save and File > Open keep it, and
+// the opened program raises no same-counter finding. A store through the block list's Yes leaves the used
+// bit clear, and the open empties every block its file stores as unused: the program check that follows
+// the dialog, even a cancelled one, marks the block again before anything can save it.
+TEST_P(CompareCountersThroughSaveAndOpen, TheDialogShowsTheChosenCountersAfterSaveAndOpen) {
+    const std::array<uint8_t, 7> compared = {0x01, 0, 0, 0, 0, 0, 2 + 16 * 9};
+    {
+        testsupport::ScriptedBoxes boxes;
+        for (int answer : GetParam().answers)
+            boxes.answer(answer);
+        const auto& leave = GetParam().leave;
+        editThrough<blocks::compare_form>(contact(1), "compare_form", [&leave](blocks::compare_form& f) {
+            choose(f.Combo1, 2);
+            choose(f.Combo2, 10);
+            f.Text1->insert(QStringLiteral("Bottles left"));
+            leave(f);
+        });
+    }
+    ASSERT_EQ(program().CompareParams[1][6], compared[6]);
+
+    frame().item(QStringLiteral("mnuFileSave"))->trigger();
+    ASSERT_FALSE(model::ProgramModified());
+    frame().item(QStringLiteral("mnuFileNew"))->trigger();
+    ASSERT_NE(program().CompareParams[1], compared);
+    testsupport::ScriptedFileDialogs dialogs;
+    dialogs.choose(path);
+    frame().item(QStringLiteral("mnuFileOpen"))->trigger();
+
+    EXPECT_EQ(program().CompareParams[1], compared);
+    EXPECT_EQ(program().Comments.CompareComments[1], "Bottles left");
+    for (const runtime::ErrorRow& row : runtime::errorList().rows)
+        EXPECT_FALSE(row.description.contains(QStringLiteral("must not be same")))
+            << row.description.toStdString();
+    // The ladder takes clicks again a moment after the open, as the user sees it.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return contact(1)->isEnabled(); }));
+    editThrough<blocks::compare_form>(contact(1), "compare_form", [](blocks::compare_form& f) {
+        EXPECT_EQ(f.Combo1->currentText(), "C3");
+        EXPECT_EQ(f.Combo2->currentText(), "C10");
+        EXPECT_EQ(f.Text1->text(), "Bottles left");
+        f.Command1[1]->click();
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Leaving, CompareCountersThroughSaveAndOpen,
+    testing::Values(
+        LeavingTheCompareDialog{"OK", {}, [](blocks::compare_form& f) { f.Command1[0]->click(); }},
+        LeavingTheCompareDialog{"YesToTheBlockListThenCancel",
+                                {platform::vbYes},
+                                [](blocks::compare_form& f) {
+                                    choose(f.Combo4, 2);
+                                    f.Command1[1]->click();
+                                }}),
+    [](const testing::TestParamInfo<LeavingTheCompareDialog>& info) { return std::string(info.param.name); });
 
 } // namespace
 
