@@ -17,6 +17,7 @@
 #include "textmsg/text_message_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -330,11 +331,18 @@ TEST_P(RunEnding, EndsTheRunAtOnce) {
     watchdog.setSingleShot(true);
     QObject::connect(&watchdog, &QTimer::timeout, [] { runtime::runState().SimulationRunning = false; });
     watchdog.start(10000);
-    scheduleSteps({[&] {
-        endedDuringRun = runtime::runState().SimulationRunning;
+    // The run is ended once it is going as a user sees it, with its Stop item enabled: on a loaded machine
+    // the start can take longer than a fixed delay.
+    QTimer whenGoing;
+    QObject::connect(&whenGoing, &QTimer::timeout, [&] {
+        if (!runtime::runState().SimulationRunning || !frame().item("mnuSimulationEnd")->isEnabled())
+            return;
+        whenGoing.stop();
+        endedDuringRun = true;
         sinceEnd.start();
         GetParam().end(frame());
-    }});
+    });
+    whenGoing.start(40);
     frame().item("mnuSimulateWithPC")->trigger();
     const qint64 elapsed = sinceEnd.elapsed();
     EXPECT_TRUE(watchdog.isActive()) << "the run ended by the watchdog";
@@ -355,7 +363,16 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {}},
         EndingCase{"ShiftF5OnTheLadderPage",
-                   [](frmMain&) {
+                   [](frmMain& f) {
+                       // A user's key on the page goes to the window they are working in: the run's I/O
+                       // window takes the focus as it opens, and its activation may still be on its way.
+                       QElapsedTimer activating;
+                       activating.start();
+                       do {
+                           f.activateWindow();
+                           QTest::qWait(30);
+                       } while (QApplication::activeWindow() != &f && activating.elapsed() < 2000);
+                       ASSERT_EQ(QApplication::activeWindow(), &f);
                        QTest::keyClick(editor::LadderWindow()->Pict_contact[0], Qt::Key_F5,
                                        Qt::ShiftModifier);
                    },
