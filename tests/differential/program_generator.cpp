@@ -27,8 +27,6 @@ void putDigits(uint8_t* digits, int count, int value) {
     }
 }
 
-constexpr uint8_t kModes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
-
 } // namespace
 
 Contact ProgramGenerator::cleanContact() {
@@ -81,12 +79,12 @@ void ProgramGenerator::generate() {
 // Presets of 0.1 to 2.5 s in tenths, or of 1 to 3 s in minutes and seconds; every mode.
 void ProgramGenerator::drawTimers() {
     using namespace model::TimerField;
-    const int used = options_.timers ? pick(0, kTimersUsed) : 0;
+    const int used = options_.timers && !options_.timerModes.empty() ? pick(0, kTimersUsed) : 0;
     for (int t = 1; t <= used; ++t) {
         auto& f = model::program().TimerParams[std::size_t(t - 1)];
         const bool minutesAndSeconds = chance(20);
         f[Units] = minutesAndSeconds ? 0x11 : 0x00;
-        f[Mode] = kModes[std::size_t(pick(0, int(std::size(kModes)) - 1))];
+        f[Mode] = options_.timerModes[std::size_t(pick(0, int(options_.timerModes.size()) - 1))];
         for (int sp : {SetPoint1, SetPoint2})
             putDigits(&f[std::size_t(sp)], 4, minutesAndSeconds ? pick(1, 3) : pick(1, 25));
         addRung(T(t), model::kCoilTrigger, false);

@@ -44,6 +44,8 @@ struct GeneratorOptions {
     // The kinds whose PC evaluation still parts from the controller's in ways the generated scripts meet
     // (see the agreement test); off, the programs hold none of them.
     bool timers = true, hourMeters = true;
+    // The timer modes drawn, when timers are.
+    std::vector<uint8_t> timerModes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
 };
 
 class ProgramGenerator {
