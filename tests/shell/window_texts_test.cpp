@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
 
@@ -140,6 +141,19 @@ class WindowTexts : public LadderInFrameTest, public testing::WithParamInterface
         for (QMdiSubWindow* sub : frame().findChildren<QMdiSubWindow*>())
             if (sub->isVisible() && sub->widget())
                 measure(*sub->widget());
+    }
+
+    // The ladder's page is wider than its window and its lines run on below it: it is read at the far end
+    // of its scroll bars too, where what they scroll must have come whole into view.
+    void measureLadderScrolledToItsEnd() {
+        QScrollBar* bars[] = {ladder().HScroll1, ladder().VScroll1};
+        for (QScrollBar* bar : bars)
+            bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+        measure(ladder());
+        for (QScrollBar* bar : bars)
+            bar->setValue(bar->minimum());
+        QCoreApplication::processEvents();
     }
 
     // Runs a command and measures every window it leaves open; windows it opened are closed again.
@@ -265,6 +279,7 @@ const std::set<QString> kStillBeingFitted = {"Form1",
 
 TEST_P(WindowTexts, EveryWindowShowsEveryTextWhole) {
     measureOpenWindows();
+    measureLadderScrolledToItsEnd();
     sweepBlockProperties();
     sweepPcRun();
     sweepMenusAndToolbar();
