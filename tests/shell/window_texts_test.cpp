@@ -7,6 +7,7 @@
 
 #include "blocks/block_dialogs.h"
 #include "editor/cell_commands.h"
+#include "editor_menus/palette_form.h"
 #include "model/app_state.h"
 #include "model/program_file.h"
 #include "platform/help.h"
@@ -236,6 +237,34 @@ class WindowTexts : public LadderInFrameTest, public testing::WithParamInterface
         platform::setPopupMenuHandler([](QMenu&, const QPoint&) {});
     }
 
+    // Every family of the palette, its first element placed as a tool on the free line's contact and coil
+    // as a user places it, and the detail panel closed and opened again.
+    void sweepPalette() {
+        Form2& palette = *editor_menus::PaletteWindow();
+        const int freeLine = 9;
+        for (QAction* button : palette.Buttons) {
+            if (!button || button->isSeparator() || !button->isEnabled())
+                continue;
+            QTest::mouseClick(palette.toolBarIOFunction->widgetForAction(button), Qt::LeftButton);
+            QCoreApplication::processEvents();
+            measureOpenWindows();
+            for (QWidget* cell : {static_cast<QWidget*>(ladder().Lab_contact[std::size_t(3 * freeLine)]),
+                                  static_cast<QWidget*>(ladder().Lab_coil[std::size_t(freeLine)])}) {
+                if (!palette.lblElement[0]->isVisible())
+                    break;
+                QTest::mouseClick(palette.lblElement[0], Qt::LeftButton);
+                QTest::mouseClick(cell, Qt::LeftButton);
+                QCoreApplication::processEvents();
+                measureOpenWindows();
+            }
+        }
+        EXPECT_NE(cellAt(freeLine, 0), model::kEmptyCell) << "no tool was placed from the palette";
+        if (QAction* show = palette.buttonByKey(QStringLiteral("Show")))
+            QTest::mouseClick(palette.toolBarIOFunction->widgetForAction(show), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        measureOpenWindows();
+    }
+
     void sweepPcRun() {
         frame().item("mnuSimulateWithPC")->trigger();
         QCoreApplication::processEvents();
@@ -259,7 +288,6 @@ class WindowTexts : public LadderInFrameTest, public testing::WithParamInterface
 const std::set<QString> kStillBeingFitted = {"Form1",
                                              "Form2",
                                              "HourMeterFrm",
-                                             "about_form",
                                              "analog_form",
                                              "compare_form",
                                              "config_form",
@@ -272,7 +300,6 @@ const std::set<QString> kStillBeingFitted = {"Form1",
                                              "frmMain",
                                              "frmTimeswitchBlock",
                                              "run_parameters",
-                                             "run_text_form",
                                              "ser_setting_form",
                                              "timer_form",
                                              "transfer_form"};
@@ -282,6 +309,7 @@ TEST_P(WindowTexts, EveryWindowShowsEveryTextWhole) {
     measureLadderScrolledToItsEnd();
     sweepBlockProperties();
     sweepPcRun();
+    sweepPalette();
     sweepMenusAndToolbar();
 
     QStringList windows;
