@@ -501,6 +501,7 @@ void Form2::Form_Load() {
     platform::setGeometryTwips(*outerWindow(this), frameClientWidthTwips() - 600, 0, 720,
                                std::max(480.0, frameHeightTwips() - 1300));
     platform::ScaleFormForDpi(*this);
+    pagerLeft_ = VScroll1->x();
     platform::RestorePictureBoxScale(*picNote);
     const QSize labelSize = lblElement[0]->size();
     for (editor_menus::PaletteBox* label : lblElement) {
@@ -646,7 +647,15 @@ void Form2::fitLadderWindowBeside(double paletteLeft) {
 
 void Form2::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    keepPagerInside();
     Form_Resize();
+}
+
+// At the window's narrowest the relay pager would end a little beyond its right edge: it then moves left
+// just far enough to show whole, and goes back to its place when the window is wider.
+void Form2::keepPagerInside() {
+    if (pagerLeft_ >= 0)
+        VScroll1->move(std::min(pagerLeft_, width() - VScroll1->width()), VScroll1->y());
 }
 
 void Form2::SelectFunctionTool(int16_t ToolElement) {

@@ -116,8 +116,10 @@ class Form2 : public QWidget {
 
   private:
     bool resizing_ = false;
+    int pagerLeft_ = -1; // the relay pager's place once the window is scaled
     bool unloading_ = false;
     void fitLadderWindowBeside(double paletteLeft);
+    void keepPagerInside();
     void buildToolbar();
     void buildModulePicker();
     void buildRows();

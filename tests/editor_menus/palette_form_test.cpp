@@ -517,6 +517,27 @@ TEST_F(PaletteInFrameTest, TheResizeKeepsItsLimitsAndTheLadderWindowBesideIt) {
         << "a hidden ladder window stays";
 }
 
+// The relay pager stands at the right edge of the rows; at the palette's narrowest it must still show
+// whole, and on a wider palette it keeps its place beside the rows.
+TEST_F(PaletteInFrameTest, TheRelayPagerShowsWholeAtThePalettesNarrowest) {
+    ASSERT_TRUE(startWith(QString()));
+    Form2& palette = *editor_menus::PaletteWindow();
+    palette.buttonByKey("Auxilury Relay")->trigger();
+    QWidget* paletteWindow = palette.parentWidget();
+    const double clientWidth = platform::pixelsToTwips(frame().mdiArea->width());
+    const int designLeft = platform::twipsToPixels(2950);
+    for (double width : {3120.0, 4000.0}) {
+        SCOPED_TRACE(width);
+        platform::setGeometryTwips(*paletteWindow, clientWidth - width, 0, width, 6000);
+        QCoreApplication::processEvents();
+        const QRect pager = palette.VScroll1->geometry();
+        EXPECT_TRUE(palette.rect().contains(pager)) << pager.right() << " beyond " << palette.width();
+        EXPECT_GE(pager.left(), designLeft - 2) << "it moves no further than it must";
+        if (width > 3200)
+            EXPECT_EQ(pager.left(), designLeft);
+    }
+}
+
 TEST_F(PaletteInFrameTest, FileNewShowsTheClearedPaletteAtOnce) {
     ASSERT_TRUE(startWith(QString()));
     Form2& palette = *editor_menus::PaletteWindow();

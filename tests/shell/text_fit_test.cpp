@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -219,6 +220,143 @@ TEST(TextFit, AControlBeyondTheWindowsEdgeIsOutside) {
     ASSERT_FALSE(faults.empty());
     EXPECT_EQ(faults[0].control, "cmdOK");
     EXPECT_EQ(faults[0].what, "outside the window");
+}
+
+bool anyOutside(const std::vector<testsupport::TextFault>& faults) {
+    return std::any_of(faults.begin(), faults.end(), [](const testsupport::TextFault& f) {
+        return f.what == QLatin1String("outside the window");
+    });
+}
+
+// What a reader does not see of a control is not its fault: a bare panel or label that draws no frame and
+// no colour of its own may reach past the window's edge as long as what it holds stays inside; a framed or
+// coloured one shows its cut edge.
+TEST(TextFit, OnlyABoxAReaderSeesCanLieOutsideTheWindow) {
+    struct Case {
+        const char* name;
+        std::function<QWidget*(QWidget& window)> make;
+        bool outside;
+    };
+    const auto colouredPanel = [](QWidget& window) {
+        auto* panel = new QWidget(&window);
+        panel->setAutoFillBackground(true);
+        QPalette p = panel->palette();
+        p.setColor(QPalette::Window, Qt::white);
+        panel->setPalette(p);
+        return panel;
+    };
+    const Case cases[] = {
+        {"a bare panel", [](QWidget& w) { return new QWidget(&w); }, false},
+        {"a bare label centring its text",
+         [](QWidget& w) {
+             auto* label = new QLabel(QStringLiteral("About"), &w);
+             label->setAlignment(Qt::AlignCenter);
+             return label;
+         },
+         false},
+        {"a framed panel",
+         [](QWidget& w) {
+             auto* frame = new QFrame(&w);
+             frame->setFrameShape(QFrame::Box);
+             return frame;
+         },
+         true},
+        {"a panel of its own colour", colouredPanel, true},
+        {"a button", [](QWidget& w) { return new QPushButton(QStringLiteral("OK"), &w); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.resize(200, 100);
+        c.make(window)->setGeometry(0, 10, 240, 40);
+        EXPECT_EQ(anyOutside(shownFaults(window)), c.outside);
+    }
+
+    QWidget window;
+    window.resize(200, 100);
+    auto* panel = new QWidget(&window);
+    panel->setGeometry(0, 10, 240, 40);
+    auto* button = new QPushButton(QStringLiteral("OK"), panel);
+    button->setGeometry(150, 5, 75, 23);
+    EXPECT_TRUE(anyOutside(shownFaults(window))) << "a control the bare panel holds beyond the edge";
+    auto* label = new QLabel(kCaption, &window);
+    label->setGeometry(120, 60, 200, 17);
+    label->show();
+    button->move(10, 5);
+    EXPECT_TRUE(anyCut(shownFaults(window))) << "a bare label's text beyond the edge";
+}
+
+// A page wider than its window, scrolled by the window's own bars: what the view's edge clips is in view
+// once the bar is moved that way, so it is cut only where the bar can move no further.
+TEST(TextFit, APageScrolledByTheWindowsBarsIsCutOnlyWhereTheBarsEnd) {
+    QWidget window;
+    window.resize(300, 200);
+    auto* page = new QWidget(&window);
+    page->setObjectName(QStringLiteral("Page"));
+    page->setAutoFillBackground(true);
+    QPalette p = page->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    page->setPalette(p);
+    page->setGeometry(0, 0, 500, 180);
+    auto* heading = new QPushButton(QStringLiteral("Connection-3"), page);
+    heading->setGeometry(230, 0, 96, 20);
+    auto* across = new QScrollBar(Qt::Horizontal, &window);
+    across->setGeometry(0, 183, 283, 17);
+    across->setRange(0, 4);
+    auto* down = new QScrollBar(Qt::Vertical, &window);
+    down->setGeometry(283, 0, 17, 183);
+    down->setRange(0, 10);
+
+    auto faults = shownFaults(window);
+    EXPECT_TRUE(faults.empty()) << "at the start the page scrolls on: "
+                                << testsupport::describe(faults, "page").toStdString();
+    across->setValue(across->maximum());
+    faults = shownFaults(window);
+    EXPECT_TRUE(anyOutside(faults)) << "at the bar's end nothing more comes into view";
+    EXPECT_TRUE(anyCut(faults)) << "the heading under the vertical bar is cut";
+
+    // Scrolled half way, a heading passes out of the page's left edge under the column fixed over it.
+    auto* rungs = new QPushButton(QStringLiteral("01"), page);
+    rungs->setGeometry(0, 0, 30, 20);
+    rungs->show();
+    heading->move(-40, 0);
+    across->setValue(2);
+    faults = shownFaults(window);
+    EXPECT_TRUE(faults.empty()) << testsupport::describe(faults, "half way").toStdString();
+    across->setValue(0);
+    EXPECT_TRUE(anyCut(shownFaults(window))) << "at the start nothing lies to the left to scroll back to";
+    heading->move(230, 0);
+    rungs->hide();
+
+    across->hide();
+    EXPECT_TRUE(anyOutside(shownFaults(window))) << "without a bar nothing scrolls the page";
+
+    across->show();
+    across->setGeometry(10, 150, 80, 17); // a bar among the controls scrolls no view
+    EXPECT_TRUE(anyOutside(shownFaults(window)));
+}
+
+// A tab strip with more tabs than room scrolls them: the tab its arrows scroll towards is only partly
+// on view, while a tab cut with no arrow to bring it whole is a fault.
+TEST(TextFit, ATabStripScrollsItsTabsButCutsNoneAtItsEnd) {
+    QWidget window;
+    window.resize(300, 200);
+    auto* tabs = new QTabWidget(&window);
+    tabs->setGeometry(0, 0, 300, 200);
+    tabs->tabBar()->setUsesScrollButtons(true);
+    tabs->tabBar()->setElideMode(Qt::ElideNone);
+    for (const char* caption : {"Input I", "Output Q", "Timers", "Counters", "Compare counters",
+                                "Auxiliary relays", "Time switches (RTC)", "Hour Meter"})
+        tabs->addTab(new QWidget, QString::fromLatin1(caption));
+    auto faults = shownFaults(window);
+    EXPECT_TRUE(faults.empty()) << testsupport::describe(faults, "first tab").toStdString();
+    tabs->setCurrentIndex(tabs->count() - 1);
+    faults = shownFaults(window);
+    EXPECT_TRUE(faults.empty()) << testsupport::describe(faults, "last tab").toStdString();
+
+    tabs->tabBar()->setUsesScrollButtons(false);
+    tabs->setCurrentIndex(0);
+    EXPECT_TRUE(anyCut(shownFaults(window))) << "a strip that cannot scroll cuts the tabs beyond its end";
 }
 
 TEST(TextFit, MnemonicAmpersandsShownAsCharacters) {

@@ -7,6 +7,7 @@
 
 #include "blocks/block_dialogs.h"
 #include "editor/cell_commands.h"
+#include "editor_menus/palette_form.h"
 #include "model/app_state.h"
 #include "model/program_file.h"
 #include "platform/help.h"
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
 
@@ -143,6 +145,19 @@ class WindowTexts : public LadderInFrameTest, public testing::WithParamInterface
                 measure(*sub->widget());
     }
 
+    // The ladder's page is wider than its window and its lines run on below it: it is read at the far end
+    // of its scroll bars too, where what they scroll must have come whole into view.
+    void measureLadderScrolledToItsEnd() {
+        QScrollBar* bars[] = {ladder().HScroll1, ladder().VScroll1};
+        for (QScrollBar* bar : bars)
+            bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+        measure(ladder());
+        for (QScrollBar* bar : bars)
+            bar->setValue(bar->minimum());
+        QCoreApplication::processEvents();
+    }
+
     // Runs a command and measures every window it leaves open; windows it opened are closed again.
     void runAndMeasure(QAction& action) {
         const QList<QWidget*> before = QApplication::topLevelWidgets();
@@ -223,6 +238,34 @@ class WindowTexts : public LadderInFrameTest, public testing::WithParamInterface
         platform::setPopupMenuHandler([](QMenu&, const QPoint&) {});
     }
 
+    // Every family of the palette, its first element placed as a tool on the free line's contact and coil
+    // as a user places it, and the detail panel closed and opened again.
+    void sweepPalette() {
+        Form2& palette = *editor_menus::PaletteWindow();
+        const int freeLine = 9;
+        for (QAction* button : palette.Buttons) {
+            if (!button || button->isSeparator() || !button->isEnabled())
+                continue;
+            QTest::mouseClick(palette.toolBarIOFunction->widgetForAction(button), Qt::LeftButton);
+            QCoreApplication::processEvents();
+            measureOpenWindows();
+            for (QWidget* cell : {static_cast<QWidget*>(ladder().Lab_contact[std::size_t(3 * freeLine)]),
+                                  static_cast<QWidget*>(ladder().Lab_coil[std::size_t(freeLine)])}) {
+                if (!palette.lblElement[0]->isVisible())
+                    break;
+                QTest::mouseClick(palette.lblElement[0], Qt::LeftButton);
+                QTest::mouseClick(cell, Qt::LeftButton);
+                QCoreApplication::processEvents();
+                measureOpenWindows();
+            }
+        }
+        EXPECT_NE(cellAt(freeLine, 0), model::kEmptyCell) << "no tool was placed from the palette";
+        if (QAction* show = palette.buttonByKey(QStringLiteral("Show")))
+            QTest::mouseClick(palette.toolBarIOFunction->widgetForAction(show), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        measureOpenWindows();
+    }
+
     void sweepPcRun() {
         frame().item("mnuSimulateWithPC")->trigger();
         QCoreApplication::processEvents();
@@ -273,7 +316,6 @@ class WindowTexts : public LadderInFrameTest, public testing::WithParamInterface
 // this list when it is mended.
 const std::set<QString> kStillBeingFitted = {"Form1",
                                              "Form2",
-                                             "about_form",
                                              "analog_form",
                                              "compare_form",
                                              "frmAllComments",
@@ -288,9 +330,11 @@ bool stillBeingFitted(const QString& window) {
 
 TEST_P(WindowTexts, EveryWindowShowsEveryTextWhole) {
     measureOpenWindows();
+    measureLadderScrolledToItsEnd();
     sweepBlockProperties();
     sweepPcRun();
     sweepModelAndQuestionWindows();
+    sweepPalette();
     sweepMenusAndToolbar();
 
     QStringList windows;

@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
@@ -26,6 +27,8 @@
 #include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace testsupport {
 namespace {
@@ -45,6 +48,7 @@ class Measure {
     explicit Measure(QWidget& window) : window_(window) {}
 
     std::vector<TextFault> run() {
+        findViewBars();
         walk(window_);
         findOverlaps();
         return faults_;
@@ -106,6 +110,58 @@ class Measure {
                qobject_cast<const QAbstractSlider*>(&w) || qobject_cast<const QProgressBar*>(&w);
     }
 
+    // --- the window's view -----------------------------------------------------------------------------
+
+    // A window that carries scroll bars of its own along its edges scrolls what lies beside them: its view
+    // is the part of the window the bars leave, and what is clipped on a side the bars can still scroll
+    // towards (by the view's edge, or by the page as it passes under what stays fixed over its edge) is
+    // brought into view by them, not cut. At the ends of the bars' travel nothing more comes into view, so
+    // a window read at both ends shows every cut that does not depend on the scroll. A bar that stands
+    // among the controls (a pager, a slider) scrolls no view: a view's bar spans most of the window along
+    // its edge.
+    void findViewBars() {
+        view_ = window_.rect();
+        for (QObject* child : window_.children()) {
+            auto* bar = qobject_cast<QScrollBar*>(child);
+            if (!bar || !bar->isVisibleTo(&window_) || bar->width() <= 0 || bar->height() <= 0)
+                continue;
+            const QRect r = bar->geometry();
+            const bool canBack = bar->value() > bar->minimum();
+            const bool canOn = bar->value() < bar->maximum();
+            if (bar->orientation() == Qt::Vertical && 4 * r.height() >= 3 * window_.height()) {
+                if (r.center().x() > window_.width() / 2)
+                    view_.setRight(std::min(view_.right(), r.left() - 1));
+                else
+                    view_.setLeft(std::max(view_.left(), r.right() + 1));
+                scrollsUp_ = canBack;
+                scrollsDown_ = canOn;
+            } else if (bar->orientation() == Qt::Horizontal && 4 * r.width() >= 3 * window_.width()) {
+                if (r.center().y() > window_.height() / 2)
+                    view_.setBottom(std::min(view_.bottom(), r.top() - 1));
+                else
+                    view_.setTop(std::max(view_.top(), r.bottom() + 1));
+                scrollsLeft_ = canBack;
+                scrollsRight_ = canOn;
+            } else {
+                continue;
+            }
+            viewBars_.push_back(bar);
+        }
+    }
+
+    bool isViewBar(const QWidget& w) const {
+        return std::find(viewBars_.begin(), viewBars_.end(), &w) != viewBars_.end();
+    }
+
+    // Whether a rectangle (the window's coordinates) that `shown` does not hold whole passes its edge only
+    // on sides the window's bars scroll towards.
+    bool scrolledPast(const QRect& r, const QRect& shown) const {
+        if (shown.contains(r))
+            return false;
+        return (r.left() >= shown.left() || scrollsLeft_) && (r.right() <= shown.right() || scrollsRight_) &&
+               (r.top() >= shown.top() || scrollsUp_) && (r.bottom() <= shown.bottom() || scrollsDown_);
+    }
+
     // --- geometry -------------------------------------------------------------------------------------
 
     QRect inWindow(const QWidget& w, const QRect& local) const {
@@ -122,26 +178,51 @@ class Measure {
     }
 
     QRect visiblePart(const QWidget& w, const QRect& local) const {
-        return insideContainers(w, local) & window_.rect();
+        return insideContainers(w, local) & (isViewBar(w) ? window_.rect() : view_);
+    }
+
+    // Whether a reader sees the control's own box: a bare container or label that neither draws a frame
+    // nor fills a colour of its own shows only what it holds, and that is measured by itself.
+    static bool drawsItsBox(const QWidget& w) {
+        const auto* label = qobject_cast<const QLabel*>(&w);
+        const bool bare = (label && label->pixmap().isNull()) ||
+                          w.metaObject() == &QWidget::staticMetaObject ||
+                          w.metaObject() == &QFrame::staticMetaObject;
+        if (!bare)
+            return true;
+        if (auto* frame = qobject_cast<const QFrame*>(&w); frame && frame->frameShape() != QFrame::NoFrame)
+            return true;
+        const QWidget* under = w.parentWidget();
+        return w.autoFillBackground() && (!under || w.palette().color(w.backgroundRole()) !=
+                                                        under->palette().color(under->backgroundRole()));
     }
 
     // A control that its containers clip away entirely (a cell scrolled out of view) is not on view; one
-    // they leave on view must lie inside the window.
+    // they leave on view must lie inside the window, or be scrolled into it by the window's bars.
     void checkInsideWindow(QWidget& w) {
-        if (w.objectName().startsWith(QLatin1String("qt_")))
+        if (w.objectName().startsWith(QLatin1String("qt_")) || !drawsItsBox(w))
             return;
         const QRect r = insideContainers(w, w.rect());
-        if (!r.isEmpty() && !window_.rect().contains(r))
+        if (r.isEmpty())
+            return;
+        const bool inside =
+            isViewBar(w) ? window_.rect().contains(r) : view_.contains(r) || scrolledPast(r, view_);
+        if (!inside)
             fault(w, QStringLiteral("outside the window"), QString());
     }
 
     // A text drawn at `drawnAt` (the control's coordinates) within the space the control gives it. A text
-    // its containers hide entirely is not on view.
+    // its containers hide entirely is not on view; one the window's bars scroll partly out of view may
+    // pass under what stays fixed at the view's edge.
     void checkWhole(QWidget& w, const QRect& space, const QRect& drawnAt, const QString& text) {
         const QRect shown = visiblePart(w, space & w.rect());
         if (visiblePart(w, drawnAt).isEmpty())
             return;
-        if (!space.contains(drawnAt) || !shown.contains(inWindow(w, drawnAt)))
+        const QRect at = inWindow(w, drawnAt);
+        const bool scrolled = scrolledPast(at, shown);
+        if (scrolled)
+            partlyScrolled_.push_back(&w);
+        if (!space.contains(drawnAt) || (!shown.contains(at) && !scrolled))
             fault(w,
                   QStringLiteral("cut (needs %1 x %2 px, has %3 x %4)")
                       .arg(drawnAt.width())
@@ -263,9 +344,50 @@ class Measure {
         addText(box, title & box.rect(), box.title(), true);
     }
 
+    // A strip with more tabs than room scrolls them with the arrow buttons at its end: the tab at an edge
+    // that an enabled arrow scrolls on from lies partly beyond it and comes whole into view when scrolled.
+    struct TabStrip {
+        QRect room;
+        bool vertical = false;
+        bool scrollsBack = false;
+        bool scrollsOn = false;
+    };
+
+    static TabStrip tabStripOf(const QTabBar& bar) {
+        TabStrip strip{bar.rect()};
+        const QTabBar::Shape shape = bar.shape();
+        strip.vertical = shape == QTabBar::RoundedWest || shape == QTabBar::RoundedEast ||
+                         shape == QTabBar::TriangularWest || shape == QTabBar::TriangularEast;
+        for (QToolButton* arrow : bar.findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+            if (!arrow->isVisibleTo(&bar))
+                continue;
+            const bool back = arrow->arrowType() == Qt::LeftArrow || arrow->arrowType() == Qt::UpArrow;
+            const bool on = arrow->arrowType() == Qt::RightArrow || arrow->arrowType() == Qt::DownArrow;
+            if (!back && !on)
+                continue;
+            (back ? strip.scrollsBack : strip.scrollsOn) = arrow->isEnabled();
+            if (strip.vertical)
+                strip.room.setBottom(std::min(strip.room.bottom(), arrow->geometry().top() - 1));
+            else
+                strip.room.setRight(std::min(strip.room.right(), arrow->geometry().left() - 1));
+        }
+        return strip;
+    }
+
+    static bool scrolledOffStrip(const TabStrip& strip, const QRect& tab) {
+        const QRect& room = strip.room;
+        const bool fitsRoom = strip.vertical ? tab.height() <= room.height() : tab.width() <= room.width();
+        if (room.contains(tab) || !fitsRoom)
+            return false;
+        const bool pastStart = strip.vertical ? tab.top() < room.top() : tab.left() < room.left();
+        const bool pastEnd = strip.vertical ? tab.bottom() > room.bottom() : tab.right() > room.right();
+        return (!pastStart || strip.scrollsBack) && (!pastEnd || strip.scrollsOn);
+    }
+
     void measureTabBar(QTabBar& bar) {
+        const TabStrip strip = tabStripOf(bar);
         for (int i = 0; i < bar.count(); ++i) {
-            if (!bar.isTabVisible(i) || bar.tabText(i).isEmpty())
+            if (!bar.isTabVisible(i) || bar.tabText(i).isEmpty() || scrolledOffStrip(strip, bar.tabRect(i)))
                 continue;
             QStyleOptionTab opt;
             opt.initFrom(&bar);
@@ -275,10 +397,10 @@ class Measure {
             const QRect tab = bar.tabRect(i);
             const QSize need(bar.fontMetrics().size(Qt::TextShowMnemonic, bar.tabText(i)).width() + padding,
                              bar.fontMetrics().height());
-            checkWhole(bar, tab & bar.rect(),
+            checkWhole(bar, tab & strip.room,
                        QStyle::alignedRect(bar.layoutDirection(), Qt::AlignCenter, need, tab),
                        bar.tabText(i));
-            addText(bar, tab & bar.rect(), bar.tabText(i));
+            addText(bar, tab & strip.room, bar.tabText(i));
         }
     }
 
@@ -373,8 +495,13 @@ class Measure {
         return false;
     }
 
-    static bool comparable(const Drawn& a, const Drawn& b) {
-        if (a.owner == b.owner || (!a.isText && !b.isText))
+    bool isPartlyScrolled(const QWidget* w) const {
+        return std::find(partlyScrolled_.begin(), partlyScrolled_.end(), w) != partlyScrolled_.end();
+    }
+
+    bool comparable(const Drawn& a, const Drawn& b) const {
+        if (a.owner == b.owner || (!a.isText && !b.isText) || isPartlyScrolled(a.owner) ||
+            isPartlyScrolled(b.owner))
             return false;
         if (isAncestor(a.owner, b.owner))
             return a.isTitle;
@@ -409,6 +536,13 @@ class Measure {
     }
 
     QWidget& window_;
+    QRect view_;
+    std::vector<const QWidget*> viewBars_;
+    std::vector<const QWidget*> partlyScrolled_;
+    bool scrollsLeft_ = false;
+    bool scrollsRight_ = false;
+    bool scrollsUp_ = false;
+    bool scrollsDown_ = false;
     std::vector<Drawn> drawn_;
     std::vector<TextFault> faults_;
 };
