@@ -6,10 +6,8 @@
 #include <QStyleOptionButton>
 
 namespace platform {
-namespace {
 
-// A mnemonic's "&" is not drawn, and "&&" draws one.
-QString shownText(const QString& caption) {
+QString shownCaption(const QString& caption) {
     QString shown;
     for (qsizetype i = 0; i < caption.size(); ++i) {
         if (caption[i] == u'&' && i + 1 < caption.size())
@@ -18,8 +16,6 @@ QString shownText(const QString& caption) {
     }
     return shown;
 }
-
-} // namespace
 
 void fitCaptionToWidth(QWidget& control, const QString& text, int width, double floorPoints) {
     QFont font = control.font();
@@ -39,7 +35,7 @@ void fitButtonCaption(QWidget& button, double floorPoints) {
     option.initFrom(push);
     option.text = push->text();
     const QRect face = push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push);
-    fitCaptionToWidth(button, shownText(push->text()), face.width(), floorPoints);
+    fitCaptionToWidth(button, shownCaption(push->text()), face.width(), floorPoints);
 }
 
 } // namespace platform
