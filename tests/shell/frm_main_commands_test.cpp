@@ -25,6 +25,7 @@
 #include "support/test_env.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -203,6 +204,20 @@ TEST_F(FrameCommands, EditModeIsCheckedAloneAndStored) {
     EXPECT_TRUE(frame->mnuViewEditModeMode[2]->isChecked());
     EXPECT_FALSE(refreshedWithCheck) << "a redraw without the program check";
     EXPECT_EQ(platform::GetSetting("Quorvel Software", "Startup", "ViewMode"), "2");
+}
+
+TEST_F(FrameCommands, TheEditModesAreOneChoiceOfThree) {
+    QActionGroup* group = frame->mnuViewEditModeMode[0]->actionGroup();
+    ASSERT_NE(group, nullptr) << "drawn as radio items only when grouped";
+    EXPECT_TRUE(group->isExclusive());
+    for (QAction* mode : frame->mnuViewEditModeMode)
+        EXPECT_EQ(mode->actionGroup(), group) << mode->objectName().toStdString();
+    for (const int chosen : {1, 1, 0}) {
+        SCOPED_TRACE(chosen);
+        frame->mnuViewEditModeMode[std::size_t(chosen)]->trigger();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(frame->mnuViewEditModeMode[std::size_t(i)]->isChecked(), i == chosen) << i;
+    }
 }
 
 TEST_F(FrameCommands, ALanguageItemStoresTheOffsetAndAsksForARestartInTheNewLanguage) {
