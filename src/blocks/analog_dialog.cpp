@@ -92,7 +92,7 @@ analog_form::analog_form(QWidget* parent)
                       NumberedNames(QStringLiteral("A%1"), model::kAnalogBlocks),
                       &editor::CurrentBlocks::CurrentAnalogBlock, &editor::CurrentBlocks::AnalogFormOpen,
                       kHelpContext, kSavePromptId, QStringLiteral("Command2"), QStringLiteral("Command1"),
-                      QStringLiteral("Text20"), QStringLiteral("Option1"), QStringLiteral("Check1")},
+                      QStringLiteral("Text20"), QStringLiteral("Option1"), QStringLiteral("Check1"), true},
           parent) {
     setFont(platform::designFont(QStringLiteral("MS Sans Serif"), 8.25));
     place(*this, 0, 0, kWidth, kHeight);
