@@ -92,7 +92,7 @@ analog_form::analog_form(QWidget* parent)
                       NumberedNames(QStringLiteral("A%1"), model::kAnalogBlocks),
                       &editor::CurrentBlocks::CurrentAnalogBlock, &editor::CurrentBlocks::AnalogFormOpen,
                       kHelpContext, kSavePromptId, QStringLiteral("Command2"), QStringLiteral("Command1"),
-                      QStringLiteral("Text20"), QStringLiteral("Option1"), QStringLiteral("Check1")},
+                      QStringLiteral("Text20"), QStringLiteral("Option1"), QStringLiteral("Check1"), true},
           parent) {
     setFont(platform::designFont(QStringLiteral("MS Sans Serif"), 8.25));
     place(*this, 0, 0, kWidth, kHeight);
@@ -120,9 +120,11 @@ void analog_form::buildComparator() {
     place(*Frame1, 60, 780, 3855, 1335);
     const std::array<std::pair<int, double>, 3> heads = {{{kF1Id, 60}, {kOperatorId, 1520}, {kF2Id, 2340}}};
     const std::array<double, 3> widths = {1335, 735, 1335};
+    std::array<QLabel*, 3> captions{};
     for (std::size_t i = 0; i < 3; ++i) {
         QLabel* head =
             plainLabel(QString::number(heads[i].first), Frame1, heads[i].second, 210, widths[i], 255);
+        captions[i] = head;
         head->setObjectName(std::array<const char*, 3>{"Label7", "Label1", "Label8"}[i]);
         head->setAlignment(Qt::AlignCenter);
         head->setTextFormat(Qt::AutoText);
@@ -142,6 +144,9 @@ void analog_form::buildComparator() {
     place(*Combo2, 2340, 540, 1335, 315);
     for (QComboBox* list : {Combo1, Combo3, Combo2})
         list->installEventFilter(this);
+    // Each caption names the list below it, and its "&" is that list's access key.
+    for (std::size_t i = 0; i < 3; ++i)
+        captions[i]->setBuddy(std::array<QComboBox*, 3>{Combo1, Combo3, Combo2}[i]);
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
     connect(Combo3, &QComboBox::activated, this, [this] { Combo3_Click(); });
     connect(Combo2, &QComboBox::activated, this, [this] { Combo2_Click(); });

@@ -217,6 +217,7 @@ void frmAnalogScaling::Form_Load() {
     model::TranslateForm(*this);
     platform::ScaleFormForResolution(*this);
     platform::ScaleFormForDpi(*this);
+    platform::CentreOnScreen(*this);
 }
 
 void frmAnalogScaling::showEvent(QShowEvent* event) {

@@ -119,6 +119,8 @@ void BlockDialogFrame::Form_Load() {
     Activated = false;
     platform::ScaleFormForResolution(*this);
     platform::ScaleFormForDpi(*this);
+    if (values_.centredOnScreen)
+        platform::CentreOnScreen(*this);
 }
 
 void BlockDialogFrame::Form_Activate() {

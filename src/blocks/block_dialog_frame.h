@@ -39,6 +39,7 @@ struct FrameValues {
     QString commentBoxName;
     QString lockedOptionName;
     QString usedCheckName;
+    bool centredOnScreen = false; // opens in the middle of the screen rather than where it was designed
 };
 
 class BlockDialogFrame : public QDialog {

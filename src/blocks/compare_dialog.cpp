@@ -94,6 +94,8 @@ compare_form::compare_form(QWidget* parent)
         QComboBox* list = std::array<QComboBox*, 3>{Combo1, Combo3, Combo2}[std::size_t(i)];
         place(*list, 240 + 2040 * i, 540, 1500, 315);
         connect(list, &QComboBox::activated, this, [this] { list_Click(); });
+        // Each caption names the list below it, and its "&" is that list's access key.
+        Label2[std::size_t(i)]->setBuddy(list);
     }
 
     Frame4 = named(new QGroupBox(QString::number(kReferenceId), this), QStringLiteral("Frame4"));

@@ -75,7 +75,7 @@ HourMeterFrm::HourMeterFrm(QWidget* parent)
                       NumberedNames(QStringLiteral("H%1"), model::kHourMeters),
                       &editor::CurrentBlocks::CurrentHourMeter, &editor::CurrentBlocks::HourMeterFormOpen,
                       kHelpContext, kSavePromptId, QStringLiteral("Command3"), QStringLiteral("Command4"),
-                      QStringLiteral("Text2"), QStringLiteral("Option1"), QStringLiteral("Check1(2)")},
+                      QStringLiteral("Text2"), QStringLiteral("Option1"), QStringLiteral("Check1(2)"), true},
           parent) {
     setFont(platform::designFont(QStringLiteral("MS Sans Serif"), 8.25));
     place(*this, 0, 0, kWidth, kHeight);

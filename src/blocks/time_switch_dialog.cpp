@@ -81,7 +81,7 @@ frmTimeswitchBlock::frmTimeswitchBlock(QWidget* parent)
                       NumberedNames(QStringLiteral("Clock - %1"), model::kTimeSwitches),
                       &editor::CurrentBlocks::CurrentTimeSwitch, &editor::CurrentBlocks::TimeSwitchFormOpen,
                       kHelpContext, kSavePromptId, QStringLiteral("Command2"), QStringLiteral("Command1"),
-                      QStringLiteral("Text20"), QStringLiteral("Option1"), QStringLiteral("Check1")},
+                      QStringLiteral("Text20"), QStringLiteral("Option1"), QStringLiteral("Check1"), true},
           parent) {
     setFont(platform::designFont(QStringLiteral("MS Sans Serif"), 8.25));
     Frame2->setObjectName(QStringLiteral("Frame2"));

@@ -127,10 +127,7 @@ DeviceUtilitiesWindow::DeviceUtilitiesWindow(QWidget* parent)
 }
 
 void DeviceUtilitiesWindow::centreOnScreen() {
-    const platform::TwipsRect r = platform::geometryTwips(*this);
-    const platform::ScreenInfo screen = platform::screen();
-    platform::setGeometryTwips(*this, (platform::pixelsToTwips(screen.width) - r.width) / 2,
-                               (platform::pixelsToTwips(screen.height) - r.height) / 2, r.width, r.height);
+    platform::CentreOnScreen(*this);
 }
 
 void DeviceUtilitiesWindow::EnableControls(bool blnEnabled) {

@@ -169,18 +169,18 @@ void lineInsert(Form1& window) {
 void checkOnlyOutputItem(int chosen) {
     for (int i = 0; i < 4; ++i)
         if (QAction* item = popupItem(i))
-            item->setChecked(i == chosen);
+            platform::setMenuMark(*item, i == chosen);
 }
 
 void checkPlainCoilOfAuxRelay() {
     model::MainFrameItems* frame = model::MainWindow();
     if (!frame)
         return;
-    frame->mnuEditProperties[10]->setChecked(true);
+    platform::setMenuMark(*frame->mnuEditProperties[10], true);
     for (const auto* entries :
          {&frame->mnuEditLevRetNonRet, &frame->mnuEditSetRetNonRet, &frame->mnuEditResetRetNonRet})
         for (QAction* entry : *entries)
-            entry->setChecked(false);
+            platform::setMenuMark(*entry, false);
 }
 
 void setPointer(QWidget& control, const char* key) {

@@ -3,6 +3,7 @@
 #include "editor/ladder_window.h"
 #include "model/main_frame.h"
 #include "model/window_links.h"
+#include "platform/caption_fit.h"
 #include "platform/forms.h"
 #include "runtime/run_state.h"
 
@@ -79,7 +80,8 @@ void SetToolbarToolTips() {
     for (const ToolbarButton& button : kButtons)
         if (button.tipFollowsItem)
             frame->toolbarButton(QString::fromLatin1(button.key))
-                ->setToolTip(frame->item(QString::fromLatin1(button.menuItem))->text());
+                ->setToolTip(
+                    platform::shownCaption(frame->item(QString::fromLatin1(button.menuItem))->text()));
 }
 
 namespace {
@@ -130,12 +132,13 @@ void ArrangeMainWindows() {
 namespace {
 
 // The buttons copy the state of their menu items, and the tool tips follow the captions as they stand,
-// since the popup and the line menu rewrite them.
+// since the popup and the line menu rewrite them; a tip has no access key to mark.
 void showClipboardStateOnButtons(model::MainFrameItems& frame) {
     for (const char* key : {"Copy", "Cut", "Paste"})
         frame.toolbarButton(QString::fromLatin1(key))->setEnabled(itemOfButton(frame, key)->isEnabled());
     for (const char* key : {"Copy", "Cut", "Paste", "Find"})
-        frame.toolbarButton(QString::fromLatin1(key))->setToolTip(itemOfButton(frame, key)->text());
+        frame.toolbarButton(QString::fromLatin1(key))
+            ->setToolTip(platform::shownCaption(itemOfButton(frame, key)->text()));
 }
 
 void setClipboardItemsEnabled(model::MainFrameItems& frame, bool enabled) {

@@ -10,6 +10,7 @@
 #include "model/main_frame.h"
 #include "model/program_model.h"
 #include "model/window_links.h"
+#include "platform/popup_menu.h"
 #include "runtime/run_state.h"
 
 #include <QAction>
@@ -72,7 +73,7 @@ void setEnabled(std::initializer_list<int> indexes, bool enabled) {
 
 void uncheck(std::initializer_list<int> indexes) {
     for (int index : indexes)
-        cellItem(index)->setChecked(false);
+        platform::setMenuMark(*cellItem(index), false);
 }
 
 bool simulationRunning() {
@@ -431,12 +432,12 @@ void uncheckRetentiveEntries() {
     for (const auto* entries :
          {&frame->mnuEditLevRetNonRet, &frame->mnuEditSetRetNonRet, &frame->mnuEditResetRetNonRet})
         for (QAction* entry : *entries)
-            entry->setChecked(false);
+            platform::setMenuMark(*entry, false);
 }
 
 void setCoilCheckMarks(int16_t code, int16_t function) {
     if (code == model::kAuxRelayM) {
-        cellItem(10)->setChecked(function == model::kCoilStateChange);
+        platform::setMenuMark(*cellItem(10), function == model::kCoilStateChange);
         uncheck({11, 12, 13});
         if (function != model::kCoilStateChange)
             uncheckRetentiveEntries();
@@ -445,7 +446,7 @@ void setCoilCheckMarks(int16_t code, int16_t function) {
     uncheck({0, 1, 2, 3});
     const int checked = checkedCoilItem(code, function);
     if (checked >= 0)
-        cellItem(checked)->setChecked(true);
+        platform::setMenuMark(*cellItem(checked), true);
 }
 
 // The sub-menu entry, retentive (0) or plain (1), that carries the auxiliary relay's function.
@@ -472,8 +473,8 @@ void checkRetentiveEntry(int16_t function) {
     default:
         return;
     }
-    (*entries)[std::size_t(entry)]->setChecked(true);
-    (*entries)[std::size_t(1 - entry)]->setChecked(false);
+    platform::setMenuMark(*(*entries)[std::size_t(entry)], true);
+    platform::setMenuMark(*(*entries)[std::size_t(1 - entry)], false);
 }
 
 void buildAuxRelayItems(int16_t function) {
@@ -501,7 +502,7 @@ void setClipboardCaptions() {
 void clearCellCommands() {
     for (QAction* item : model::MainWindow()->mnuEditProperties) {
         editor::setCellItemCommand(*item, {});
-        item->setChecked(false);
+        platform::setMenuMark(*item, false);
     }
     uncheckRetentiveEntries();
 }
@@ -532,10 +533,10 @@ void ShowElementPopupMenu() {
 void SetContactCheckMarks(int16_t code) {
     uncheck({0, 1});
     if (isNormallyOpen(code)) {
-        cellItem(0)->setChecked(true);
+        platform::setMenuMark(*cellItem(0), true);
         uncheck({1, 2});
     } else if (isNormallyClosed(code)) {
-        cellItem(1)->setChecked(true);
+        platform::setMenuMark(*cellItem(1), true);
         uncheck({0, 2});
     }
 }

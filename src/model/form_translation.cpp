@@ -3,6 +3,7 @@
 #include "model/app_state.h"
 #include "model/number_text.h"
 #include "model/run_time_error.h"
+#include "platform/caption_fit.h"
 #include "platform/forms.h"
 #include "platform/string_table.h"
 
@@ -52,7 +53,8 @@ void translateToolbar(QToolBar& toolbar) {
         if (QMenu* dropDown = dropDownOf(toolbar, *button))
             for (QAction* item : dropDown->actions())
                 assignTextOfId(platform::tag(*item), [item](const QString& t) { item->setText(t); });
-        assignTextOfId(button->toolTip(), [button](const QString& t) { button->setToolTip(t); });
+        assignTextOfId(button->toolTip(),
+                       [button](const QString& t) { button->setToolTip(platform::shownCaption(t)); });
     }
 }
 
@@ -73,7 +75,8 @@ void translateCaptionFromTag(QObject& control) {
 void translateOtherControl(QObject& control) {
     translateCaptionFromTag(control);
     if (auto* widget = qobject_cast<QWidget*>(&control))
-        assignTextOfId(widget->toolTip(), [widget](const QString& t) { widget->setToolTip(t); });
+        assignTextOfId(widget->toolTip(),
+                       [widget](const QString& t) { widget->setToolTip(platform::shownCaption(t)); });
 }
 
 class FormWalk {
@@ -148,7 +151,8 @@ void translateMainToolbarTags(QWidget& form) {
     if (!toolbar)
         return;
     for (QAction* button : toolbar->actions())
-        assignTextOfId(platform::tag(*button), [button](const QString& t) { button->setToolTip(t); });
+        assignTextOfId(platform::tag(*button),
+                       [button](const QString& t) { button->setToolTip(platform::shownCaption(t)); });
 }
 
 } // namespace

@@ -9,10 +9,8 @@
 #include <QStyleOptionButton>
 
 namespace platform {
-namespace {
 
-// A mnemonic's "&" is not drawn, and "&&" draws one.
-QString shownText(const QString& caption) {
+QString shownCaption(const QString& caption) {
     QString shown;
     for (qsizetype i = 0; i < caption.size(); ++i) {
         if (caption[i] == u'&' && i + 1 < caption.size())
@@ -21,6 +19,8 @@ QString shownText(const QString& caption) {
     }
     return shown;
 }
+
+namespace {
 
 // A label that wraps or draws rich text lays its text out over lines; its width is not one line's.
 bool isOneLineLabel(const QLabel& label) {
@@ -32,7 +32,7 @@ void fitLabelCaption(QLabel& label, double floorPoints) {
     if (label.text().trimmed().isEmpty() || !isOneLineLabel(label))
         return;
     const int width = label.contentsRect().width() - 2 * label.margin();
-    fitCaptionToWidth(label, label.buddy() ? shownText(label.text()) : label.text(), width, floorPoints);
+    fitCaptionToWidth(label, label.buddy() ? shownCaption(label.text()) : label.text(), width, floorPoints);
 }
 
 void fitIndicatorCaption(QAbstractButton& button, QStyle::SubElement contents, double floorPoints) {
@@ -42,7 +42,7 @@ void fitIndicatorCaption(QAbstractButton& button, QStyle::SubElement contents, d
     option.initFrom(&button);
     option.text = button.text();
     const QRect space = button.style()->subElementRect(contents, &option, &button);
-    fitCaptionToWidth(button, shownText(button.text()), space.width(), floorPoints);
+    fitCaptionToWidth(button, shownCaption(button.text()), space.width(), floorPoints);
 }
 
 } // namespace
@@ -65,7 +65,7 @@ void fitButtonCaption(QWidget& button, double floorPoints) {
     option.initFrom(push);
     option.text = push->text();
     const QRect face = push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push);
-    fitCaptionToWidth(button, shownText(push->text()), face.width(), floorPoints);
+    fitCaptionToWidth(button, shownCaption(push->text()), face.width(), floorPoints);
 }
 
 void fitControlCaption(QWidget& control, double floorPoints) {

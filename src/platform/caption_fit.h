@@ -8,6 +8,9 @@ class QWidget;
 
 namespace platform {
 
+// A caption as it is drawn where its access key is marked: a single "&" is not drawn, and "&&" draws one.
+QString shownCaption(const QString& caption);
+
 // The smallest point size a caption is set at.
 constexpr double kReadableFloorPoints = 7;
 

@@ -182,6 +182,13 @@ void setLeftTwips(QWidget& widget, double left) {
     setGeometryTwips(widget, left, r.top, r.width, r.height);
 }
 
+void CentreOnScreen(QWidget& window) {
+    const TwipsRect r = geometryTwips(window);
+    const ScreenInfo area = screen();
+    setGeometryTwips(window, (pixelsToTwips(area.width) - r.width) / 2,
+                     (pixelsToTwips(area.height) - r.height) / 2, r.width, r.height);
+}
+
 void setWidthTwips(QWidget& widget, double width) {
     const TwipsRect r = geometryTwips(widget);
     setGeometryTwips(widget, r.left, r.top, width, r.height);

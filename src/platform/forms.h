@@ -90,6 +90,9 @@ TwipsRect geometryTwips(const QWidget& widget);
 // Moves a window or control to another left edge, or gives it another width, keeping the rest.
 void setLeftTwips(QWidget& widget, double left);
 void setWidthTwips(QWidget& widget, double width);
+// Places a window at its present size in the middle of the primary screen: left := (screen width - window
+// width) / 2, top likewise. A window centres itself once it has its final size, after scaling.
+void CentreOnScreen(QWidget& window);
 
 // The type name a window designs a control by ("Label", "CommandButton", "TextBox", ...): the "TypeName"
 // property when the control carries one, else the name that matches its Qt class.

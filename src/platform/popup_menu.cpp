@@ -1,5 +1,6 @@
 #include "platform/popup_menu.h"
 
+#include <QAction>
 #include <QMenu>
 
 #include <utility>
@@ -24,6 +25,14 @@ void PopupMenu(QMenu& menu, const QPoint& screenPosition) {
 
 PopupMenuHandler setPopupMenuHandler(PopupMenuHandler handler) {
     return std::exchange(popupHandler(), std::move(handler));
+}
+
+void setMenuMark(QAction& item, bool marked) {
+    if (marked)
+        item.setCheckable(true);
+    item.setChecked(marked);
+    if (!marked)
+        item.setCheckable(false);
 }
 
 } // namespace platform

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QAction;
 class QMenu;
 
 namespace platform {
@@ -16,5 +17,9 @@ void PopupMenu(QMenu& menu, const QPoint& screenPosition);
 using PopupMenuHandler = std::function<void(QMenu& menu, const QPoint& screenPosition)>;
 // Replaces the real popup; an empty handler restores it. Returns the previous handler.
 PopupMenuHandler setPopupMenuHandler(PopupMenuHandler handler);
+
+// Sets or clears an item's check mark. An item is checkable only while it is marked, so an item without
+// its mark is drawn as a plain command, not beside an empty box.
+void setMenuMark(QAction& item, bool marked);
 
 } // namespace platform

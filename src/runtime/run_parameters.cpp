@@ -226,6 +226,7 @@ void run_parameters::Form_Load() {
     tabParameters->setCurrentIndex(0);
     platform::ScaleFormForDpi(*this);
     runtime::fitTabCaptions(*tabParameters);
+    platform::CentreOnScreen(*this);
 }
 
 // The used bits are recomputed from the ladder first, so that edits since the last fill are listed.

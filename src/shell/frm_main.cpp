@@ -55,6 +55,7 @@
 #include "platform/help.h"
 #include "platform/host.h"
 #include "platform/pictures.h"
+#include "platform/popup_menu.h"
 #include "platform/process.h"
 #include "platform/screen_pointer.h"
 #include "platform/settings_store.h"
@@ -82,6 +83,7 @@
 #include "textmsg/text_state.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
@@ -362,12 +364,9 @@ void frmMain::buildMenus() {
             auto& [entries, entryName] = retentive[i - 11];
             (*entries)[0] = addItem(sub, platform::controlName(entryName, 0), caption(4114));
             (*entries)[1] = addItem(sub, platform::controlName(entryName, 1), caption(119));
-            for (QAction* entry : *entries)
-                entry->setCheckable(true);
         } else {
             mnuEditProperties[i] = addItem(edit, name, QString());
         }
-        mnuEditProperties[i]->setCheckable(true);
         // Empty until a cell's popup fills them; an empty item would show as a blank line.
         mnuEditProperties[i]->setVisible(false);
     }
@@ -389,10 +388,14 @@ void frmMain::buildMenus() {
     screen->setEnabled(false);
     addSeparator(view, "mnuViewBar3");
     QMenu* editMode = subMenu(view, "mnuViewRefresh", 149);
+    // The three modes are one choice: the group draws them as radio items and keeps one chosen.
+    auto* editModes = new QActionGroup(this);
+    editModes->setObjectName(QStringLiteral("mnuViewEditModeModes"));
     for (int i = 0; i < 3; ++i) {
         mnuViewEditModeMode[i] =
             addItem(editMode, platform::controlName("mnuViewEditModeMode", i), caption(150 + i));
         mnuViewEditModeMode[i]->setCheckable(true);
+        editModes->addAction(mnuViewEditModeMode[i]);
     }
     addSeparator(view, "mnuViewBar4");
     addItem(view, "mnuViewProgram", caption(153))->setVisible(false);
@@ -1040,11 +1043,11 @@ void frmMain::mnuEditProperties_Click(int index) {
 // The coil function cell is the one before the coil element cell under the cursor. Like every other
 // change of a coil's function, this one is an edit: it records an undo step and marks the program changed.
 void frmMain::writeRetentiveCoilFunction(int16_t code, QAction* clicked) {
-    mnuEditProperties[10]->setChecked(false);
+    platform::setMenuMark(*mnuEditProperties[10], false);
     for (const auto* entries : {&mnuEditLevRetNonRet, &mnuEditSetRetNonRet, &mnuEditResetRetNonRet})
         for (QAction* entry : *entries)
-            entry->setChecked(false);
-    clicked->setChecked(true);
+            platform::setMenuMark(*entry, false);
+    platform::setMenuMark(*clicked, true);
     const int cell = editor::editorState().CurrentCellIndex - 1;
     if (cell < 0 || cell >= model::kLadderCells)
         return;

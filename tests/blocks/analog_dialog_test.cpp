@@ -21,7 +21,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <array>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -125,6 +127,19 @@ class AnalogDialog : public blocktest::BlockDialogTest {
         r[3] = maxThousands;
     }
 };
+
+TEST_F(AnalogDialog, TheComparatorCaptionsShowTheirAccessKeysAndLeadToTheirLists) {
+    analog_form& f = open(0);
+    const std::array<std::tuple<const char*, Qt::Key, QComboBox*>, 3> keys = {
+        {{"Label7", Qt::Key_1, f.Combo1}, {"Label1", Qt::Key_P, f.Combo3}, {"Label8", Qt::Key_2, f.Combo2}}};
+    for (const auto& [name, key, list] : keys) {
+        SCOPED_TRACE(name);
+        auto* caption = f.findChild<QLabel*>(QString::fromLatin1(name));
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->buddy(), list);
+        EXPECT_EQ(focusAfterAccessKey(f, key), list);
+    }
+}
 
 TEST_F(AnalogDialog, ANewBlockShowsVrefZero) {
     analog_form& f = open(0);

@@ -78,11 +78,7 @@ class BlockDialogTexts : public blocktest::BlockDialogTest, public testing::With
                     .filePath(QStringLiteral("%1_%2_%3.png")
                                   .arg(QString::fromStdString(what), QLatin1String(GetParam().language))
                                   .arg(GetParam().dpi)));
-        std::vector<testsupport::TextFault> faults = testsupport::textFaults(window);
-        // The compare inputs' captions are set apart as mnemonics elsewhere; here only what is cut,
-        // overlaps or lies beyond the window counts.
-        std::erase_if(faults,
-                      [](const testsupport::TextFault& f) { return f.what == QLatin1String("shows &"); });
+        const std::vector<testsupport::TextFault> faults = testsupport::textFaults(window);
         EXPECT_TRUE(faults.empty()) << testsupport::describe(faults, window.objectName()).toStdString();
     }
 
@@ -92,8 +88,9 @@ class BlockDialogTexts : public blocktest::BlockDialogTest, public testing::With
         blocks::ShowBlockDialog(kind, false, nullptr);
         QWidget* window = openDialog(kind);
         ASSERT_NE(window, nullptr) << name;
-        if (inRun)
+        if (inRun) {
             ASSERT_TRUE(blocks::RefreshBlockDialogs());
+        }
         measure(*window, std::string(name) + (inRun ? "_run" : ""));
         blocks::UnloadAllBlockDialogs();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

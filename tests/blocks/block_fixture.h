@@ -12,10 +12,12 @@
 #include "support/program_fixtures.h"
 #include "support/test_env.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +60,15 @@ class BlockDialogTest : public testing::Test {
         box->insert(text);
     }
     static void leave(blocks::NumberBox* box) { emit box->Validate(); }
+    // The widget that holds the focus after the user presses Alt and `key` in the shown dialog.
+    static QWidget* focusAfterAccessKey(QWidget& dialog, Qt::Key key) {
+        dialog.show();
+        dialog.activateWindow();
+        if (!QTest::qWaitForWindowActive(&dialog))
+            return nullptr;
+        QTest::keyClick(&dialog, key, Qt::AltModifier);
+        return QApplication::focusWidget();
+    }
     static void choose(QComboBox* list, int index) {
         list->setCurrentIndex(index);
         emit list->activated(index);

@@ -14,6 +14,7 @@
 #include "editor/current_blocks.h"
 #include "model/program_file.h"
 #include "platform/host.h"
+#include "platform/screen.h"
 #include "runtime/error_list.h"
 #include "shell/frm_main.h"
 
@@ -33,7 +34,7 @@ namespace {
 using namespace laddertest;
 
 // Line 0: I1 drives C3's count coil; line 1: P2 drives Q1; line 2: A1 drives Q2; line 3: the time switch
-// Clock - 4 drives Q3.
+// Clock - 4 drives Q3; line 4: H1 drives Q4.
 model::ProgramData blockProgram() {
     model::ProgramData p = testsupport::clearedProgram();
     auto at = [&p](int line, int column, int16_t value) { p.LadderGrid[line * 12 + column] = value; };
@@ -41,7 +42,8 @@ model::ProgramData blockProgram() {
     at(1, 0, 80), at(1, 1, 211), at(1, 9, 148), at(1, 10, 81), at(1, 11, 210);
     at(2, 0, 65), at(2, 1, 210), at(2, 9, 148), at(2, 10, 81), at(2, 11, 211);
     at(3, 0, 146), at(3, 1, 213), at(3, 9, 148), at(3, 10, 81), at(3, 11, 212);
-    for (int line = 0; line < 4; ++line)
+    at(4, 0, model::kHourMeterH), at(4, 1, 210), at(4, 9, 148), at(4, 10, 81), at(4, 11, 213);
+    for (int line = 0; line < 5; ++line)
         for (int column = 2; column < 9; ++column)
             if (p.LadderGrid[line * 12 + column] == model::kEmptyCell)
                 at(line, column, 133);
@@ -230,6 +232,29 @@ INSTANTIATE_TEST_SUITE_P(
                                     f.Command1[1]->click();
                                 }}),
     [](const testing::TestParamInfo<LeavingTheCompareDialog>& info) { return std::string(info.param.name); });
+
+// The dialogs designed to open in the middle of the screen do, at any DPI, instead of at its top left.
+TEST_F(BlockDialogsFromTheLadder, TheAnalogTimeSwitchAndHourMeterDialogsOpenCentredOnTheScreen) {
+    const platform::ScreenInfo screen = platform::screen();
+    const QPoint screenCentre(screen.width / 2, screen.height / 2);
+    const std::pair<int, const char*> rows[] = {
+        {2, "analog_form"}, {3, "frmTimeswitchBlock"}, {4, "HourMeterFrm"}};
+    for (const auto& [line, formName] : rows) {
+        SCOPED_TRACE(formName);
+        QRect placed;
+        testsupport::ScriptedModals modals;
+        modals.then([&placed](QDialog& dialog) {
+            placed = dialog.geometry();
+            return int(QDialog::Rejected);
+        });
+        QTest::mouseClick(contact(line), Qt::LeftButton);
+        QTest::mouseDClick(contact(line), Qt::LeftButton);
+        ASSERT_EQ(modals.shown(), std::vector<QString>{QString::fromLatin1(formName)});
+        EXPECT_LE((placed.center() - screenCentre).manhattanLength(), 2)
+            << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
+        EXPECT_GT(placed.top(), 0);
+    }
+}
 
 } // namespace
 

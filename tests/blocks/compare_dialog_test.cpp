@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <array>
 #include <functional>
 
 namespace {
@@ -150,6 +151,21 @@ TEST_F(CompareDialog, AnEmptyReferenceLeftShowsZero) {
     type(f.Text2, "");
     leave(f.Text2);
     EXPECT_EQ(f.Text2->text(), "0");
+}
+
+TEST_F(CompareDialog, TheInputCaptionsShowTheirAccessKeysAndLeadToTheirLists) {
+    for (const int16_t offset : {model::kEnglishOffset, model::kPolishOffset}) {
+        SCOPED_TRACE(offset);
+        model::appState().LanguageOffset = offset;
+        compare_form& f = open(0);
+        const std::array<std::pair<Qt::Key, QComboBox*>, 3> keys = {
+            {{Qt::Key_1, f.Combo1}, {Qt::Key_P, f.Combo3}, {Qt::Key_2, f.Combo2}}};
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(f.Label2[i]->buddy(), keys[i].second) << i;
+            EXPECT_EQ(focusAfterAccessKey(f, keys[i].first), keys[i].second) << i;
+        }
+        f.Command1[1]->click();
+    }
 }
 
 class CompareBesideARun : public CompareDialog {

@@ -64,12 +64,12 @@ TEST_F(CommandStates, ClipboardCommandsAndTheirButtonsMoveTogether) {
     }
 }
 
-TEST_F(CommandStates, ClipboardToolTipsFollowTheCaptionsAsTheyStand) {
+TEST_F(CommandStates, ClipboardToolTipsFollowTheCaptionsAsTheyStandWithoutTheirAccessKeys) {
     frame->item("mnuEditCut")->setText(QStringLiteral("Cu&t Line"));
-    frame->item("mnuEditFind")->setText(QStringLiteral("&Find it"));
+    frame->item("mnuEditFind")->setText(QStringLiteral("&Find && Replace"));
     editor_menus::EnableClipboardCommands(true);
-    EXPECT_EQ(frame->toolbarButton("Cut")->toolTip(), QStringLiteral("Cu&t Line"));
-    EXPECT_EQ(frame->toolbarButton("Find")->toolTip(), QStringLiteral("&Find it"));
+    EXPECT_EQ(frame->toolbarButton("Cut")->toolTip(), QStringLiteral("Cut Line"));
+    EXPECT_EQ(frame->toolbarButton("Find")->toolTip(), QStringLiteral("Find & Replace"));
 }
 
 TEST_F(CommandStates, DisablingTheClipboardEmptiesTheCellItems) {
@@ -83,7 +83,7 @@ TEST_F(CommandStates, DisablingTheClipboardEmptiesTheCellItems) {
     for (QAction* item : frame->mnuEditProperties)
         EXPECT_FALSE(item->isVisible()) << item->objectName().toStdString();
     EXPECT_TRUE(frame->item("mnuEditBar3")->isVisible());
-    EXPECT_EQ(frame->toolbarButton("Paste")->toolTip(), QStringLiteral("Co&lar"));
+    EXPECT_EQ(frame->toolbarButton("Paste")->toolTip(), QStringLiteral("Colar"));
 }
 
 // The items and buttons EnableMainCommands switches, and whether each follows the argument (true) or its

@@ -533,8 +533,9 @@ TEST_F(PaletteInFrameTest, TheRelayPagerShowsWholeAtThePalettesNarrowest) {
         const QRect pager = palette.VScroll1->geometry();
         EXPECT_TRUE(palette.rect().contains(pager)) << pager.right() << " beyond " << palette.width();
         EXPECT_GE(pager.left(), designLeft - 2) << "it moves no further than it must";
-        if (width > 3200)
+        if (width > 3200) {
             EXPECT_EQ(pager.left(), designLeft);
+        }
     }
 }
 

@@ -55,15 +55,22 @@ class PopupMarksInTheLadder : public LadderInFrameTest {
     // The menu as the user sees it: its visible marks, and the chosen item clicked.
     void onPopup(QMenu& menu) {
         marks.clear();
+        emptyBoxes.clear();
         for (QAction* item : menu.actions()) {
             if (!item->isVisible())
                 continue;
             if (item->isChecked())
                 marks.push_back(item->text().toStdString());
+            else if (item->isCheckable())
+                emptyBoxes.push_back(item->text().toStdString());
             if (QMenu* sub = item->menu())
-                for (QAction* entry : sub->actions())
+                for (QAction* entry : sub->actions()) {
+                    const std::string path = item->text().toStdString() + " > " + entry->text().toStdString();
                     if (entry->isChecked())
-                        marks.push_back(item->text().toStdString() + " > " + entry->text().toStdString());
+                        marks.push_back(path);
+                    else if (entry->isCheckable())
+                        emptyBoxes.push_back(path);
+                }
         }
         if (!choice.empty())
             for (QAction* item : menu.actions())
@@ -84,6 +91,7 @@ class PopupMarksInTheLadder : public LadderInFrameTest {
     platform::PopupMenuHandler previous;
     std::string choice;
     std::vector<std::string> marks;
+    std::vector<std::string> emptyBoxes; // items drawn beside a check box that is not marked
 };
 
 using Marks = std::vector<std::string>;
@@ -137,6 +145,44 @@ TEST_F(PopupMarksInTheLadder, AChosenItemLeavesNoMarkOnTheNextCellsMenu) {
         ASSERT_TRUE(choice.empty()) << "the item was on the first menu";
         rightClick(row.then(*this));
         EXPECT_EQ(marks, row.expected);
+    }
+}
+
+// Only what the cell is carries a mark, and no other item is drawn beside an empty box, also after an
+// item of the same menu was chosen.
+TEST_F(PopupMarksInTheLadder, OnlyTheMarkedItemsAreDrawnWithACheckBox) {
+    struct Row {
+        const char* name;
+        std::function<QWidget*(PopupMarksInTheLadder&)> cell;
+        const char* chosenFirst;
+        Marks expected;
+    };
+    const Row rows[] = {
+        {"an empty contact", [](auto& t) { return t.contact(0, 0); }, "", {}},
+        {"a normally open contact", [](auto& t) { return t.contact(1, 0); }, "", {"Normall&y Open "}},
+        {"the contact made normally closed from its menu",
+         [](auto& t) { return t.contact(2, 0); },
+         "Normally Clo&se",
+         {"Normally Clo&se"}},
+        {"an empty coil", [](auto& t) { return t.coil(0); }, "", {}},
+        {"the timer's trigger", [](auto& t) { return t.coil(1); }, "", {"Tri&gger Input"}},
+        {"the output made a reset from its menu",
+         [](auto& t) { return t.coil(2); },
+         "Bistable: R&eset",
+         {"Bistable: R&eset"}},
+        {"the counter's counting input", [](auto& t) { return t.coil(3); }, "", {"Co&unting Input"}},
+        {"the relay's set", [](auto& t) { return t.coil(4); }, "", {"Bistable: &Set > &Non Retentive"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (*row.chosenFirst) {
+            choice = row.chosenFirst;
+            rightClick(row.cell(*this));
+            ASSERT_TRUE(choice.empty()) << "the item was on the menu";
+        }
+        rightClick(row.cell(*this));
+        EXPECT_EQ(marks, row.expected);
+        EXPECT_EQ(emptyBoxes, Marks{});
     }
 }
 

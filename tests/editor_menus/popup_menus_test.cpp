@@ -216,7 +216,7 @@ TEST_F(PopupMenus, ClipboardCaptionsFollowTheLanguage) {
         EXPECT_EQ(caption("mnuEditCut"), QString::fromUtf8(c.cut));
         EXPECT_EQ(caption("mnuEditCopy"), QString::fromUtf8(c.copy));
         EXPECT_EQ(caption("mnuEditPaste"), QString::fromUtf8(c.paste));
-        EXPECT_EQ(frame->toolbarButton("Cut")->toolTip(), QString::fromUtf8(c.cut));
+        EXPECT_EQ(frame->toolbarButton("Cut")->toolTip(), QString::fromUtf8(c.cut).remove(u'&'));
         EXPECT_TRUE(frame->item("mnuEditBar3")->isVisible());
     }
 }

@@ -161,9 +161,9 @@ const Expectation kTranslated[] = {
      "Manter o valor"},
     {"text box tool tip", [](DesignedWindow& w) { return w.txtValue->toolTip(); }, "Type a value",
      "Digite um valor"},
-    {"main toolbar tool tip from the tag", [](DesignedWindow& w) { return w.btnPrint->toolTip(); }, "&Print",
-     "&Imprimir"},
-    {"main toolbar help button", [](DesignedWindow& w) { return w.btnHelp->toolTip(); }, "&Help", "A&juda"},
+    {"main toolbar tool tip from the tag, without its access key",
+     [](DesignedWindow& w) { return w.btnPrint->toolTip(); }, "Print", "Imprimir"},
+    {"main toolbar help button", [](DesignedWindow& w) { return w.btnHelp->toolTip(); }, "Help", "Ajuda"},
     {"main toolbar button without id", [](DesignedWindow& w) { return w.btnDelete->toolTip(); }, "Delete",
      "Delete"},
 };

@@ -15,6 +15,7 @@
 #include "platform/folders.h"
 #include "platform/help.h"
 #include "platform/process.h"
+#include "platform/screen.h"
 #include "platform/settings_store.h"
 #include "platform/string_table.h"
 #include "runtime/program_reset.h"
@@ -25,6 +26,7 @@
 #include "support/test_env.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -203,6 +205,44 @@ TEST_F(FrameCommands, EditModeIsCheckedAloneAndStored) {
     EXPECT_TRUE(frame->mnuViewEditModeMode[2]->isChecked());
     EXPECT_FALSE(refreshedWithCheck) << "a redraw without the program check";
     EXPECT_EQ(platform::GetSetting("Quorvel Software", "Startup", "ViewMode"), "2");
+}
+
+// Both windows are designed to open in the middle of the screen, clear of the frame's menu bar.
+TEST_F(FrameCommands, TheAnalogScalingAndParameterWindowsOpenCentredOnTheScreen) {
+    frame->show();
+    const platform::ScreenInfo screen = platform::screen();
+    const QPoint screenCentre(screen.width / 2, screen.height / 2);
+    QRect scaling;
+    testsupport::ScriptedModals modals;
+    modals.then([&scaling](QDialog& dialog) {
+        scaling = dialog.geometry();
+        return int(QDialog::Rejected);
+    });
+    frame->item("mnuAnalogScalingConfig")->trigger();
+    ASSERT_EQ(modals.shown(), std::vector<QString>{"frmAnalogScaling"});
+    EXPECT_LE((scaling.center() - screenCentre).manhattanLength(), 2) << scaling.x() << "," << scaling.y();
+
+    frame->item("mnuViewParameters")->trigger();
+    QWidget* parameters = runtime::RunParametersWindow();
+    ASSERT_NE(parameters, nullptr);
+    ASSERT_TRUE(parameters->isVisible());
+    EXPECT_LE((parameters->geometry().center() - screenCentre).manhattanLength(), 2)
+        << parameters->x() << "," << parameters->y();
+    frame->item("mnuViewParameters")->trigger();
+}
+
+TEST_F(FrameCommands, TheEditModesAreOneChoiceOfThree) {
+    QActionGroup* group = frame->mnuViewEditModeMode[0]->actionGroup();
+    ASSERT_NE(group, nullptr) << "drawn as radio items only when grouped";
+    EXPECT_TRUE(group->isExclusive());
+    for (QAction* mode : frame->mnuViewEditModeMode)
+        EXPECT_EQ(mode->actionGroup(), group) << mode->objectName().toStdString();
+    for (const int chosen : {1, 1, 0}) {
+        SCOPED_TRACE(chosen);
+        frame->mnuViewEditModeMode[std::size_t(chosen)]->trigger();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(frame->mnuViewEditModeMode[std::size_t(i)]->isChecked(), i == chosen) << i;
+    }
 }
 
 TEST_F(FrameCommands, ALanguageItemStoresTheOffsetAndAsksForARestartInTheNewLanguage) {

@@ -1,9 +1,11 @@
 #include "editor_menus/command_states.h"
 #include "model/app_state.h"
 #include "model/form_translation.h"
+#include "platform/caption_fit.h"
 #include "platform/string_table.h"
 #include "shell/frm_main.h"
 #include "support/test_env.h"
+#include "support/text_fit.h"
 
 #include <QAction>
 #include <QMenu>
@@ -145,11 +147,15 @@ TEST_P(FrameLanguages, EveryMenuItemAndToolTipShowsTheTextOfItsLanguage) {
         ASSERT_NE(button, nullptr) << key;
         ASSERT_NE(button->menuItem, nullptr) << key;
         EXPECT_EQ(frame->toolbarButton(QString::fromLatin1(key))->toolTip(),
-                  frame->item(QString::fromLatin1(button->menuItem))->text())
+                  platform::shownCaption(frame->item(QString::fromLatin1(button->menuItem))->text()))
             << key;
     }
-    EXPECT_EQ(frame->toolbarButton("Print")->toolTip(), expectedText(4200, offset));
-    EXPECT_EQ(frame->toolbarButton("Help")->toolTip(), expectedText(241, offset));
+    EXPECT_EQ(frame->toolbarButton("Print")->toolTip(), platform::shownCaption(expectedText(4200, offset)));
+    EXPECT_EQ(frame->toolbarButton("Help")->toolTip(), platform::shownCaption(expectedText(241, offset)));
+    // A tip marks no access key, so no button's tip shows the "&" of its item's caption.
+    for (QAction* button : frame->findChild<QToolBar*>(QStringLiteral("toolbarMain"))->actions())
+        EXPECT_FALSE(testsupport::showsMnemonicAmpersand(button->toolTip()))
+            << button->objectName().toStdString() << ": " << button->toolTip().toStdString();
     EXPECT_EQ(frame->toolbarButton("Delete")->toolTip(), "Delete");
     const auto printItems = frame->toolbarButton("Print")->menu()->actions();
     ASSERT_EQ(printItems.size(), 4);
