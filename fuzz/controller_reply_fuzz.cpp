@@ -7,6 +7,7 @@
 // first accepted reply is decoded. Besides the sanitizers' checks it asserts what the decoders rely on: an
 // accepted reply holds what its request needs, from its own slave, with its CRC right.
 #include "controller_reply_kinds.h"
+#include "fuzz_workspace.h"
 
 #include "comm/comm_parameters.h"
 #include "comm/device_identification.h"
@@ -157,7 +158,7 @@ void checkAccepted(const Bytes& request, const Bytes& reply, size_t replyNeeds) 
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // A decoder may tell the user of a value it cannot take, as the date's does of an unknown date format.
-    platform::setMsgBoxHandler([](const platform::MsgBoxRequest&) { return int(platform::vbOK); });
+    fuzzsupport::answerEveryBoxWithOk();
     return 0;
 }
 

@@ -2,14 +2,10 @@
 // does, then saves the program and reads it back. Besides the sanitizers' checks it asserts the round trip:
 // the program the image gave, once saved, reads and saves again to the same bytes.
 #include "comm/image_conversion.h"
+#include "fuzz_workspace.h"
 #include "model/program_file.h"
 #include "model/program_model.h"
 #include "model/run_time_error.h"
-#include "platform/forms.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstddef>
@@ -18,30 +14,15 @@
 
 namespace {
 
-struct Workspace {
-    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/image_program_fuzz-XXXXXX")};
-    QString once = dir.filePath(QStringLiteral("once.h53"));
-    QString twice = dir.filePath(QStringLiteral("twice.h53"));
-};
-
-Workspace& workspace() {
-    static Workspace w;
-    return w;
-}
-
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        std::abort();
-    return file.readAll();
+QString scratchFile(const char* name) {
+    return fuzzsupport::scratchFolder("image_program_fuzz").filePath(QLatin1String(name));
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    platform::setMsgBoxHandler([](const platform::MsgBoxRequest&) { return int(platform::vbOK); });
-    if (!workspace().dir.isValid())
-        std::abort();
+    fuzzsupport::answerEveryBoxWithOk();
+    fuzzsupport::scratchFolder("image_program_fuzz");
     return 0;
 }
 
@@ -58,10 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const model::RunTimeError&) {
         return 0;
     }
-    const Workspace& w = workspace();
+    static const QString once = scratchFile("once.h53"), twice = scratchFile("twice.h53");
     model::ProgramData again;
-    if (!model::saveProgramFile(model::program(), w.once) || !model::loadProgramFile(again, w.once) ||
-        !model::saveProgramFile(again, w.twice) || contentOf(w.once) != contentOf(w.twice))
+    if (!model::saveProgramFile(model::program(), once) || !model::loadProgramFile(again, once) ||
+        !model::saveProgramFile(again, twice) ||
+        fuzzsupport::contentOf(once) != fuzzsupport::contentOf(twice))
         std::abort();
     return 0;
 }

@@ -1,12 +1,7 @@
 // Feeds arbitrary bytes to the program file reader. Besides the sanitizers' checks it asserts the reader's
 // one promise about its results: a file that reads, once saved, reads and saves again to the same bytes.
+#include "fuzz_workspace.h"
 #include "model/program_file.h"
-#include "platform/forms.h"
-
-#include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -14,49 +9,30 @@
 
 namespace {
 
-struct Workspace {
-    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/program_file_fuzz-XXXXXX")};
-    QString input = dir.filePath(QStringLiteral("input.h53"));
-    QString once = dir.filePath(QStringLiteral("once.h53"));
-    QString twice = dir.filePath(QStringLiteral("twice.h53"));
-};
-
-Workspace& workspace() {
-    static Workspace w;
-    return w;
-}
-
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        std::abort();
-    return file.readAll();
+QString scratchFile(const char* name) {
+    return fuzzsupport::scratchFolder("program_file_fuzz").filePath(QLatin1String(name));
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    platform::setMsgBoxHandler([](const platform::MsgBoxRequest&) { return int(platform::vbOK); });
-    if (!workspace().dir.isValid())
-        std::abort();
+    fuzzsupport::answerEveryBoxWithOk();
+    fuzzsupport::scratchFolder("program_file_fuzz");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const Workspace& w = workspace();
-    {
-        QFile file(w.input);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            std::abort();
-        file.write(reinterpret_cast<const char*>(data), qint64(size));
-    }
+    static const QString input = scratchFile("input.h53"), once = scratchFile("once.h53"),
+                         twice = scratchFile("twice.h53");
+    fuzzsupport::writeInput(input, data, size);
     model::ProgramData read;
-    if (!model::loadProgramFile(read, w.input))
+    if (!model::loadProgramFile(read, input))
         return 0;
 
     model::ProgramData again;
-    if (!model::saveProgramFile(read, w.once) || !model::loadProgramFile(again, w.once) ||
-        !model::saveProgramFile(again, w.twice) || contentOf(w.once) != contentOf(w.twice))
+    if (!model::saveProgramFile(read, once) || !model::loadProgramFile(again, once) ||
+        !model::saveProgramFile(again, twice) ||
+        fuzzsupport::contentOf(once) != fuzzsupport::contentOf(twice))
         std::abort();
     return 0;
 }
