@@ -1,7 +1,7 @@
 // The timer dialog opened the way a user opens it: the program started from the command line, a
 // double-click on a timer in the ladder window, modal while editing and modeless beside a run; its store
 // survives File > Save and File > Open.
-#include "editor/ladder_window_fixture.h"
+#include "dialogs_in_frame_fixture.h"
 
 #include "blocks/block_dialogs.h"
 #include "blocks/number_box.h"
@@ -24,6 +24,7 @@
 namespace {
 
 using namespace laddertest;
+using blocktest::type;
 using blocks::timer_form;
 
 // Line 0: I1 drives T3's trigger coil; line 1: T5's contact drives Q1, and I2 its reset coil.
@@ -42,28 +43,9 @@ model::ProgramData timerProgram() {
     return p;
 }
 
-void type(QLineEdit* box, const char* text) {
-    box->selectAll();
-    box->insert(QString::fromLatin1(text));
-}
-
-class TimerDialogOpening : public LadderInFrameTest {
+class TimerDialogOpening : public blocktest::BlockDialogsInFrame {
   protected:
-    void SetUp() override {
-        LadderInFrameTest::SetUp();
-        editor::currentBlocks() = editor::CurrentBlocks{};
-        platform::setDecimalSeparatorOverride(QChar('.'));
-        path = programPath("timers.h53");
-        ASSERT_TRUE(model::saveProgramFile(timerProgram(), path));
-        ASSERT_TRUE(startWith(path));
-        frame().show();
-    }
-    void TearDown() override {
-        blocks::UnloadAllBlockDialogs();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        platform::setDecimalSeparatorOverride(std::nullopt);
-        LadderInFrameTest::TearDown();
-    }
+    void SetUp() override { startWithProgram(timerProgram(), "timers.h53"); }
 
     // A double-click on the coil of visible line `line`, or on the first contact of that line: the first
     // click selects the cell, the second opens its properties.
@@ -74,7 +56,6 @@ class TimerDialogOpening : public LadderInFrameTest {
     static void doubleClickCoil(int line) { doubleClick(ladder().Lab_coil[std::size_t(line)]); }
     static void doubleClickContact(int line) { doubleClick(ladder().Lab_contact[std::size_t(3 * line)]); }
 
-    QString path;
 };
 
 TEST_F(TimerDialogOpening, OutsideARunTheDialogIsModalOnTheElementsBlock) {

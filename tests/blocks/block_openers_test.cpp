@@ -1,7 +1,7 @@
 // The counter, compare, analog and time-switch dialogs opened the way a user opens them: the program
 // started from the command line, a double-click on the element in the ladder window, an edit and OK; the
 // stored bytes and comments survive File > Save, File > New and File > Open.
-#include "editor/ladder_window_fixture.h"
+#include "dialogs_in_frame_fixture.h"
 
 #include "block_fixture.h"
 
@@ -32,6 +32,7 @@
 namespace {
 
 using namespace laddertest;
+using blocktest::type;
 
 // Line 0: I1 drives C3's count coil; line 1: P2 drives Q1; line 2: A1 drives Q2; line 3: the time switch
 // Clock - 4 drives Q3; line 4: H1 drives Q4.
@@ -50,28 +51,9 @@ model::ProgramData blockProgram() {
     return p;
 }
 
-void type(QLineEdit* box, const char* text) {
-    box->selectAll();
-    box->insert(QString::fromLatin1(text));
-}
-
-class BlockDialogsFromTheLadder : public LadderInFrameTest {
+class BlockDialogsFromTheLadder : public blocktest::BlockDialogsInFrame {
   protected:
-    void SetUp() override {
-        LadderInFrameTest::SetUp();
-        editor::currentBlocks() = editor::CurrentBlocks{};
-        platform::setDecimalSeparatorOverride(QChar('.'));
-        path = programPath("blocks.h53");
-        ASSERT_TRUE(model::saveProgramFile(blockProgram(), path));
-        ASSERT_TRUE(startWith(path));
-        frame().show();
-    }
-    void TearDown() override {
-        blocks::UnloadAllBlockDialogs();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        platform::setDecimalSeparatorOverride(std::nullopt);
-        LadderInFrameTest::TearDown();
-    }
+    void SetUp() override { startWithProgram(blockProgram(), "blocks.h53"); }
 
     // Double-clicks a cell of visible line `line` and lets the user act in the modal dialog it opens.
     template <typename Dialog>
@@ -89,7 +71,6 @@ class BlockDialogsFromTheLadder : public LadderInFrameTest {
     QWidget* contact(int line) { return ladder().Lab_contact[std::size_t(3 * line)]; }
     QWidget* coil(int line) { return ladder().Lab_coil[std::size_t(line)]; }
 
-    QString path;
 };
 
 TEST_F(BlockDialogsFromTheLadder, EachDialogOpensOnItsElementAndItsStoreSurvivesSaveAndOpen) {

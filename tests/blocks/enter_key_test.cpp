@@ -1,7 +1,7 @@
 // Enter typed in a box of a parameter dialog presses its default button: OK opened from the ladder, Update
 // beside a PC run started from the Simulation menu. Each dialog is driven twice on the same edit, once with
 // a click on the button and once with Enter in the box, and the two must leave the same bytes.
-#include "editor/ladder_window_fixture.h"
+#include "dialogs_in_frame_fixture.h"
 
 #include "blocks/analog_dialog.h"
 #include "blocks/analog_scaling_dialog.h"
@@ -121,23 +121,9 @@ void pressEnterIn(QLineEdit& box) {
 
 enum class Press { Button, EnterInTheBox };
 
-class EnterInABlockDialog : public LadderInFrameTest {
+class EnterInABlockDialog : public blocktest::BlockDialogsInFrame {
   protected:
-    void SetUp() override {
-        LadderInFrameTest::SetUp();
-        editor::currentBlocks() = editor::CurrentBlocks{};
-        platform::setDecimalSeparatorOverride(QChar('.'));
-        const QString path = programPath("dialogs.h53");
-        ASSERT_TRUE(model::saveProgramFile(dialogsProgram(), path));
-        ASSERT_TRUE(startWith(path));
-        frame().show();
-    }
-    void TearDown() override {
-        blocks::UnloadAllBlockDialogs();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        platform::setDecimalSeparatorOverride(std::nullopt);
-        LadderInFrameTest::TearDown();
-    }
+    void SetUp() override { startWithProgram(dialogsProgram(), "dialogs.h53"); }
 
     QWidget* contact(int line) { return ladder().Lab_contact[std::size_t(3 * line)]; }
     void doubleClick(QWidget* cell) {
