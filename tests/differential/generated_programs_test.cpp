@@ -27,7 +27,7 @@
 // these (after a jump of the clock, and the second at which an hour meter starts); the programs of this
 // run hold the other modes only.
 #include "comm/program_image_file.h"
-#include "engine_fixture.h"
+#include "differential_fixture.h"
 #include "model/program_model.h"
 #include "program_generator.h"
 #include "runtime/analog_compare_eval.h"
@@ -125,16 +125,8 @@ int pcSignal(int16_t source) {
            runtime::runState().Or3Result[std::size_t(source)] != 0;
 }
 
-class GeneratedPrograms : public enginetest::EngineTest {
+class GeneratedPrograms : public differential::PcAndEngineTest {
   protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        scanning::prepareFreshProgram();
-    }
-    void TearDown() override {
-        model::windowLinks() = model::WindowLinks{};
-        EngineTest::TearDown();
-    }
 
     // An empty program as File > New leaves it: every relay off, its inverted contact on.
     static void newProgram() {

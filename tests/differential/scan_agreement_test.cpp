@@ -2,7 +2,7 @@
 // drive the same outputs. The program is drawn once in the tool's model; the PC side compiles and scans
 // it, the engine side runs the image the tool writes for it.
 #include "comm/program_image_file.h"
-#include "engine_fixture.h"
+#include "differential_fixture.h"
 #include "model/program_model.h"
 #include "runtime/scan_runner.h"
 #include "support/ladder_drawing.h"
@@ -21,16 +21,8 @@ struct ScanInput {
     uint32_t advanceMs = 0;
 };
 
-class ScanAgreement : public enginetest::EngineTest {
+class ScanAgreement : public differential::PcAndEngineTest {
   protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        scanning::prepareFreshProgram();
-    }
-    void TearDown() override {
-        model::windowLinks() = model::WindowLinks{};
-        EngineTest::TearDown();
-    }
 
     // The outputs Q1..Q4 the PC simulation drives after each scan of the script.
     std::vector<uint8_t> pcOutputs(const std::vector<ScanInput>& script) {
