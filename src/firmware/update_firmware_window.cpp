@@ -35,8 +35,11 @@ namespace {
 
 constexpr double DesignWidth = 7335;
 constexpr double HelpPanelTop = 3510;
-// The window first shows everything above the help panel; Help unfolds the panel below.
-constexpr double FoldedHeight = HelpPanelTop + 400;
+// The window first shows everything above the help panel; Help unfolds the panel below. Its designed
+// folded height counts 400 twips of title bar and borders, which the window system adds around the client
+// area given here, so the folded client area ends where the panel begins.
+constexpr double DesignFrameHeight = 400;
+constexpr double FoldedHeight = HelpPanelTop + 400 - DesignFrameHeight;
 constexpr double HelpPanelStep = HelpPanelTop + 10;
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const char* tagId, double left,
@@ -213,6 +216,8 @@ void frmUpdateFirmware::Form_Load() {
     prgBar->hide();
     lblNote->hide();
     Frame1->hide();
+    // Folded, the panel lies wholly below the client area: hidden, it takes no focus and no wheel turns.
+    RichTextBox1->hide();
     WriteHexFileButton->setEnabled(false);
     StopButton->setEnabled(false);
     // The settings dialog is another window's; without it the button has nothing to open.
@@ -356,6 +361,7 @@ void frmUpdateFirmware::Check1_Click() {
     heightTwips_ += Check1->isChecked() ? HelpPanelStep : -HelpPanelStep;
     const platform::TwipsRect at = platform::geometryTwips(*this);
     platform::setGeometryTwips(*this, at.left, at.top, at.width, heightTwips_);
+    RichTextBox1->setVisible(Check1->isChecked());
 }
 
 // An accidental close must not cut an update short: it asks, and a Yes stops the update and closes the

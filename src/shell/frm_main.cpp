@@ -1217,6 +1217,7 @@ void frmMain::mnuLanguage_Click(int16_t offset) {
     model::appState().LanguageOffset = offset;
     for (const auto& [name, itemOffset] : kLanguageItems)
         item(QString::fromLatin1(name))->setChecked(itemOffset == offset);
+    shell::ApplyQtLanguage(offset);
     shell::WriteConfigFile();
     platform::MsgBox(model::GetLangString(4213), platform::vbInformation, model::AppTitle);
 }

@@ -98,11 +98,19 @@ TEST_F(UpdateTest, RefusedPickEmptiesTheFileBoxAndCancelChangesNothing) {
 
 TEST_F(UpdateTest, HelpUnfoldsThePanelWithTheKeyOfTheModel) {
     frmUpdateFirmware window;
+    window.show();
     const double folded = platform::geometryTwips(window).height;
+    // Folded, the client area ends where the panel begins: no strip of the panel shows below the buttons.
+    EXPECT_LE(window.height(), window.RichTextBox1->y());
+    EXPECT_GE(window.height(), window.Check1->geometry().bottom());
+    EXPECT_FALSE(window.RichTextBox1->isVisible());
     window.Check1->click();
     EXPECT_DOUBLE_EQ(platform::geometryTwips(window).height, folded + 3520);
+    EXPECT_TRUE(window.RichTextBox1->isVisible());
+    EXPECT_LE(window.RichTextBox1->geometry().bottom(), window.height());
     window.Check1->click();
     EXPECT_DOUBLE_EQ(platform::geometryTwips(window).height, folded);
+    EXPECT_FALSE(window.RichTextBox1->isVisible());
 
     EXPECT_TRUE(
         window.RichTextBox1->toPlainText().contains(QStringLiteral("4.  Press OK key on the device")));

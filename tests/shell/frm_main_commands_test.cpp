@@ -22,6 +22,7 @@
 #include "runtime/run_parameters.h"
 #include "runtime/run_state.h"
 #include "shell/frm_main.h"
+#include "shell/language.h"
 #include "shell/opening_form.h"
 #include "support/test_env.h"
 
@@ -31,6 +32,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest/QTest>
@@ -55,6 +58,7 @@ class FrameCommands : public testing::Test {
     }
     void TearDown() override {
         frame.reset();
+        shell::ApplyQtLanguage(model::kEnglishOffset); // Qt's texts are process-wide
         model::windowLinks() = model::WindowLinks{};
         platform::setProgramStarter(nullptr);
         platform::setUrlOpener(nullptr);
@@ -257,6 +261,56 @@ TEST_F(FrameCommands, ALanguageItemStoresTheOffsetAndAsksForARestartInTheNewLang
     EXPECT_EQ(boxes.shown()[0].prompt, platform::lookupString(4213 + 2700).value());
     EXPECT_EQ(boxes.shown()[0].icon(), platform::vbInformation);
     EXPECT_EQ(frame->item("mnuFile")->text(), "&File") << "nothing is translated again before a restart";
+}
+
+// Shows a real Yes/No box the way the program asks its questions, reads its buttons and answers No.
+std::vector<QString> yesNoButtonsOfARealBox() {
+    std::vector<QString> texts;
+    const platform::MsgBoxHandler scripted = platform::setMsgBoxHandler(nullptr);
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        for (const QMessageBox::StandardButton button : {QMessageBox::Yes, QMessageBox::No})
+            texts.push_back(box->button(button)->text().remove(u'&'));
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(platform::MsgBox("Save the changes?", platform::vbYesNo, "Quorvel Software"), platform::vbNo);
+    platform::setMsgBoxHandler(scripted);
+    return texts;
+}
+
+TEST_F(FrameCommands, QtsOwnButtonsFollowTheChosenLanguageAndComeBackToEnglish) {
+    const std::vector<QString> english{QStringLiteral("Yes"), QStringLiteral("No")};
+    ASSERT_EQ(yesNoButtonsOfARealBox(), english);
+    const struct {
+        const char* item;
+        std::vector<QString> buttons;
+    } cases[] = {
+        {"mnuPolish", {QStringLiteral("Tak"), QStringLiteral("Nie")}},
+        {"mnuEnglish", english},
+        {"mnuSpanish", {QStringLiteral("Sí"), QStringLiteral("No")}},
+        {"mnuPortugese", {QStringLiteral("Sim"), QStringLiteral("Não")}},
+        {"mnuEnglish", english},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbOK);
+        frame->item(QString::fromLatin1(c.item))->trigger();
+        EXPECT_EQ(yesNoButtonsOfARealBox(), c.buttons);
+    }
+}
+
+TEST_F(FrameCommands, AStoredLanguagePutsQtsOwnButtonsIntoItAtStartUp) {
+    frame.reset();
+    model::appState().LanguageDialogDone = 1;
+    model::appState().LanguageOffset = model::kPolishOffset;
+    frame = std::make_unique<frmMain>();
+    model::MainWindow() = frame.get();
+    frame->Form_Load();
+    frame->splash.reset();
+    EXPECT_EQ(yesNoButtonsOfARealBox(), (std::vector<QString>{QStringLiteral("Tak"), QStringLiteral("Nie")}));
 }
 
 TEST_F(FrameCommands, InstallUsbDriversStartsTheRaiserAndRemembersIt) {

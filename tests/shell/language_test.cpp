@@ -52,6 +52,7 @@ class LanguageTest : public testing::Test {
         platform::clearStringTable();
         ASSERT_GT(platform::loadStringTable(path), 0);
     }
+    void TearDown() override { shell::ApplyQtLanguage(model::kEnglishOffset); } // Qt's texts are process-wide
 
     static QByteArray configFile() {
         QFile file(model::ConfigFilePath());
