@@ -115,15 +115,21 @@ void ArrangeMainWindows() {
     const double frameWidth = platform::pixelsToTwips(size.width());
     const double frameHeight = platform::pixelsToTwips(size.height());
     const double statusHeight = platform::pixelsToTwips(frame->sbStatusBar->height());
-    const double ladderWidth = frameWidth - 730;
-    const double ladderHeight = frameHeight - statusHeight - 3070;
+    // What the frame keeps beside and below the ladder (its bars, the errors panel) is laid out in the
+    // designed pixels, which hold fewer twips than a pixel of a screen above 96 DPI does.
+    const double designPixel = platform::twipsPerPixel() / platform::kDesignTwipsPerPixel;
+    const double besideLadder = 730 * designPixel;
+    const double belowLadder = 3070 * designPixel;
+    const double ladderWidth = frameWidth - besideLadder;
+    const double ladderHeight = frameHeight - statusHeight - belowLadder;
     platform::setGeometryTwips(*ladder, 0, 0, ladderWidth, ladderHeight);
     if (QWidget* palette = placedWindow(links.Palette)) {
         const double clientWidth = platform::pixelsToTwips(frame->mdiArea->viewport()->width());
-        const double paletteLeft =
-            ladderWidth >= 15250 ? clientWidth - platform::pixelsToTwips(palette->width()) : ladderWidth;
+        const double paletteLeft = ladderWidth >= 15250 * designPixel
+                                       ? clientWidth - platform::pixelsToTwips(palette->width())
+                                       : ladderWidth;
         platform::setGeometryTwips(*palette, paletteLeft, 0, platform::pixelsToTwips(palette->width()),
-                                   ladderHeight + 3070);
+                                   ladderHeight + belowLadder);
     }
     if (QWidget* errors = placedWindow(links.ErrorsPanel))
         errors->move(0, platform::twipsToPixels(ladderHeight));

@@ -264,7 +264,10 @@ Form2::Form2(QWidget* parent) : QWidget(parent) {
     VScroll1->setOrientation(Qt::Vertical);
     VScroll1->setRange(0, 3);
     VScroll1->setPageStep(1);
+    // The panel and the boxes it groups are picture boxes: the window's scaling moves and sizes them with
+    // the controls they hold.
     picDetailControls = placed<QFrame>(this, QStringLiteral("picDetailControls"), 600, 0, 3090, 9135);
+    platform::setControlTypeName(*picDetailControls, QStringLiteral("PictureBox"));
     buildModulePicker();
     buildRows();
     buildPanelFoot();
@@ -331,6 +334,7 @@ void Form2::buildToolbar() {
 
 void Form2::buildModulePicker() {
     Picture6 = placed<QFrame>(picDetailControls, QStringLiteral("Picture6"), 80, 0, 2412, 1695);
+    platform::setControlTypeName(*Picture6, QStringLiteral("PictureBox"));
     const double places[4][2] = {{120, 60}, {1440, 60}, {120, 900}, {1440, 900}};
     const char* pictureTexts[4] = {"B", "A", "B", "C"};
     for (int i = 0; i < 4; ++i) {
@@ -369,6 +373,7 @@ void Form2::buildModulePicker() {
 
 void Form2::buildRows() {
     Picture8 = placed<QFrame>(picDetailControls, QStringLiteral("Picture8"), 80, 1770, 2280, 4152);
+    platform::setControlTypeName(*Picture8, QStringLiteral("PictureBox"));
     Label2 = placed<QLabel>(Picture8, QStringLiteral("Label2"), 0, 0, 2280, 255);
     Label2->setText(QStringLiteral("4040"));
     platform::setTag(*Label2, QStringLiteral("4040"));
