@@ -314,7 +314,7 @@ class WindowTexts : public LadderInFrameTest, public testing::WithParamInterface
 // The windows whose texts are still being fitted to the faces they are drawn in now. Their faults are listed
 // in the test's output but do not fail it; every other window must show every text whole. A window leaves
 // this list when it is mended.
-const std::set<QString> kStillBeingFitted = {"Form1", "Form2", "frmTimeswitchBlock", "frmUpdateFirmware"};
+const std::set<QString> kStillBeingFitted = {"Form1", "Form2", "frmUpdateFirmware"};
 
 bool stillBeingFitted(const QString& window) {
     return kStillBeingFitted.count(window);
