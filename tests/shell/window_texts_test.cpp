@@ -238,6 +238,14 @@ class WindowTexts : public LadderInFrameTest, public testing::WithParamInterface
         platform::setPopupMenuHandler([](QMenu&, const QPoint&) {});
     }
 
+    // The controllers that switch on and off by weekday give the time switch window its other form.
+    void sweepBlockPropertiesOfAWeekdayModel() {
+        const int16_t was = model::program().ControllerModel;
+        model::program().ControllerModel = 8;
+        sweepBlockProperties();
+        model::program().ControllerModel = was;
+    }
+
     // Every family of the palette, its first element placed as a tool on the free line's contact and coil
     // as a user places it, and the detail panel closed and opened again.
     void sweepPalette() {
@@ -324,6 +332,7 @@ TEST_P(WindowTexts, EveryWindowShowsEveryTextWhole) {
     measureOpenWindows();
     measureLadderScrolledToItsEnd();
     sweepBlockProperties();
+    sweepBlockPropertiesOfAWeekdayModel();
     sweepPcRun();
     sweepModelAndQuestionWindows();
     sweepPalette();
