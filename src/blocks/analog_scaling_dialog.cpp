@@ -99,6 +99,8 @@ void StoreScalingValue(int value, std::array<uint8_t, 13>& record, int sign) {
 }
 
 UpDownButtons::UpDownButtons(NumberBox& buddy, QWidget* parent) : QWidget(parent), buddy_(buddy) {
+    // The arrows are placed and scaled as one control beside their box.
+    platform::setControlTypeName(*this, QStringLiteral("UpDown"));
     up_ = new QToolButton(this);
     up_->setArrowType(Qt::UpArrow);
     down_ = new QToolButton(this);
@@ -146,8 +148,11 @@ frmAnalogScaling::frmAnalogScaling(QWidget* parent) : QDialog(parent) {
         const std::array<std::pair<int, double>, 3> headings = {std::pair{kMaxValueId, 1560.0},
                                                                 std::pair{kMinValueId, 3240.0},
                                                                 std::pair{kDecimalPointId, 4920.0}};
+        // Named, so that the window's scaling moves the headings with the boxes they stand over.
+        int column = 0;
         for (const auto& [id, left] : headings) {
-            QLabel* heading = plainLabel(QString::number(id), frame, left, 240, 1600, 270);
+            QLabel* heading = named(plainLabel(QString::number(id), frame, left, 240, 1600, 270),
+                                    QStringLiteral("lblHeading"), 3 * m + column++);
             captionFromTable(*heading, id);
         }
         buildChannelRow(2 * m, frame, 0);
@@ -168,7 +173,8 @@ frmAnalogScaling::frmAnalogScaling(QWidget* parent) : QDialog(parent) {
 void frmAnalogScaling::buildChannelRow(int channel, QGroupBox* frame, int row) {
     const std::size_t i = std::size_t(channel);
     const double top = 600 + 1000 * row;
-    plainLabel(QString::fromLatin1(kChannelNames[i]), frame, 120, top, 1300, 300);
+    named(plainLabel(QString::fromLatin1(kChannelNames[i]), frame, 120, top, 1300, 300),
+          QStringLiteral("lblChannel"), channel);
     const auto box = [&](const QString& name, double left, std::array<NumberBox*, 8>& boxes,
                          std::array<UpDownButtons*, 8>& arrows, std::array<QLabel*, 8>& previews,
                          const QString& previewName, bool maximum) {

@@ -36,6 +36,8 @@ std::array<double, 25> hourLines() {
 
 TimeSwitchChart::TimeSwitchChart(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Picture1"));
+    // A picture box of the window: it is scaled with the window, and draws to whatever size it is given.
+    platform::setControlTypeName(*this, QStringLiteral("PictureBox"));
     for (int r = 0; r < 7; ++r)
         Shape1[std::size_t(r)] = {kBarLeft, kFirstBarTop + kRowPitch * r, kBarWidth, kBarHeight, true};
     for (int r = 0; r < 7; ++r)

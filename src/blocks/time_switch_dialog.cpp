@@ -67,8 +67,9 @@ bool validBlock(int b) {
     return b >= 0 && b < model::kTimeSwitches;
 }
 
-QLabel* tableLabel(int id, QWidget* parent, double left, double top, double width) {
-    QLabel* label = plainLabel(QString::number(id), parent, left, top, width, 255);
+// Every caption carries a name, so that the window's scaling moves it with the controls it stands by.
+QLabel* tableLabel(int id, const QString& name, QWidget* parent, double left, double top, double width) {
+    QLabel* label = named(plainLabel(QString::number(id), parent, left, top, width, 255), name);
     captionFromTable(*label, id);
     return label;
 }
@@ -94,7 +95,7 @@ frmTimeswitchBlock::frmTimeswitchBlock(QWidget* parent)
     place(*Combo3, 7320, 120, 1515, 315);
     Frame1 = named(new QGroupBox(QString::number(kBlockSettingsId), this), QStringLiteral("Frame1"), 0);
     captionFromTable(*Frame1, kBlockSettingsId);
-    tableLabel(kWeekdaySettingsId, Frame1, 240, 360, 2400);
+    tableLabel(kWeekdaySettingsId, QStringLiteral("lblWeekdaySettings"), Frame1, 240, 360, 2400);
     buildDayControls();
     buildTimeControls();
     Picture1 = new TimeSwitchChart(this);
@@ -112,8 +113,8 @@ void frmTimeswitchBlock::buildDayControls() {
     frameOldTimeSwitch = named(new QGroupBox(QStringLiteral("Start/End Day Selection "), Frame1),
                                QStringLiteral("frameOldTimeSwitch"));
     place(*frameOldTimeSwitch, 600, 840, 7500, 720);
-    tableLabel(kFromId, frameOldTimeSwitch, 240, 330, 700);
-    tableLabel(kToId, frameOldTimeSwitch, 3840, 330, 600);
+    tableLabel(kFromId, QStringLiteral("lblFrom"), frameOldTimeSwitch, 240, 330, 700);
+    tableLabel(kToId, QStringLiteral("lblTo"), frameOldTimeSwitch, 3840, 330, 600);
     Combo1 = named(new QComboBox(frameOldTimeSwitch), QStringLiteral("Combo1"), 0);
     Combo2 = named(new QComboBox(frameOldTimeSwitch), QStringLiteral("Combo2"), 0);
     place(*Combo1, 1020, 300, 2160, 315);
@@ -146,13 +147,16 @@ void frmTimeswitchBlock::buildDayControls() {
 }
 
 void frmTimeswitchBlock::buildTimeControls() {
-    Frame1Times = new QWidget(Frame1);
-    tableLabel(kDailyDurationId, Frame1Times, 240, 0, 2000);
-    plainLabel(QStringLiteral("   HH      :       MM"), Frame1Times, 2280, 0, 2000, 255);
-    tableLabel(kStartTimeId, Frame1Times, 240, 330, 1900);
+    // The times' strip moves as one frame when the day controls above it change height.
+    Frame1Times = named(new QWidget(Frame1), QStringLiteral("Frame1Times"));
+    platform::setControlTypeName(*Frame1Times, QStringLiteral("Frame"));
+    tableLabel(kDailyDurationId, QStringLiteral("lblDailyDuration"), Frame1Times, 240, 0, 2000);
+    named(plainLabel(QStringLiteral("   HH      :       MM"), Frame1Times, 2280, 0, 2000, 255),
+          QStringLiteral("lblTimeColumns"));
+    tableLabel(kStartTimeId, QStringLiteral("lblStartTime"), Frame1Times, 240, 330, 1900);
     // The end-time caption reaches into the free space after the start-time boxes for its longer
     // translations.
-    tableLabel(kEndTimeId, Frame1Times, 4110, 330, 1620);
+    tableLabel(kEndTimeId, QStringLiteral("lblEndTime"), Frame1Times, 4110, 330, 1620);
     Text1 = named(new NumberBox(Frame1Times), QStringLiteral("Text1"), 0);
     Text2 = named(new NumberBox(Frame1Times), QStringLiteral("Text2"), 0);
     Text3 = named(new NumberBox(Frame1Times), QStringLiteral("Text3"), 0);

@@ -138,6 +138,8 @@ void frmAllComments::buildTabs() {
     tabBody = new QFrame(this);
     tabBody->setObjectName(QStringLiteral("tabBody"));
     tabBody->setFrameShape(QFrame::StyledPanel);
+    // The tab strip's page is a frame of the window, scaled with it like the strip above it.
+    platform::setControlTypeName(*tabBody, QStringLiteral("Frame"));
     platform::setGeometryTwips(*tabBody, 90, 420, 7695, 5085);
     tabComments = new QTabBar(this);
     tabComments->setObjectName(QStringLiteral("tabComments"));

@@ -27,7 +27,6 @@
 #include <QTest>
 #include <QToolBar>
 
-#include <iostream>
 #include <map>
 #include <set>
 
@@ -238,6 +237,14 @@ class WindowTexts : public LadderInFrameTest, public testing::WithParamInterface
         platform::setPopupMenuHandler([](QMenu&, const QPoint&) {});
     }
 
+    // The controllers that switch on and off by weekday give the time switch window its other form.
+    void sweepBlockPropertiesOfAWeekdayModel() {
+        const int16_t was = model::program().ControllerModel;
+        model::program().ControllerModel = 8;
+        sweepBlockProperties();
+        model::program().ControllerModel = was;
+    }
+
     // Every family of the palette, its first element placed as a tool on the free line's contact and coil
     // as a user places it, and the detail panel closed and opened again.
     void sweepPalette() {
@@ -311,19 +318,11 @@ class WindowTexts : public LadderInFrameTest, public testing::WithParamInterface
     std::set<QString> found;
 };
 
-// The windows whose texts are still being fitted to the faces they are drawn in now. Their faults are listed
-// in the test's output but do not fail it; every other window must show every text whole. A window leaves
-// this list when it is mended.
-const std::set<QString> kStillBeingFitted = {"frmAllComments", "frmAnalogScaling", "frmTimeswitchBlock"};
-
-bool stillBeingFitted(const QString& window) {
-    return kStillBeingFitted.count(window);
-}
-
 TEST_P(WindowTexts, EveryWindowShowsEveryTextWhole) {
     measureOpenWindows();
     measureLadderScrolledToItsEnd();
     sweepBlockProperties();
+    sweepBlockPropertiesOfAWeekdayModel();
     sweepPcRun();
     sweepModelAndQuestionWindows();
     sweepPalette();
@@ -358,12 +357,8 @@ TEST_P(WindowTexts, EveryWindowShowsEveryTextWhole) {
         EXPECT_TRUE(measured.count(QString::fromLatin1(expected)))
             << expected << " was never reached; reached: " << windows.join(", ").toStdString();
     QStringList faults;
-    QStringList pending;
     for (const QString& f : found)
-        (stillBeingFitted(f.section(u':', 0, 0)) ? pending : faults) << f;
-    if (!pending.isEmpty())
-        std::cout << pending.size() << " texts of windows still being fitted:\n"
-                  << pending.join(u'\n').toStdString() << std::endl;
+        faults << f;
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
 }
 
