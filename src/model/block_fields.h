@@ -85,4 +85,9 @@ enum class EmbeddedFieldKind : uint8_t {
     HourMeter = 8
 };
 
+// The number held by five digit fields, most significant first.
+inline int FiveDigitNumber(const uint8_t* digits) {
+    return digits[0] * 10000 + digits[1] * 1000 + digits[2] * 100 + digits[3] * 10 + digits[4];
+}
+
 } // namespace model

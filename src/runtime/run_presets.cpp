@@ -44,10 +44,6 @@ void switchOffRelaysThatAreNotRetentive() {
             setRelayOff(relay);
 }
 
-int fiveDigits(const uint8_t* digits) {
-    return digits[0] * 10000 + digits[1] * 1000 + digits[2] * 100 + digits[3] * 10 + digits[4];
-}
-
 float powerOfTen(int exponent) {
     float p = 1.0f;
     for (int i = 0; i < exponent; ++i)
@@ -108,7 +104,7 @@ void LoadCounterPresets() {
     for (int i = 0; i < model::kCounters; ++i) {
         const auto& counter = model::program().CounterParams[i];
         const int dp = counter[model::CounterField::Flags] >> 5;
-        run.CounterPreset[i] = float(fiveDigits(&counter[model::CounterField::Preset])) / powerOfTen(dp);
+        run.CounterPreset[i] = float(model::FiveDigitNumber(&counter[model::CounterField::Preset])) / powerOfTen(dp);
     }
 }
 
@@ -116,7 +112,7 @@ void LoadHourMeterPresets() {
     RunState& run = runState();
     for (int i = 0; i < model::kHourMeters; ++i) {
         const auto& meter = model::program().HourMeterParams[i];
-        const double n = fiveDigits(&meter[model::HourMeterField::SetPoint]);
+        const double n = model::FiveDigitNumber(&meter[model::HourMeterField::SetPoint]);
         switch ((meter[model::HourMeterField::Flags] >> 2) & 3) {
         case 0:
             run.HourMeterPreset[i] = n * 3600 / 100;

@@ -15,10 +15,6 @@ namespace {
 // The F2 code of an analog block that names the fixed reference instead of a channel.
 constexpr int kReferenceCode = 8;
 
-int fiveDigits(const uint8_t* digits) {
-    return digits[0] * 10000 + digits[1] * 1000 + digits[2] * 100 + digits[3] * 10 + digits[4];
-}
-
 // The table's values, decoded afresh when the stored bytes are no longer the ones they came from.
 template <typename Source, typename Decoded, typename Decode>
 const Decoded& current(ScanTables::Table<Source, Decoded>& table, const Source& stored, Decode decode) {
@@ -52,8 +48,8 @@ ChannelScaling decodeScaling(int channel) {
 
 CounterScaling decodeCounter(int counter) {
     const auto& params = model::program().CounterParams[std::size_t(counter)];
-    const int pulses = fiveDigits(&params[model::CounterField::Pulses]);
-    const int units = fiveDigits(&params[model::CounterField::DisplayUnits]);
+    const int pulses = model::FiveDigitNumber(&params[model::CounterField::Pulses]);
+    const int units = model::FiveDigitNumber(&params[model::CounterField::DisplayUnits]);
     CounterScaling c;
     c.hasPulses = pulses != 0;
     if (c.hasPulses)
@@ -86,7 +82,7 @@ CompareSetting decodeCompareBlock(int block) {
     c.first = counters & 0x0F;
     c.second = counters >> 4;
     c.againstReference = (flags & model::CompareField::ReferenceCountBit) != 0;
-    c.reference = float(fiveDigits(&params[model::CompareField::Reference]));
+    c.reference = float(model::FiveDigitNumber(&params[model::CompareField::Reference]));
     // The controller takes the operator from bits 4 to 6 of the flags: a damaged file's bit 7 is read
     // past, and codes 6 and 7 keep the block off on both sides.
     c.op = (flags >> 4) & 7;
