@@ -120,6 +120,7 @@ class Meter {
 } // namespace
 
 double HourMeterClockSeconds() {
+    runState().ClockRead = true;
     return double(platform::monotonicMilliseconds() / 1000);
 }
 

@@ -14,12 +14,26 @@ RunPace::RunPace() {
 }
 
 // A waiting pass handles what is pending before it sleeps, so a tick that came due during the scan still
-// lets the user's events run first.
+// lets the user's events run first. At rest any event ends the wait, but never sooner than a tick after
+// the last scan, so that a window that keeps posting events cannot drive the scans faster than the
+// controller's pace.
 void RunPace::WaitForNextScan() {
-    do
+    for (;;) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    while (!ticked_ && runState().SimulationRunning);
+        if (!runState().SimulationRunning || ticked_)
+            break;
+        if (atRest_ && (!sinceScan_.isValid() || sinceScan_.elapsed() >= kScanPeriodMs))
+            break;
+    }
     ticked_ = false;
+    sinceScan_.start();
+}
+
+void RunPace::SetAtRest(bool atRest) {
+    if (atRest == atRest_)
+        return;
+    atRest_ = atRest;
+    tick_.setInterval(atRest ? kRestPeriodMs : kScanPeriodMs);
 }
 
 bool RunPace::DisplaysDue() {

@@ -78,6 +78,13 @@ struct RunState {
     // coil is absent).
     std::array<uint8_t, 16> TextTriggerSource = noTextCoils();
     std::array<uint8_t, 16> TextResetSource = noTextCoils();
+
+    // Set by every reading of a clock that a scan makes (a timer timing, a used hour meter, a used time
+    // switch). A scan that read no clock and left every other value as it found it has brought the
+    // program to rest: the scans after it can only repeat it until an event changes an input or a block.
+    bool ClockRead = false;
+
+    bool operator==(const RunState&) const = default;
 };
 
 RunState& runState();

@@ -131,6 +131,20 @@ bool refreshDisplays() {
     return callDisplay(model::windowLinks().PaintRunStates) && RefreshRunDialogs();
 }
 
+// Tells whether a pass left the program at rest: it read no clock and every run-time value is as the
+// pass found it.
+class RestWatch {
+  public:
+    void BeforePass() {
+        runState().ClockRead = false;
+        before_ = runState();
+    }
+    bool AtRest() const { return runState() == before_; }
+
+  private:
+    RunState before_;
+};
+
 // One cycle of a run with the device: the wait for the next tick, status, inputs, analog values, scan,
 // outputs, displays. A Stop during the wait ends the run before another request goes out.
 DeviceCycle runDeviceCycle(RunPace& pace, bool pollStatus) {
@@ -244,14 +258,17 @@ void SimulateWithPC() {
         model::callIfConnected(windows.ShowElementPopupMenu);
         focusLadderWindow();
         RunPace pace;
+        RestWatch rest;
         for (;;) {
             pace.WaitForNextScan();
             if (!run.SimulationRunning)
                 break;
+            rest.BeforePass();
             if (!RunOnePass(pace.DisplaysDue() ? Displays::Refresh : Displays::Skip)) {
                 EndSimulation();
                 return;
             }
+            pace.SetAtRest(rest.AtRest());
         }
         model::callIfConnected(windows.ShowElementPopupMenu);
         EndSimulation();

@@ -110,6 +110,7 @@ void EvaluateTimeSwitches() {
     }
     if (!anyUsed)
         return;
+    runState().ClockRead = true;
     const QDateTime now = platform::localNow();
     const int16_t controllerModel = model::program().ControllerModel;
     const int weekday = now.date().dayOfWeek();

@@ -623,6 +623,7 @@ void stepTimer(int i, uint8_t mode) {
 } // namespace
 
 int64_t RunClockHundredths() {
+    runState().ClockRead = true;
     return platform::monotonicMilliseconds() / 10;
 }
 

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -129,12 +130,13 @@ TEST_F(RunLoop, APassWhoseDisplaysAreNotDueScansWithoutPainting) {
 
 // A loop that scans again at once runs thousands of scans a second and paints with each; the paced run
 // scans at most once a tick and paints at most once a display period, yet keeps doing both.
+// I1 flips on every scan, so the program never comes to rest.
 TEST_F(RunLoop, ARunScansOnceATickAndPaintsAtTheScreensRate) {
     int scans = 0, paints = 0;
     model::WindowLinks& links = model::windowLinks();
     links.SimulatedInputBoxes = [&scans] {
         ++scans;
-        return 0u;
+        return scans % 2 == 0 ? scanning::inI(1) : 0u;
     };
     links.PaintRunStates = [&paints] {
         ++paints;
@@ -154,6 +156,86 @@ TEST_F(RunLoop, ARunScansOnceATickAndPaintsAtTheScreensRate) {
     EXPECT_GE(scans, 60) << "a tick of " << runtime::kScanPeriodMs << " ms gave only " << scans << " scans";
     EXPECT_LE(paints, 1.1 * ms / runtime::kDisplayPeriodMs + 2);
     EXPECT_GE(paints, 6);
+}
+
+// Runs SimulateWithPC until `stopAfterMs`, with a timer of its own flipping I1 every `flipEveryMs` (none
+// when 0). Each scan's inputs come from `inputs`; the figures say how the run paced itself.
+struct PaceFigures {
+    double wallMs = 0;
+    int scans = 0, flips = 0;
+    std::vector<double> answerMs; // from each flip to the first scan that saw it
+    uint32_t lastScanned = 0;     // the inputs of the last scan
+};
+
+PaceFigures runPaced(int stopAfterMs, int flipEveryMs, uint32_t steadyInputs = 0) {
+    PaceFigures figures;
+    uint32_t inputs = steadyInputs;
+    bool waitingForScan = false;
+    QElapsedTimer wall, sinceFlip;
+    model::windowLinks().SimulatedInputBoxes = [&] {
+        ++figures.scans;
+        if (waitingForScan) {
+            figures.answerMs.push_back(double(sinceFlip.nsecsElapsed()) / 1e6);
+            waitingForScan = false;
+        }
+        figures.lastScanned = inputs;
+        return inputs;
+    };
+    QTimer flip;
+    flip.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&flip, &QTimer::timeout, [&] {
+        inputs ^= scanning::inI(1);
+        ++figures.flips;
+        waitingForScan = true;
+        sinceFlip.start();
+    });
+    if (flipEveryMs > 0)
+        flip.start(flipEveryMs);
+    QTimer stop;
+    stop.setSingleShot(true);
+    stop.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&stop, &QTimer::timeout, [] { runtime::runState().SimulationRunning = false; });
+    stop.start(stopAfterMs);
+    wall.start();
+    runtime::SimulateWithPC();
+    figures.wallMs = double(wall.elapsed());
+    return figures;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// I1 --| |-- (Q1) with nobody clicking comes to rest after a scan or two: it then scans once a display
+// period, not once a tick, and a click (here a timer of the test flipping I1) is still answered by a scan
+// at once rather than at the next display tick.
+TEST_F(RunLoop, AProgramAtRestScansAtTheDisplaysPaceAndAnswersAnInputAtOnce) {
+    const PaceFigures figures = runPaced(800, 50);
+    ASSERT_GE(figures.wallMs, 800.0) << "the run ended before its Stop";
+    ASSERT_GE(figures.flips, 10);
+    // Each flip moves the program for a few scans (the input, then the previous scan's results) before it
+    // rests again.
+    const double restingBound = 1.2 * figures.wallMs / runtime::kRestPeriodMs + 6.0 * figures.flips + 4;
+    EXPECT_LE(figures.scans, restingBound) << "a program at rest still scanned once a tick";
+    EXPECT_GE(figures.scans, figures.wallMs / runtime::kRestPeriodMs / 2) << "the displays lost their pace";
+    ASSERT_GE(figures.answerMs.size(), 10u);
+    EXPECT_LT(median(figures.answerMs), runtime::kRestPeriodMs / 2.0)
+        << "a changed input waited for the next display tick";
+    EXPECT_EQ(runtime::runState().ElementState[176] == 1, figures.lastScanned == scanning::inI(1))
+        << "Q1 follows I1";
+}
+
+// A timer that is timing reads the clock on every scan, so its program never rests: the run keeps the
+// controller's pace for as long as the timer runs.
+TEST_F(RunLoop, ATimerThatIsTimingKeepsTheControllersPace) {
+    draw(1, rung({model::kCoilTrigger, T(1)}, I(1)));
+    model::program().TimerParams[0] = {0, 0x00, 0, 0, 0, 1, 0, 0, 0, 2, 0}; // on delay, 1 s
+    const PaceFigures figures = runPaced(400, 0, scanning::inI(1));
+    ASSERT_GE(figures.wallMs, 400.0);
+    EXPECT_GE(figures.scans, figures.wallMs / runtime::kScanPeriodMs / 4)
+        << "the run rested while a timer was timing";
+    EXPECT_EQ(runtime::runState().ElementState[runtime::kTimerStateFirst], 0) << "T1 still timing at the stop";
 }
 
 } // namespace
