@@ -235,7 +235,8 @@ TEST_F(RunLoop, ATimerThatIsTimingKeepsTheControllersPace) {
     ASSERT_GE(figures.wallMs, 400.0);
     EXPECT_GE(figures.scans, figures.wallMs / runtime::kScanPeriodMs / 4)
         << "the run rested while a timer was timing";
-    EXPECT_EQ(runtime::runState().ElementState[runtime::kTimerStateFirst], 0) << "T1 still timing at the stop";
+    EXPECT_EQ(runtime::runState().ElementState[runtime::kTimerStateFirst], 0)
+        << "T1 still timing at the stop";
 }
 
 } // namespace
