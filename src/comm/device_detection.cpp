@@ -8,6 +8,7 @@
 #include "comm/link.h"
 #include "comm/link_check.h"
 #include "comm/link_state.h"
+#include "model/window_links.h"
 #include "platform/screen_pointer.h"
 
 namespace comm {
@@ -29,8 +30,7 @@ bool pingAnswered(uint8_t address) {
 // A controller found at another address than the configured one is from now on the configured one.
 void adoptFoundAddress(uint8_t address) {
     commSettings().ModbusId = address;
-    if (deviceOperationLinks().WriteConfigFile)
-        deviceOperationLinks().WriteConfigFile();
+    model::callIfConnected(deviceOperationLinks().WriteConfigFile);
 }
 
 void stepToNextTrialId(LinkState& st) {

@@ -10,7 +10,8 @@ namespace comm {
 
 struct DeviceOperationLinks {
     // Rewrites Config.ini with the current settings (the communication settings dialog's, a Modbus
-    // address found by the detection).
+    // address found by the detection or by the error dialog's scan). The communication side writes the
+    // file through this entry alone; the settings file itself belongs to the shell.
     std::function<void()> WriteConfigFile;
     // The undo and redo commands and the main commands, disabled while a mode command runs.
     std::function<void(bool enabled)> UpdateUndoRedoCommands;

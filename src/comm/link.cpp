@@ -4,7 +4,6 @@
 #include "comm/device_operation_links.h"
 #include "comm/device_protocol.h"
 #include "comm/device_requests.h"
-#include "comm/device_simulation.h"
 #include "comm/link_check.h"
 #include "comm/link_events.h"
 #include "platform/forms.h"
@@ -267,7 +266,6 @@ void resetLink() {
     clockWindowLinks() = ClockWindowLinks{};
     linkCheckLinks() = LinkCheckLinks{};
     commSettingsLinks() = CommSettingsLinks{};
-    deviceSimulationLinks() = DeviceSimulationLinks{};
     deviceOperationLinks() = DeviceOperationLinks{};
     transferProgress() = TransferProgress{};
 }

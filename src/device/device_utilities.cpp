@@ -13,7 +13,7 @@
 #include "comm/link_check.h"
 #include "comm/link_state.h"
 #include "comm/secret_memory.h"
-#include "comm/ser_setting_form.h"
+#include "comm_setup/ser_setting_form.h"
 #include "device/password_configuration.h"
 #include "model/app_identity.h"
 #include "model/form_translation.h"

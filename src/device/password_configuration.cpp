@@ -3,7 +3,7 @@
 // level's column always clears the first whatever the translation made of the captions.
 #include "device/password_configuration.h"
 
-#include "comm/ser_setting_form.h"
+#include "comm_setup/ser_setting_form.h"
 #include "model/form_translation.h"
 #include "platform/form_scaling.h"
 #include "platform/forms.h"

@@ -1,7 +1,5 @@
 #include "runtime/io_form.h"
 
-#include "comm/device_simulation.h"
-
 #include "comm/link_state.h"
 #include "model/app_state.h"
 #include "model/controller_models.h"
@@ -11,6 +9,7 @@
 #include "platform/form_scaling.h"
 #include "platform/forms.h"
 #include "platform/input_codes.h"
+#include "runtime/device_simulation.h"
 #include "runtime/run_state.h"
 
 #include <QCheckBox>
@@ -66,7 +65,7 @@ void connectWindowLinks(I_O_form* window) {
     model::WindowLinks& links = model::windowLinks();
     links.SimulatedInputBoxes = [window] { return window->checkedInputs(); };
     links.ShowOutputLamps = [] { runtime::ShowOutputLamps(); };
-    comm::DeviceSimulationLinks& device = comm::deviceSimulationLinks();
+    runtime::DeviceSimulationLinks& device = runtime::deviceSimulationLinks();
     device.SetInputCheck = [window](int index, bool checked) {
         if (index >= 0 && index < I_O_form::kInputs)
             window->Check1[size_t(index)]->setChecked(checked);
@@ -81,8 +80,8 @@ void disconnectWindowLinks() {
     model::WindowLinks& links = model::windowLinks();
     links.SimulatedInputBoxes = nullptr;
     links.ShowOutputLamps = nullptr;
-    comm::deviceSimulationLinks().SetInputCheck = nullptr;
-    comm::deviceSimulationLinks().SetAnalogSlider = nullptr;
+    runtime::deviceSimulationLinks().SetInputCheck = nullptr;
+    runtime::deviceSimulationLinks().SetAnalogSlider = nullptr;
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 #include "runtime/simulation_runs.h"
 
 #include "comm/comm_settings.h"
-#include "comm/device_requests.h"
 #include "comm/device_gates.h"
-#include "comm/device_simulation.h"
+#include "comm/device_requests.h"
 #include "comm/link.h"
 #include "model/lang_string.h"
 #include "model/program_model.h"
+#include "runtime/device_simulation.h"
 
 #include "model/block_usage.h"
 #include "model/program_model.h"
@@ -160,13 +160,13 @@ DeviceCycle runDeviceCycle(RunPace& pace, bool pollStatus) {
     // sends no stop over the link that just failed.
     if (comm::linkState().CommFailed)
         return DeviceCycle::End;
-    if (!comm::ReadDeviceInputs())
+    if (!runtime::ReadDeviceInputs())
         return DeviceCycle::ExchangeFailed;
     if (hasAnalogInputs(model::program().ControllerModel)) {
         // A value the controller's converter cannot give has been named by its own message; the link
         // works, so the cable text would only mislead.
         bool refused = false;
-        if (!comm::ReadDeviceAnalogInputs(&refused))
+        if (!runtime::ReadDeviceAnalogInputs(&refused))
             return refused ? DeviceCycle::End : DeviceCycle::ExchangeFailed;
     }
     const int16_t scan = SimulationScan(ScanMode::InputsAsWritten);
@@ -174,7 +174,7 @@ DeviceCycle runDeviceCycle(RunPace& pace, bool pollStatus) {
         return DeviceCycle::End;
     if (scan != 2)
         return DeviceCycle::Next;
-    if (!comm::WriteForcedInputs())
+    if (!runtime::WriteForcedInputs())
         return DeviceCycle::ExchangeFailed;
     // Every cycle shows its scan: the cycle's requests already hold it far below the rate a screen shows.
     if (!refreshDisplays())
@@ -183,7 +183,7 @@ DeviceCycle runDeviceCycle(RunPace& pace, bool pollStatus) {
 }
 
 bool startDeviceSession() {
-    return comm::CheckExtensionModules() && EnterRunView() && comm::BeginDeviceSimulation();
+    return comm::CheckExtensionModules() && EnterRunView() && runtime::BeginDeviceSimulation();
 }
 
 void runDeviceLoop(bool pollStatus) {
@@ -288,7 +288,7 @@ void SimulateWithPLC() {
             EndSimulation();
             return;
         }
-        const bool pollStatus = comm::IsDeviceRevisionAbove2();
+        const bool pollStatus = runtime::IsDeviceRevisionAbove2();
         if (pollStatus && deviceReportsCommError()) {
             endDeviceRun();
             return;
@@ -299,7 +299,7 @@ void SimulateWithPLC() {
             EndSimulation();
             return;
         }
-        if (const auto& show = comm::deviceSimulationLinks().ShowTextWindowForDevice)
+        if (const auto& show = runtime::deviceSimulationLinks().ShowTextWindowForDevice)
             show();
         focusLadderWindow();
         run.SimulatingWithDevice = true;

@@ -3,18 +3,16 @@
 
 #include "blocks/analog_scaling_dialog.h"
 #include "comm/comm_settings.h"
-#include "comm/communication_error_dialog.h"
 #include "comm/crc_tables.h"
 #include "comm/device_detection.h"
 #include "comm/device_gates.h"
 #include "comm/device_identification.h"
 #include "comm/device_operation_links.h"
-#include "comm/device_simulation.h"
 #include "comm/link.h"
 #include "comm/link_check.h"
 #include "comm/link_state.h"
-#include "comm/ser_setting_form.h"
-#include "comm/transfer_form.h"
+#include "comm_setup/communication_error_dialog.h"
+#include "comm_setup/ser_setting_form.h"
 #include "device/clock_settings.h"
 #include "device/device_settings.h"
 #include "device/device_utilities.h"
@@ -66,6 +64,7 @@
 #include "print/print_state.h"
 #include "print/short_print.h"
 #include "runtime/compile_gate.h"
+#include "runtime/device_simulation.h"
 #include "runtime/io_form.h"
 #include "runtime/palette_check_marks.h"
 #include "runtime/program_check.h"
@@ -81,6 +80,7 @@
 #include "simwindow/device_simulation_window.h"
 #include "textmsg/text_message_window.h"
 #include "textmsg/text_state.h"
+#include "transfer/transfer_form.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -162,7 +162,7 @@ void frmMain::connectDeviceLinks() {
         item("mnuSimulationEnd")->setEnabled(false);
     };
     links.AskDevicePassword = [] { return device::AskDevicePassword(); };
-    comm::connectCommunicationErrorDialog();
+    comm_setup::connectCommunicationErrorDialog();
 }
 
 // The program model and its history reach the frame's caption and its Undo and Redo commands.
@@ -198,7 +198,7 @@ void frmMain::connectModelHooks() {
 // A run with the device mirrors the controller's keys on the device screen, and a command to the
 // controller switches the editing commands and the Stop command off while it goes.
 void frmMain::connectDeviceRunHooks() {
-    comm::DeviceSimulationLinks& links = comm::deviceSimulationLinks();
+    runtime::DeviceSimulationLinks& links = runtime::deviceSimulationLinks();
     links.TextWindowVisible = [] {
         const QWidget* screen = textmsg::loadedTextWindow();
         return screen && screen->isVisible();
@@ -251,7 +251,7 @@ frmMain::~frmMain() {
     links.ShowDeviceScreen = nullptr;
     links.ShowTextMessages = nullptr;
     links.UnloadDeviceScreen = nullptr;
-    comm::deviceSimulationLinks() = comm::DeviceSimulationLinks{};
+    runtime::deviceSimulationLinks() = runtime::DeviceSimulationLinks{};
     comm::linkCheckLinks().ShowCommSettings = nullptr;
     comm::commSettingsLinks() = comm::CommSettingsLinks{};
     comm::deviceOperationLinks() = comm::DeviceOperationLinks{};
@@ -1023,7 +1023,7 @@ void frmMain::showEditorPanels(bool visible) {
 }
 
 void frmMain::mnuTransferProg_Click() {
-    comm::ShowTransferForm(this);
+    transfer::ShowTransferForm(this);
 }
 
 void frmMain::mnuSimulationEnd_Click() {

@@ -3,10 +3,10 @@
 // open are connected as the main frame connects them, and the emulator's frame log reads back as a list
 // of short names, one per request, so that a test states the order of a whole conversation as a table.
 #include "comm/comm_settings.h"
-#include "comm/communication_error_dialog.h"
 #include "comm/device_identification.h"
 #include "comm/device_operation_links.h"
 #include "comm/link_state.h"
+#include "comm_setup/communication_error_dialog.h"
 #include "device/device_settings.h"
 #include "device/password_check.h"
 #include "link_fixture.h"
@@ -67,7 +67,7 @@ inline void connectDeviceWindows() {
     comm::DeviceOperationLinks& links = comm::deviceOperationLinks();
     links.WriteConfigFile = [] { shell::WriteConfigFile(); };
     links.AskDevicePassword = [] { return device::AskDevicePassword(); };
-    comm::connectCommunicationErrorDialog();
+    comm_setup::connectCommunicationErrorDialog();
 }
 
 // A modal step that types into the password prompt and presses OK.

@@ -2,9 +2,9 @@
 // analog values, scans the program and writes the outputs back; the end of the run closes the session and
 // leaves the controller stopped, except after a link failure, when nothing more is sent over the link.
 #include "comm/device_protocol.h"
-#include "comm/device_simulation.h"
 #include "link_fixture.h"
 #include "model/program_model.h"
+#include "runtime/device_simulation.h"
 #include "runtime/io_form.h"
 #include "runtime/run_state.h"
 #include "runtime/scan_runner.h"

@@ -4,8 +4,7 @@
 // controller at the settings a fresh Config.ini leaves.
 #include "comm/image_conversion.h"
 #include "comm/program_image.h"
-#include "comm/ser_setting_form.h"
-#include "comm/transfer_form.h"
+#include "comm_setup/ser_setting_form.h"
 #include "editor/undo_commands.h"
 #include "model/app_identity.h"
 #include "model/open_file_state.h"
@@ -19,6 +18,7 @@
 #include "support/ladder_drawing.h"
 #include "support/program_fixtures.h"
 #include "support/test_env.h"
+#include "transfer/transfer_form.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -4,7 +4,6 @@
 #include "comm/device_requests.h"
 #include "comm/link.h"
 #include "comm/link_state.h"
-#include "comm/transfer_form.h"
 #include "editor/undo_commands.h"
 #include "model/app_state.h"
 #include "model/program_model.h"
@@ -13,6 +12,7 @@
 #include "shell/frm_main.h"
 #include "shell/opening_form.h"
 #include "support/test_env.h"
+#include "transfer/transfer_form.h"
 
 #include <QAction>
 #include <QPushButton>

@@ -1,10 +1,10 @@
 #include "support/shared_state.h"
 
 #include "comm/comm_settings.h"
+#include "comm/crc_tables.h"
 #include "comm/device_identification.h"
 #include "comm/device_operation_links.h"
 #include "comm/device_requests.h"
-#include "comm/device_simulation.h"
 #include "comm/link.h"
 #include "comm/link_check.h"
 #include "comm/link_events.h"
@@ -31,12 +31,12 @@
 #include "platform/mouse_wheel_hook.h"
 #include "print/print_state.h"
 #include "runtime/compiler.h"
+#include "runtime/device_simulation.h"
 #include "runtime/error_list.h"
 #include "runtime/palette_check_marks.h"
 #include "runtime/program_check.h"
 #include "runtime/run_state.h"
 #include "runtime/scan_tables.h"
-#include "comm/crc_tables.h"
 #include "shell/main_module.h"
 #include "textmsg/text_state.h"
 
@@ -100,7 +100,7 @@ void resetWindowLinks() {
     comm::compatibilityLinks() = comm::CompatibilityLinks{};
     comm::commSettingsLinks() = comm::CommSettingsLinks{};
     comm::deviceOperationLinks() = comm::DeviceOperationLinks{};
-    comm::deviceSimulationLinks() = comm::DeviceSimulationLinks{};
+    runtime::deviceSimulationLinks() = runtime::DeviceSimulationLinks{};
     model::MainWindow() = nullptr;
     editor::LadderWindow() = nullptr;
     editor_menus::PaletteWindow() = nullptr;

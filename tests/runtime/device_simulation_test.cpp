@@ -1,9 +1,9 @@
 // The controller's side of a simulation with the device against the emulator: inputs and keys into the
 // element states and the windows, analog values onto the sliders, the computed outputs onto the coils,
 // the start command and the revision test.
-#include "comm/device_simulation.h"
-#include "link_fixture.h"
+#include "comm/link_fixture.h"
 #include "model/program_model.h"
+#include "runtime/device_simulation.h"
 #include "runtime/run_state.h"
 
 #include <map>
@@ -36,7 +36,7 @@ class DeviceSimulation : public LinkTest {
     ControllerEmulator& openWithWindows(EmulatorTransport transport) {
         ControllerEmulator& emulator = open(transport);
         windows = WindowLog{};
-        comm::DeviceSimulationLinks& links = comm::deviceSimulationLinks();
+        runtime::DeviceSimulationLinks& links = runtime::deviceSimulationLinks();
         links.SetInputCheck = [this](int index, bool checked) { windows.checks[index] = checked; };
         links.SetAnalogSlider = [this](int index, int value) { windows.sliders[index] = value; };
         links.TextWindowVisible = [this] { return windows.textWindowVisible; };
@@ -62,7 +62,7 @@ TEST_F(DeviceSimulation, InputsSetTheirStatesTheirInvertedCopiesAndTheCheckBoxes
         ControllerEmulator& emulator = openWithWindows(EmulatorTransport::Pty);
         runtime::runState().ElementState.fill(7);
         std::copy(c.families.begin(), c.families.end(), emulator.controller.discreteInputs.begin());
-        ASSERT_TRUE(comm::ReadDeviceInputs()) << c.name;
+        ASSERT_TRUE(runtime::ReadDeviceInputs()) << c.name;
         for (int family = 0; family < 4; ++family) {
             for (int input = 0; input < 8; ++input) {
                 const int slot = 16 * family + input;
@@ -83,8 +83,8 @@ TEST_F(DeviceSimulation, EveryKeyIsReportedOnEveryPassWhileTheTextWindowIsVisibl
     ControllerEmulator& emulator = openWithWindows(EmulatorTransport::Tcp);
     emulator.controller.discreteInputs[4] = 0x01;
     windows.textWindowVisible = true;
-    ASSERT_TRUE(comm::ReadDeviceInputs());
-    ASSERT_TRUE(comm::ReadDeviceInputs());
+    ASSERT_TRUE(runtime::ReadDeviceInputs());
+    ASSERT_TRUE(runtime::ReadDeviceInputs());
     std::vector<std::pair<int, bool>> pass;
     for (int key = 0; key < 8; ++key)
         pass.emplace_back(key, key == 0);
@@ -101,7 +101,7 @@ TEST_F(DeviceSimulation, AFailedInputReadChangesNothing) {
     runtime::runState().ElementState.fill(7);
     testsupport::ScriptedBoxes boxes;
     boxes.answer(platform::vbOK);
-    EXPECT_FALSE(comm::ReadDeviceInputs());
+    EXPECT_FALSE(runtime::ReadDeviceInputs());
     EXPECT_EQ(state(0), 7);
     EXPECT_EQ(state(8), 7);
     EXPECT_TRUE(windows.checks.empty());
@@ -110,7 +110,7 @@ TEST_F(DeviceSimulation, AFailedInputReadChangesNothing) {
 TEST_F(DeviceSimulation, AnalogValuesGoToTheSlidersUpToTheirMaximum) {
     ControllerEmulator& emulator = openWithWindows(EmulatorTransport::Pty);
     emulator.controller.inputRegisters = {1023, 0, 1000, 1001, 500, 1, 999, 7};
-    ASSERT_TRUE(comm::ReadDeviceAnalogInputs());
+    ASSERT_TRUE(runtime::ReadDeviceAnalogInputs());
     EXPECT_EQ(
         windows.sliders,
         (std::map<int, int>{{0, 1000}, {1, 0}, {2, 1000}, {3, 1000}, {4, 500}, {5, 1}, {6, 999}, {7, 7}}));
@@ -121,7 +121,7 @@ TEST_F(DeviceSimulation, AnAnalogValueBeyondTheConverterIsRefused) {
     emulator.controller.inputRegisters = {10, 1024, 0, 0, 0, 0, 0, 0};
     testsupport::ScriptedBoxes boxes;
     boxes.answer(platform::vbOK);
-    EXPECT_FALSE(comm::ReadDeviceAnalogInputs());
+    EXPECT_FALSE(runtime::ReadDeviceAnalogInputs());
     EXPECT_EQ(boxes.shown().size(), 1u);
     EXPECT_TRUE(windows.sliders.empty()) << "no slider moves on a refused reading";
 }
@@ -149,7 +149,7 @@ TEST_F(DeviceSimulation, OutputsOfTheUsedModulesGoToTheCoils) {
             model::program().ExpansionPresent = c.modules;
             for (const auto& [slot, value] : c.states)
                 runtime::runState().ElementState[size_t(slot)] = value;
-            ASSERT_TRUE(comm::WriteForcedInputs()) << c.name;
+            ASSERT_TRUE(runtime::WriteForcedInputs()) << c.name;
             EXPECT_EQ(emulator.controller.coils, c.coils) << c.name << " over " << transportName(transport);
             link.reset();
         }
@@ -159,7 +159,7 @@ TEST_F(DeviceSimulation, OutputsOfTheUsedModulesGoToTheCoils) {
 TEST_F(DeviceSimulation, TheStartCommandReachesTheControllerAndFreesThePort) {
     for (EmulatorTransport transport : kBothTransports) {
         ControllerEmulator& emulator = openWithWindows(transport);
-        EXPECT_TRUE(comm::BeginDeviceSimulation()) << transportName(transport);
+        EXPECT_TRUE(runtime::BeginDeviceSimulation()) << transportName(transport);
         EXPECT_EQ(emulator.controller.simulationStarts, 1) << transportName(transport);
         if (transport == EmulatorTransport::Pty) {
             EXPECT_FALSE(comm::Comm1().portOpen());
@@ -174,7 +174,7 @@ TEST_F(DeviceSimulation, OnlyARevisionAboveTwoCounts) {
         for (const auto& [revision, above] : cases) {
             ControllerEmulator& emulator = openWithWindows(transport);
             emulator.controller.information[2] = revision;
-            EXPECT_EQ(comm::IsDeviceRevisionAbove2(), above)
+            EXPECT_EQ(runtime::IsDeviceRevisionAbove2(), above)
                 << int(revision) << " " << transportName(transport);
             link.reset();
         }

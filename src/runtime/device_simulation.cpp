@@ -1,4 +1,4 @@
-#include "comm/device_simulation.h"
+#include "runtime/device_simulation.h"
 
 #include "comm/comm_settings.h"
 #include "comm/device_identification.h"
@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace comm {
+namespace runtime {
 namespace {
 
 // Input families I, J, K, L: eight inputs from slot 16 × family, their inverted copies eight slots on.
@@ -26,15 +26,15 @@ constexpr int kOutputQ = 176, kOutputU = 184, kOutputV = 192, kOutputW = 200;
 constexpr uint16_t kCoilCount = 16;
 
 bool onSerialLink() {
-    return !commSettings().EthernetMode;
+    return !comm::commSettings().EthernetMode;
 }
 
 bool isOn(int slot) {
-    return runtime::runState().ElementState[size_t(slot)] == 1;
+    return runState().ElementState[size_t(slot)] == 1;
 }
 
 void applyInput(int family, int input, bool on) {
-    auto& states = runtime::runState().ElementState;
+    auto& states = runState().ElementState;
     const int slot = kInputFamilyStride * family + input;
     states[size_t(slot)] = on ? 1 : 0;
     states[size_t(slot + kInputsPerFamily)] = on ? 0 : 1;
@@ -72,8 +72,8 @@ DeviceSimulationLinks& deviceSimulationLinks() {
 }
 
 bool ReadDeviceInputs() {
-    Bytes data;
-    if (!ReadDiscreteInputs(0, kInputCount, kInputBytes, data))
+    comm::Bytes data;
+    if (!comm::ReadDiscreteInputs(0, kInputCount, kInputBytes, data))
         return false;
     for (int input = 0; input < kInputsPerFamily; ++input) {
         for (int family = 0; family < kInputFamilies; ++family)
@@ -85,7 +85,7 @@ bool ReadDeviceInputs() {
 
 bool ReadDeviceAnalogInputs(bool* refused) {
     std::vector<int16_t> values(kAnalogInputs, 0);
-    if (!ReadAnalogInputs(values, refused))
+    if (!comm::ReadAnalogInputs(values, refused))
         return false;
     if (deviceSimulationLinks().SetAnalogSlider)
         for (int i = 0; i < kAnalogInputs; ++i)
@@ -103,27 +103,27 @@ bool WriteForcedInputs() {
         high = outputBits(kOutputV, 0);
     if (moduleUsed(2))
         high = uint8_t(high | outputBits(kOutputW, 4));
-    return WriteCoils(0, kCoilCount, 2, Bytes{low, high});
+    return comm::WriteCoils(0, kCoilCount, 2, comm::Bytes{low, high});
 }
 
 bool BeginDeviceSimulation() {
     if (!onSerialLink())
-        return StartPlcSimulation();
-    if (!OpenCommPort())
+        return comm::StartPlcSimulation();
+    if (!comm::OpenCommPort())
         return false;
-    const bool started = StartPlcSimulation();
-    CloseCommPort();
+    const bool started = comm::StartPlcSimulation();
+    comm::CloseCommPort();
     return started;
 }
 
 bool IsDeviceRevisionAbove2() {
     if (!onSerialLink())
-        return ReadDeviceRevision() > 2;
-    if (!OpenCommPort())
+        return comm::ReadDeviceRevision() > 2;
+    if (!comm::OpenCommPort())
         return false;
-    const bool above = ReadDeviceRevision() > 2;
-    CloseCommPort();
+    const bool above = comm::ReadDeviceRevision() > 2;
+    comm::CloseCommPort();
     return above;
 }
 
-} // namespace comm
+} // namespace runtime

@@ -1,7 +1,7 @@
 // Every way out of an operation goes through the close-out: the serial port closed, the pointers normal,
 // the progress bar hidden and the buttons enabled. The configuration block read from the controller is
 // written back as read but for the expansion modules, and the password in it is forgotten on every path.
-#include "comm/transfer_form.h"
+#include "transfer/transfer_form.h"
 
 #include "comm/area_transfer.h"
 #include "comm/comm_settings.h"
@@ -553,11 +553,11 @@ void transfer_form::selectFirstContactCell() {
     model::callIfConnected(model::windowLinks().Pict_contact_Click, 0);
 }
 
-namespace comm {
+namespace transfer {
 
 void ShowTransferForm(QWidget* owner) {
     transfer_form form(owner);
     platform::showModal(form);
 }
 
-} // namespace comm
+} // namespace transfer

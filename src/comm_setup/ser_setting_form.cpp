@@ -1,4 +1,4 @@
-#include "comm/ser_setting_form.h"
+#include "comm_setup/ser_setting_form.h"
 
 #include "comm/comm_parameters.h"
 #include "comm/comm_settings.h"
@@ -11,6 +11,7 @@
 #include "model/form_translation.h"
 #include "model/lang_string.h"
 #include "model/program_model.h"
+#include "model/window_links.h"
 #include "platform/caption_fit.h"
 #include "platform/form_scaling.h"
 #include "platform/forms.h"
@@ -76,11 +77,6 @@ QString notConnectedMessage(bool forWrite) {
 
 bool socketConnected() {
     return comm::Winsock1().state() == platform::TcpSocket::sckConnected;
-}
-
-void writeConfigFile() {
-    if (comm::deviceOperationLinks().WriteConfigFile)
-        comm::deviceOperationLinks().WriteConfigFile();
 }
 
 template <typename Widget> Widget* named(Widget* widget, const char* name, const char* tagId = nullptr) {
@@ -583,7 +579,7 @@ void ser_setting_form::cmdConnect_Click() {
         CancelButton->setEnabled(true);
         EnableDisableCtrls(true);
     }
-    writeConfigFile();
+    model::callIfConnected(comm::deviceOperationLinks().WriteConfigFile);
 }
 
 void ser_setting_form::showConnecting(bool connecting) {
@@ -751,7 +747,7 @@ void ser_setting_form::Command1_Click() {
             platform::MsgBox(kAddressOrPortZero, platform::vbExclamation, kTitle);
     }
     adoptChosenParameters(uint8_t(id));
-    writeConfigFile();
+    model::callIfConnected(comm::deviceOperationLinks().WriteConfigFile);
     done(QDialog::Accepted);
 }
 

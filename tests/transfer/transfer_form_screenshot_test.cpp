@@ -1,11 +1,11 @@
 // The transfer window as a user sees it, idle and in the middle of a transfer: the captions fit their
 // buttons, the direction buttons show their pictures, and while a transfer runs only Stop can be
 // pressed. QUORVEL_TRANSFER_SCREENSHOT=<file> keeps both pictures (<file> and running-<file>).
-#include "comm/communication_error_dialog.h"
 #include "comm/device_requests.h"
 #include "comm/link.h"
-#include "comm/transfer_form.h"
+#include "comm_setup/communication_error_dialog.h"
 #include "support/test_env.h"
+#include "transfer/transfer_form.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>

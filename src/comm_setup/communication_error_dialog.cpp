@@ -1,7 +1,7 @@
 // The scan runs inside the Scan button's handler, itself inside this modal dialog shown from inside a
 // link request; it lets events run once per address and during each reply wait, which is how the scan's
 // own Cancel reaches it.
-#include "comm/communication_error_dialog.h"
+#include "comm_setup/communication_error_dialog.h"
 
 #include "comm/comm_settings.h"
 #include "comm/device_detection.h"
@@ -11,6 +11,7 @@
 #include "comm/link_state.h"
 #include "model/app_identity.h"
 #include "model/lang_string.h"
+#include "model/window_links.h"
 #include "platform/form_scaling.h"
 #include "platform/forms.h"
 #include "platform/pictures.h"
@@ -220,8 +221,7 @@ void frmCommunicationErrorMsg::ScanModbusId() {
     platform::MsgBox(QStringLiteral("ModBus ID modified\r\nDevice ModBus ID =") + txtModbusTrialID->text(),
                      platform::vbInformation, model::AppTitle);
     comm::commSettings().ModbusId = st.ScanTrialId;
-    if (comm::deviceOperationLinks().WriteConfigFile)
-        comm::deviceOperationLinks().WriteConfigFile();
+    model::callIfConnected(comm::deviceOperationLinks().WriteConfigFile);
 }
 
 void frmCommunicationErrorMsg::StepScanProgress() {
@@ -230,17 +230,17 @@ void frmCommunicationErrorMsg::StepScanProgress() {
         prgScan->setValue(1);
 }
 
-namespace comm {
+namespace comm_setup {
 
 void connectCommunicationErrorDialog() {
-    linkWindowLinks().ShowCommunicationErrorDialog = [] {
+    comm::linkWindowLinks().ShowCommunicationErrorDialog = [] {
         frmCommunicationErrorMsg dialog;
         platform::showModal(dialog);
     };
-    linkWindowLinks().CloseCommunicationErrorDialog = [] {
+    comm::linkWindowLinks().CloseCommunicationErrorDialog = [] {
         if (frmCommunicationErrorMsg* dialog = loadedDialog().data())
             dialog->done(QDialog::Rejected);
     };
 }
 
-} // namespace comm
+} // namespace comm_setup

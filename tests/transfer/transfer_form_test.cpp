@@ -2,16 +2,15 @@
 // order of every request read back from the emulator's frame log, the messages the user sees, and what
 // the controller and the editor hold afterwards.
 #include "comm/comm_settings.h"
+#include "comm/device_operation_fixture.h"
 #include "comm/device_requests.h"
 #include "comm/image_conversion.h"
 #include "comm/link.h"
 #include "comm/program_image.h"
-#include "comm/transfer_form.h"
-#include "device_operation_fixture.h"
 #include "editor/editor_state.h"
 #include "editor/program_open_save.h"
-#include "model/block_fields.h"
 #include "model/app_identity.h"
+#include "model/block_fields.h"
 #include "model/open_file_state.h"
 #include "model/palette_state.h"
 #include "model/program_model.h"
@@ -23,6 +22,7 @@
 #include "runtime/error_list.h"
 #include "support/ladder_drawing.h"
 #include "support/program_fixtures.h"
+#include "transfer/transfer_form.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -272,9 +272,8 @@ TEST_P(TransferForm, ModelMismatchStopsTheControllerAndWritesNothing) {
 // works, so the query goes once and the user hears only that the firmware is not supported.
 TEST_P(TransferForm, AShortCompatibilityAnswerSaysTheFirmwareIsNotSupported) {
     auto& emulator = controllerOnLink();
-    emulator.setAreaReadHandler(14, [](const Bytes& q) -> std::optional<Bytes> {
-        return Bytes{q[0], 100, 1, 14, 0, 2, 1, 0};
-    });
+    emulator.setAreaReadHandler(
+        14, [](const Bytes& q) -> std::optional<Bytes> { return Bytes{q[0], 100, 1, 14, 0, 2, 1, 0}; });
     testsupport::ScriptedBoxes boxes;
     boxes.answer(platform::vbYes).answer(platform::vbOK);
 

@@ -45,9 +45,9 @@ class frmCommunicationErrorMsg : public QDialog {
     void closeDialog();
 };
 
-namespace comm {
+namespace comm_setup {
 
 // Fills the link's hooks for showing and closing the dialog.
 void connectCommunicationErrorDialog();
 
-} // namespace comm
+} // namespace comm_setup

@@ -73,9 +73,9 @@ class transfer_form : public QDialog {
     void showProgress();
 };
 
-namespace comm {
+namespace transfer {
 
 // Transfer > Program: the window shown modally and unloaded again.
 void ShowTransferForm(QWidget* owner);
 
-} // namespace comm
+} // namespace transfer

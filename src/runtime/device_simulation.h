@@ -5,7 +5,7 @@
 // simulation loop decides what follows.
 #include <functional>
 
-namespace comm {
+namespace runtime {
 
 // What the exchange shows in the simulation's windows; empty until those windows fill them in.
 struct DeviceSimulationLinks {
@@ -42,4 +42,4 @@ bool BeginDeviceSimulation();
 // True when the controller's interface revision is above 2.
 bool IsDeviceRevisionAbove2();
 
-} // namespace comm
+} // namespace runtime
