@@ -2,7 +2,7 @@
 // must stay well below what a user can notice, on the full program that passes the check.
 #include "model/program_model.h"
 #include "platform/string_table.h"
-#include "runtime/error_form.h"
+#include "run_windows/error_form.h"
 #include "runtime/error_list.h"
 #include "runtime/program_check.h"
 

@@ -28,6 +28,8 @@ struct EditorState {
     int16_t HighlightedCellIndex = 0;
     // Set once the program's first value that cannot be drawn has been told.
     bool DrawingFaultShown = false;
+    // Set while the detail print scrolls the window page by page: a scroll then puts no cursor back.
+    bool PrintInProgress = false;
 };
 
 EditorState& editorState();

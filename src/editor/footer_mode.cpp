@@ -6,7 +6,6 @@
 #include "editor/cell_selection.h"
 #include "editor/editor_state.h"
 #include "editor/ladder_window.h"
-#include "editor_menus/command_states.h"
 #include "model/app_identity.h"
 #include "model/lang_string.h"
 #include "model/main_frame.h"
@@ -236,7 +235,7 @@ void Form1::enterFooterMode() {
     Diselect_NumberBar();
     editor::RefreshLadderPage(-1);
     setItemChecked("mnuEditPrintFooter", true);
-    editor_menus::EnableMainCommands(false);
+    model::callIfConnected(model::windowLinks().EnableMainCommands, false);
     for (const char* name :
          {"mnuSimulationEnd", "mnuViewZKeys", "mnuViewTextDisplay", "mnuViewComments", "mnuViewParameters"})
         setItemEnabled(name, false);
@@ -282,7 +281,7 @@ void Form1::leaveFooterMode() {
 // Also the way back after an error in either direction: commands, panel, palette, errors panel and
 // toolbar as they were before the mode.
 void Form1::restoreEditingAfterFooter() {
-    editor_menus::EnableMainCommands(true);
+    model::callIfConnected(model::windowLinks().EnableMainCommands, true);
     setItemEnabled("mnuViewComments", true);
     setItemEnabled("mnuViewParameters", true);
     setItemChecked("mnuEditPrintFooter", false);

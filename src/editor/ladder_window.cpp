@@ -23,7 +23,6 @@
 #include "platform/help.h"
 #include "platform/input_codes.h"
 #include "platform/pictures.h"
-#include "print/print_state.h"
 #include "runtime/program_reset.h"
 
 #include <QAction>
@@ -879,7 +878,7 @@ void Form1::VScroll1_Change() {
     const editor::VisibleCell cell =
         editor::visibleCellOf(s.CurrentCellIndex % model::kCellsPerLine, line - s.TopLine);
     DeselectPresentCell();
-    if (!print::printState().PrintInProgress)
+    if (!s.PrintInProgress)
         SelectCell(cell.kind, cell.index);
 }
 

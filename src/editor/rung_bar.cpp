@@ -3,12 +3,12 @@
 #include "editor/editor_state.h"
 #include "editor/ladder_window.h"
 #include "editor/program_open_save.h"
-#include "editor_menus/command_states.h"
 #include "model/app_identity.h"
 #include "model/app_state.h"
 #include "model/lang_string.h"
 #include "model/main_frame.h"
 #include "model/open_file_state.h"
+#include "model/window_links.h"
 #include "platform/forms.h"
 #include "platform/input_codes.h"
 #include "platform/popup_menu.h"
@@ -77,7 +77,7 @@ void offerLineCommands() {
     setCaption(*frame, "mnuEditPaste", captions.paste);
     frame->mnuEditProperties[kLineDeleteItem]->setVisible(true);
     frame->mnuEditProperties[kLineInsertItem]->setVisible(true);
-    editor_menus::EnableClipboardCommands(true);
+    model::callIfConnected(model::windowLinks().EnableClipboardCommands, true);
 }
 
 bool isProgramFileName(const QString& path) {

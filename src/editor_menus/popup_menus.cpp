@@ -614,6 +614,7 @@ void connectEditMenuLinks() {
     links.ShowElementPopupMenu = [] { editor_menus::ShowElementPopupMenu(); };
     links.EnableClipboardCommands = [](bool enabled) { editor_menus::EnableClipboardCommands(enabled); };
     links.DisableClipboardCommands = [] { editor_menus::DisableClipboardCommands(); };
+    links.EnableMainCommands = [](bool enabled) { editor_menus::EnableMainCommands(enabled); };
 }
 
 void disconnectEditMenuLinks() {
@@ -621,6 +622,7 @@ void disconnectEditMenuLinks() {
     links.ShowElementPopupMenu = nullptr;
     links.EnableClipboardCommands = nullptr;
     links.DisableClipboardCommands = nullptr;
+    links.EnableMainCommands = nullptr;
 }
 
 } // namespace editor_menus

@@ -14,8 +14,8 @@ void BuildCoilPopupMenu();
 // The normally-open and normally-closed check marks of a contact element.
 void SetContactCheckMarks(int16_t code);
 
-// Connects the window-link entries of the cell items and the clipboard commands; the frame calls it once
-// when it is created, and the disconnect when it goes.
+// Connects the window-link entries of the cell items, the clipboard commands and the switch of the frame's
+// main commands; the frame calls it once when it is created, and the disconnect when it goes.
 void connectEditMenuLinks();
 void disconnectEditMenuLinks();
 

@@ -77,6 +77,9 @@ struct WindowLinks {
     std::function<void()> ShowElementPopupMenu;
     // editor_menus::EnableClipboardCommands(enabled): Edit > Cut, Copy, Paste and their buttons.
     std::function<void(bool enabled)> EnableClipboardCommands;
+    // editor_menus::EnableMainCommands(enabled): the frame's commands for editing (true) or for a running
+    // simulation or device operation (false).
+    std::function<void(bool enabled)> EnableMainCommands;
 
     // What the grid editing operations need of the ladder window. Visible indexes are those of the page:
     // 0..29 for contacts and connections, 0..9 for coils.

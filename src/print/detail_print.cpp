@@ -307,7 +307,7 @@ bool SetPrintLayout(int16_t bPrint) {
 void PrintSelectedPages() {
     PrintSurface& printer = *detailSurface();
     PrintState& state = printState();
-    state.PrintInProgress = true;
+    editor::editorState().PrintInProgress = true;
     try {
         Form1& window = ladderWindow();
         for (int i = 0; i < state.PrintPageCount; ++i) {
@@ -325,7 +325,7 @@ void PrintSelectedPages() {
         // The document ends with the pages so far, as after the last page.
     }
     printer.EndDoc();
-    state.PrintInProgress = false;
+    editor::editorState().PrintInProgress = false;
 }
 
 void PrintDetail() {

@@ -63,13 +63,13 @@
 #include "print/parameters_print.h"
 #include "print/print_state.h"
 #include "print/short_print.h"
+#include "run_windows/io_form.h"
+#include "run_windows/run_parameters.h"
 #include "runtime/compile_gate.h"
 #include "runtime/device_simulation.h"
-#include "runtime/io_form.h"
 #include "runtime/palette_check_marks.h"
 #include "runtime/program_check.h"
 #include "runtime/program_reset.h"
-#include "runtime/run_parameters.h"
 #include "runtime/run_state.h"
 #include "runtime/simulation_runs.h"
 #include "shell/about_form.h"
@@ -178,9 +178,9 @@ void frmMain::connectModelHooks() {
     };
     links.SetCaption = [this](const QString& text) { setWindowTitle(text); };
     links.ShowEditorPanels = [this](bool visible) { showEditorPanels(visible); };
-    links.ShowSimulatedIOWindow = [this] { runtime::ShowSimulatedIOWindow(this); };
-    links.UnloadSimulatedIOWindow = [] { runtime::UnloadSimulatedIOWindow(); };
-    runtime::monitorFrameLinks().ShowParametersOpen = [this](bool open) { showParametersOpen(open); };
+    links.ShowSimulatedIOWindow = [this] { run_windows::ShowSimulatedIOWindow(this); };
+    links.UnloadSimulatedIOWindow = [] { run_windows::UnloadSimulatedIOWindow(); };
+    run_windows::monitorFrameLinks().ShowParametersOpen = [this](bool open) { showParametersOpen(open); };
     links.LoadDeviceScreen = [this] { loadDeviceScreen(); };
     links.ShowDeviceScreen = [] {
         if (QWidget* screen = textmsg::loadedTextWindow())
@@ -246,7 +246,7 @@ frmMain::~frmMain() {
     links.ShowEditorPanels = nullptr;
     links.ShowSimulatedIOWindow = nullptr;
     links.UnloadSimulatedIOWindow = nullptr;
-    runtime::monitorFrameLinks().ShowParametersOpen = nullptr;
+    run_windows::monitorFrameLinks().ShowParametersOpen = nullptr;
     links.LoadDeviceScreen = nullptr;
     links.ShowDeviceScreen = nullptr;
     links.ShowTextMessages = nullptr;
@@ -1085,7 +1085,7 @@ void frmMain::mnuViewFuncSelector_Click() {
 
 // The monitor opens beside a run or without one; the item and the toolbar button show whether it is open.
 void frmMain::mnuViewParameters_Click() {
-    runtime::ToggleRunParameters(this);
+    run_windows::ToggleRunParameters(this);
 }
 
 void frmMain::showParametersOpen(bool open) {

@@ -15,7 +15,7 @@
 #include "platform/folders.h"
 #include "platform/forms.h"
 #include "platform/host.h"
-#include "runtime/error_form.h"
+#include "run_windows/error_form.h"
 #include "runtime/run_state.h"
 #include "shell/config_ini.h"
 #include "shell/frm_main.h"

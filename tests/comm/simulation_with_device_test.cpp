@@ -4,8 +4,8 @@
 #include "comm/device_protocol.h"
 #include "link_fixture.h"
 #include "model/program_model.h"
+#include "run_windows/io_form.h"
 #include "runtime/device_simulation.h"
-#include "runtime/io_form.h"
 #include "runtime/run_state.h"
 #include "runtime/scan_runner.h"
 #include "runtime/simulation_runs.h"
@@ -55,12 +55,12 @@ class SimulationWithDevice : public LinkTest {
         // I1 drives Q1, I2 drives Q3: outputs that follow the controller's own inputs.
         draw(0, rung({model::kCoilStateChange, Q(1)}, I(1)));
         draw(1, rung({model::kCoilStateChange, Q(3)}, I(2)));
-        model::windowLinks().ShowSimulatedIOWindow = [] { runtime::ShowSimulatedIOWindow(nullptr); };
-        model::windowLinks().UnloadSimulatedIOWindow = [] { runtime::UnloadSimulatedIOWindow(); };
+        model::windowLinks().ShowSimulatedIOWindow = [] { run_windows::ShowSimulatedIOWindow(nullptr); };
+        model::windowLinks().UnloadSimulatedIOWindow = [] { run_windows::UnloadSimulatedIOWindow(); };
         model::windowLinks().PaintRunStates = [this] { return onePassPainted(); };
     }
     void TearDown() override {
-        runtime::UnloadSimulatedIOWindow();
+        run_windows::UnloadSimulatedIOWindow();
         model::windowLinks() = model::WindowLinks{};
         runtime::runState() = runtime::RunState{};
         LinkTest::TearDown();
@@ -125,7 +125,7 @@ TEST_F(SimulationWithDevice, EachCycleReadsTheControllerScansAndWritesItsOutputs
         onPass = [&](int pass) {
             if (pass != 3)
                 return;
-            const I_O_form* window = runtime::SimulatedIOWindow();
+            const I_O_form* window = run_windows::SimulatedIOWindow();
             sawLiveStates = window && window->Check1[0]->isChecked() && !window->Check1[1]->isChecked() &&
                             window->HScroll1[1]->value() == 250 && window->HScroll1[7]->value() == 1000 &&
                             runtime::runState().SimAnalogValues[1] == 250;
@@ -144,7 +144,7 @@ TEST_F(SimulationWithDevice, EachCycleReadsTheControllerScansAndWritesItsOutputs
         EXPECT_FALSE(runtime::runState().SimulationRunning);
         EXPECT_FALSE(runtime::runState().SimulatingWithDevice);
         EXPECT_FALSE(runtime::runState().DeviceSessionActive);
-        EXPECT_EQ(runtime::SimulatedIOWindow(), nullptr);
+        EXPECT_EQ(run_windows::SimulatedIOWindow(), nullptr);
 
         // The start: the controller's type for the module check, then its type again with its
         // configuration (its piece count, then its piece), the start command and the revision query.
@@ -254,7 +254,7 @@ TEST_F(SimulationWithDevice, ALinkThatGoesAwayDuringTheRunEndsItWithTheLinksMess
         EXPECT_FALSE(comm::Comm1().portOpen());
         EXPECT_FALSE(runtime::runState().DeviceSessionActive);
         EXPECT_FALSE(runtime::runState().SimulationRunning);
-        EXPECT_EQ(runtime::SimulatedIOWindow(), nullptr);
+        EXPECT_EQ(run_windows::SimulatedIOWindow(), nullptr);
         link.reset();
     }
 }
@@ -327,7 +327,7 @@ TEST_F(SimulationWithDevice, AModuleTheControllerHasNotEnabledRefusesTheRunBefor
     EXPECT_EQ(passes, 0);
     EXPECT_EQ(emulator.controller.simulationStarts, 0);
     EXPECT_EQ(emulator.controller.runMode, kRunning);
-    EXPECT_EQ(runtime::SimulatedIOWindow(), nullptr);
+    EXPECT_EQ(run_windows::SimulatedIOWindow(), nullptr);
     EXPECT_FALSE(runtime::runState().SimulationRunning);
 }
 

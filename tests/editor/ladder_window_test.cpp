@@ -181,7 +181,7 @@ TEST_F(LadderWindowTest, ScrollingTheCursorOffThePageKeepsItsCellAndTheKeysBring
 
 TEST_F(LadderWindowTest, ScrollingWhilePrintingShowsNoHighlight) {
     selectAt(0, K, 2);
-    print::printState().PrintInProgress = true;
+    editor::editorState().PrintInProgress = true;
     window->VScroll1->setValue(1);
     EXPECT_TRUE(highlighted(*window).empty());
     EXPECT_EQ(editor::editorState().CurrentCellIndex, 2 * 12 + 10);

@@ -12,7 +12,7 @@
 #include "model/program_file.h"
 #include "platform/clock.h"
 #include "platform/string_table.h"
-#include "runtime/io_form.h"
+#include "run_windows/io_form.h"
 #include "support/processor_share.h"
 #include "textmsg/text_message_window.h"
 
@@ -98,7 +98,7 @@ TEST_F(LadderInFrameTest, WithPcRunsUntilStopWithTheIoWindowDrivingTheLadder) {
 
     scheduleSteps({
         [&] {
-            I_O_form* io = runtime::SimulatedIOWindow();
+            I_O_form* io = run_windows::SimulatedIOWindow();
             seen.ioShown = io && io->isVisible();
             seen.panelsHidden = !frame().item("mnuViewErrors")->isChecked() &&
                                 !frame().item("mnuViewFuncSelector")->isChecked();
@@ -110,7 +110,7 @@ TEST_F(LadderInFrameTest, WithPcRunsUntilStopWithTheIoWindowDrivingTheLadder) {
                 io->Check1[0]->click(); // Start pressed
         },
         [&] {
-            I_O_form* io = runtime::SimulatedIOWindow();
+            I_O_form* io = run_windows::SimulatedIOWindow();
             seen.q1LampStarted = io->Shape1[0]->FillColor();
             seen.startContact = w.Pict_contact[0]->BackColor();
             seen.stopContact = w.Pict_contact[1]->BackColor();
@@ -119,12 +119,12 @@ TEST_F(LadderInFrameTest, WithPcRunsUntilStopWithTheIoWindowDrivingTheLadder) {
             io->Check1[0]->click(); // Start released: the motor holds itself
         },
         [&] {
-            I_O_form* io = runtime::SimulatedIOWindow();
+            I_O_form* io = run_windows::SimulatedIOWindow();
             seen.q1LampHeld = io->Shape1[0]->FillColor();
             io->Check1[1]->click(); // Stop pressed
         },
         [&] {
-            seen.q1LampStopped = runtime::SimulatedIOWindow()->Shape1[0]->FillColor();
+            seen.q1LampStopped = run_windows::SimulatedIOWindow()->Shape1[0]->FillColor();
             seen.stopContactPressed = w.Pict_contact[1]->BackColor();
             frame().item("mnuSimulationEnd")->trigger();
         },
@@ -136,15 +136,15 @@ TEST_F(LadderInFrameTest, WithPcRunsUntilStopWithTheIoWindowDrivingTheLadder) {
     EXPECT_TRUE(seen.panelsHidden);
     EXPECT_TRUE(seen.stopEnabled);
     EXPECT_TRUE(seen.deviceScreenShown) << "model 0 has a screen: the device screen runs beside";
-    EXPECT_EQ(seen.q1LampStarted, runtime::LampOnColour);
+    EXPECT_EQ(seen.q1LampStarted, run_windows::LampOnColour);
     EXPECT_EQ(seen.startContact, editor::RunCursorOnColour) << "the cursor cell, lit";
     EXPECT_EQ(seen.stopContact, editor::RunOnColour) << "a closed contact of an input that is off conducts";
     EXPECT_EQ(seen.motorCoil, editor::RunOnColour);
-    EXPECT_EQ(seen.q1LampHeld, runtime::LampOnColour);
-    EXPECT_EQ(seen.q1LampStopped, runtime::LampOffColour);
+    EXPECT_EQ(seen.q1LampHeld, run_windows::LampOnColour);
+    EXPECT_EQ(seen.q1LampStopped, run_windows::LampOffColour);
     EXPECT_EQ(seen.stopContactPressed, editor::RunContactOffColour);
 
-    EXPECT_EQ(runtime::SimulatedIOWindow(), nullptr);
+    EXPECT_EQ(run_windows::SimulatedIOWindow(), nullptr);
     EXPECT_EQ(textmsg::loadedTextWindow(), nullptr);
     EXPECT_FALSE(frame().item("mnuViewTextDisplay")->isChecked());
     EXPECT_FALSE(runtime::runState().SimulationRunning);
@@ -186,7 +186,7 @@ TEST_F(LadderInFrameTest, AnOpenTimerDialogFollowsTheRunAndGoesWithItsEnd) {
         [&] {
             editor::currentBlocks().CurrentTimer = 0;
             model::windowLinks().ShowBlockDialog(model::BlockDialog::timer_form, false);
-            runtime::SimulatedIOWindow()->Check1[0]->click();
+            run_windows::SimulatedIOWindow()->Check1[0]->click();
         },
         [&] {
             blocks::timer_form* dialog = blocks::OpenTimerDialog();
@@ -277,7 +277,7 @@ TEST_F(LadderInFrameTest, WithPcOnAProgramThatDoesNotCompileRefusesAndLeavesTheE
     frame().item("mnuSimulateWithPC")->trigger();
     ASSERT_EQ(boxes.prompts().size(), 2u);
     EXPECT_TRUE(boxes.prompts()[0].contains(QStringLiteral("There is no program to run.")));
-    EXPECT_EQ(runtime::SimulatedIOWindow(), nullptr);
+    EXPECT_EQ(run_windows::SimulatedIOWindow(), nullptr);
     EXPECT_FALSE(runtime::runState().SimulationRunning);
     EXPECT_TRUE(frame().item("mnuViewErrors")->isChecked());
     EXPECT_TRUE(frame().item("mnuSimulateWithPC")->isEnabled());
@@ -349,7 +349,7 @@ TEST_P(RunEnding, EndsTheRunAtOnce) {
     ASSERT_TRUE(endedDuringRun);
     EXPECT_LT(elapsed, 250) << "the run went on for " << elapsed << " ms after it was ended";
     EXPECT_FALSE(runtime::runState().SimulationRunning);
-    EXPECT_EQ(runtime::SimulatedIOWindow(), nullptr) << "the end unloaded the run's windows";
+    EXPECT_EQ(run_windows::SimulatedIOWindow(), nullptr) << "the end unloaded the run's windows";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -358,7 +358,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndingCase{"SimulationStop", [](frmMain& f) { f.item("mnuSimulationEnd")->trigger(); }, {}},
         EndingCase{"ShiftF5InTheIoWindow",
                    [](frmMain&) {
-                       QTest::keyClick(runtime::SimulatedIOWindow()->Check1[0], Qt::Key_F5,
+                       QTest::keyClick(run_windows::SimulatedIOWindow()->Check1[0], Qt::Key_F5,
                                        Qt::ShiftModifier);
                    },
                    {}},

@@ -10,7 +10,7 @@
 #include "editor/find_form.h"
 #include "editor/run_display.h"
 #include "model/program_file.h"
-#include "runtime/io_form.h"
+#include "run_windows/io_form.h"
 #include "support/ladder_drawing.h"
 #include "textmsg/text_message_window.h"
 
@@ -67,7 +67,7 @@ TEST_F(LadderInFrameTest, WithDeviceRunsOnTheControllersInputsAndOutputsUntilSto
     QElapsedTimer looking;
     looking.start();
     QObject::connect(&look, &QTimer::timeout, [&] {
-        I_O_form* io = runtime::SimulatedIOWindow();
+        I_O_form* io = run_windows::SimulatedIOWindow();
         if (!io)
             return;
         seen.inputChecked = io->Check1[0]->isChecked() && !io->Check1[1]->isChecked();
@@ -83,9 +83,9 @@ TEST_F(LadderInFrameTest, WithDeviceRunsOnTheControllersInputsAndOutputsUntilSto
             screen ? screen->findChild<QPushButton*>(QStringLiteral("HideKeyWndButton")) : nullptr;
         seen.deviceForm =
             screen && screen->isVisible() && toggle && toggle->text() == u">>" && !toggle->isEnabled();
-        const bool everythingShown = seen.inputChecked && seen.q1Lamp == runtime::LampOnColour &&
-                                     seen.i1Contact == editor::RunCursorOnColour && seen.coilsDuringRun == 1 &&
-                                     seen.deviceForm;
+        const bool everythingShown = seen.inputChecked && seen.q1Lamp == run_windows::LampOnColour &&
+                                     seen.i1Contact == editor::RunCursorOnColour &&
+                                     seen.coilsDuringRun == 1 && seen.deviceForm;
         if (everythingShown || looking.elapsed() > 10000) {
             look.stop();
             frame().item("mnuSimulationEnd")->trigger();
@@ -101,8 +101,8 @@ TEST_F(LadderInFrameTest, WithDeviceRunsOnTheControllersInputsAndOutputsUntilSto
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].icon(), platform::vbQuestion);
     EXPECT_TRUE(seen.inputChecked) << "the I/O window shows the controller's inputs";
-    EXPECT_EQ(seen.q1Lamp, runtime::LampOnColour);
-    EXPECT_EQ(seen.q2Lamp, runtime::LampOffColour);
+    EXPECT_EQ(seen.q1Lamp, run_windows::LampOnColour);
+    EXPECT_EQ(seen.q2Lamp, run_windows::LampOffColour);
     EXPECT_EQ(seen.i1Contact, editor::RunCursorOnColour) << "the cursor cell, lit";
     EXPECT_EQ(seen.coilsDuringRun, 0x0001) << "Q1 on at the controller";
     EXPECT_TRUE(seen.stopEnabled);
@@ -110,7 +110,7 @@ TEST_F(LadderInFrameTest, WithDeviceRunsOnTheControllersInputsAndOutputsUntilSto
 
     EXPECT_EQ(controller.simulationStarts, 1);
     EXPECT_EQ(controller.runMode, 3) << "the run leaves the controller stopped";
-    EXPECT_EQ(runtime::SimulatedIOWindow(), nullptr);
+    EXPECT_EQ(run_windows::SimulatedIOWindow(), nullptr);
     EXPECT_FALSE(runtime::runState().SimulationRunning);
     EXPECT_FALSE(frame().item("mnuSimulationEnd")->isEnabled());
     EXPECT_TRUE(frame().item("mnuSimulateWithPLC")->isEnabled());

@@ -70,7 +70,7 @@ class DetailPrint : public laddertest::LadderInFrameTest {
         EXPECT_EQ(editor::ladderColours().LadderLineColour, 0xFF0000u);
         EXPECT_EQ(editor::ladderColours().EmptyCellColour, 0xE0E0E0u);
         EXPECT_EQ(w.Text1[0]->palette().color(QPalette::Base), editor::colourOfWord(0xE0E0E0));
-        EXPECT_FALSE(print::printState().PrintInProgress);
+        EXPECT_FALSE(editor::editorState().PrintInProgress);
         EXPECT_TRUE(frame().toolbarMain->isVisibleTo(&frame()));
         EXPECT_TRUE(frame().isMaximized());
     }

@@ -18,8 +18,8 @@
 #include "platform/screen.h"
 #include "platform/settings_store.h"
 #include "platform/string_table.h"
+#include "run_windows/run_parameters.h"
 #include "runtime/program_reset.h"
-#include "runtime/run_parameters.h"
 #include "runtime/run_state.h"
 #include "shell/frm_main.h"
 #include "shell/language.h"
@@ -175,13 +175,13 @@ TEST_F(FrameCommands, ViewParametersOpensAndClosesTheMonitorFromTheItemAndTheBut
     QAction* viewItem = frame->item("mnuViewParameters");
     QAction* button = frame->toolbarButton("Parameters");
     viewItem->trigger();
-    ASSERT_NE(runtime::RunParametersWindow(), nullptr);
-    EXPECT_TRUE(runtime::RunParametersWindow()->isVisible());
+    ASSERT_NE(run_windows::RunParametersWindow(), nullptr);
+    EXPECT_TRUE(run_windows::RunParametersWindow()->isVisible());
     EXPECT_TRUE(viewItem->isChecked());
     EXPECT_TRUE(button->isChecked());
     EXPECT_EQ(button->toolTip(), "Hide Parameters");
     frame->toolbarMain_ButtonClick(QStringLiteral("Parameters"));
-    EXPECT_EQ(runtime::RunParametersWindow(), nullptr);
+    EXPECT_EQ(run_windows::RunParametersWindow(), nullptr);
     EXPECT_FALSE(viewItem->isChecked());
     EXPECT_FALSE(button->isChecked());
     EXPECT_EQ(button->toolTip(), "Show Parameters");
@@ -227,7 +227,7 @@ TEST_F(FrameCommands, TheAnalogScalingAndParameterWindowsOpenCentredOnTheScreen)
     EXPECT_LE((scaling.center() - screenCentre).manhattanLength(), 2) << scaling.x() << "," << scaling.y();
 
     frame->item("mnuViewParameters")->trigger();
-    QWidget* parameters = runtime::RunParametersWindow();
+    QWidget* parameters = run_windows::RunParametersWindow();
     ASSERT_NE(parameters, nullptr);
     ASSERT_TRUE(parameters->isVisible());
     EXPECT_LE((parameters->geometry().center() - screenCentre).manhattanLength(), 2)

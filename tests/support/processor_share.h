@@ -5,7 +5,7 @@
 #include "editor/cell_picture.h"
 #include "editor/ladder_window.h"
 #include "model/main_frame.h"
-#include "runtime/io_form.h"
+#include "run_windows/io_form.h"
 #include "runtime/run_state.h"
 
 #include <QAction>
@@ -58,7 +58,7 @@ inline PcRunFigures measurePcRun(model::MainFrameItems& frame, int settleMs, int
     uint32_t lastColour = 0;
     QTimer clicker;
     QObject::connect(&clicker, &QTimer::timeout, [&] {
-        if (I_O_form* io = runtime::SimulatedIOWindow()) {
+        if (I_O_form* io = run_windows::SimulatedIOWindow()) {
             io->Check1[0]->click();
             ++figures.clicks;
         }

@@ -30,6 +30,7 @@
 #include "platform/form_scaling.h"
 #include "platform/mouse_wheel_hook.h"
 #include "print/print_state.h"
+#include "run_windows/run_parameters.h"
 #include "runtime/compiler.h"
 #include "runtime/device_simulation.h"
 #include "runtime/error_list.h"
@@ -101,6 +102,7 @@ void resetWindowLinks() {
     comm::commSettingsLinks() = comm::CommSettingsLinks{};
     comm::deviceOperationLinks() = comm::DeviceOperationLinks{};
     runtime::deviceSimulationLinks() = runtime::DeviceSimulationLinks{};
+    run_windows::monitorFrameLinks() = run_windows::MonitorFrameLinks{};
     model::MainWindow() = nullptr;
     editor::LadderWindow() = nullptr;
     editor_menus::PaletteWindow() = nullptr;

@@ -2,7 +2,7 @@
 // View > Parameters, the six grids it lists, the live values of a run landing in the right rows even after
 // the ladder changed under an open monitor, and a double-click opening the block's own dialog.
 // QUORVEL_SCREENSHOT=<file> keeps a picture of the monitor during a run.
-#include "runtime/run_parameters.h"
+#include "run_windows/run_parameters.h"
 
 #include "blocks/block_dialogs.h"
 #include "blocks/counter_dialog.h"
@@ -122,19 +122,19 @@ class Monitor : public testing::Test {
         editor::currentBlocks() = editor::CurrentBlocks{};
         drawEveryBlockKind();
         frame = std::make_unique<QWidget>();
-        runtime::monitorFrameLinks().ShowParametersOpen = [this](bool open) { menuChecked = open; };
+        run_windows::monitorFrameLinks().ShowParametersOpen = [this](bool open) { menuChecked = open; };
     }
     void TearDown() override {
-        runtime::UnloadRunParameters();
+        run_windows::UnloadRunParameters();
         blocks::UnloadAllBlockDialogs();
-        runtime::monitorFrameLinks().ShowParametersOpen = nullptr;
+        run_windows::monitorFrameLinks().ShowParametersOpen = nullptr;
         model::windowLinks() = model::WindowLinks{};
         runtime::runState().SimulationRunning = false;
     }
     run_parameters& openMonitor() {
-        runtime::ToggleRunParameters(frame.get());
-        EXPECT_NE(runtime::RunParametersWindow(), nullptr);
-        return *runtime::RunParametersWindow();
+        run_windows::ToggleRunParameters(frame.get());
+        EXPECT_NE(run_windows::RunParametersWindow(), nullptr);
+        return *run_windows::RunParametersWindow();
     }
     std::unique_ptr<QWidget> frame;
     bool menuChecked = false;
@@ -165,7 +165,7 @@ TEST_F(Monitor, ListsEveryUsedBlockOnItsTabWithItsParameters) {
               (QStringList{"H 1", "", "", "", "123.45", "", "", "", "No", ""}));
 
     monitor.CloseButton_Click();
-    EXPECT_EQ(runtime::RunParametersWindow(), nullptr);
+    EXPECT_EQ(run_windows::RunParametersWindow(), nullptr);
     EXPECT_FALSE(menuChecked);
 }
 
@@ -175,7 +175,7 @@ TEST_F(Monitor, EscFromAGridClosesTheWindow) {
     monitor.tabParameters->setCurrentIndex(int(MonitorGrid::Counters));
     counters->setFocus();
     QTest::keyClick(counters, Qt::Key_Escape);
-    EXPECT_EQ(runtime::RunParametersWindow(), nullptr);
+    EXPECT_EQ(run_windows::RunParametersWindow(), nullptr);
     EXPECT_FALSE(menuChecked);
 }
 
@@ -226,7 +226,7 @@ TEST_F(Monitor, ARunRefreshesTheSelectedGridWithLiveValues) {
         ASSERT_TRUE(monitor.grab().save(QString::fromLocal8Bit(file)));
     }
     runtime::EndSimulation();
-    EXPECT_EQ(runtime::RunParametersWindow(), nullptr) << "the end of a run closes the monitor";
+    EXPECT_EQ(run_windows::RunParametersWindow(), nullptr) << "the end of a run closes the monitor";
 }
 
 // The monitor was filled while only T3 was drawn; T1 is added before the run. Its live values must land
@@ -276,7 +276,7 @@ TEST_F(Monitor, ADoubleClickOpensTheDialogOfTheRowsBlock) {
     monitor.Grid_DblClick(MonitorGrid::Counters, 0);
     ASSERT_NE(blocks::OpenCounterDialog(), nullptr);
     EXPECT_EQ(editor::currentBlocks().CurrentCounter, 1);
-    EXPECT_EQ(runtime::RunParametersWindow(), &monitor);
+    EXPECT_EQ(run_windows::RunParametersWindow(), &monitor);
 }
 
 // Every block at its longest texts: a two-digit block number, presets and times at their widest, the

@@ -1,4 +1,4 @@
-#include "runtime/error_form.h"
+#include "run_windows/error_form.h"
 
 #include "model/app_state.h"
 #include "model/form_translation.h"

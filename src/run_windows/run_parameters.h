@@ -1,7 +1,7 @@
 #pragma once
 // The run-time parameter monitor: one tab per block kind, each a grid of the blocks the ladder uses with
-// their parameters and, during a run, their live values. A double-click opens the block's dialog. It is a
-// window of runtime/, in files of its own so that the scan never reaches it.
+// their parameters and, during a run, their live values. A double-click opens the block's dialog. The scan
+// reaches it only through the model's window links; what its grids show is worked out in runtime/.
 #include "runtime/monitor_grids.h"
 
 #include <QWidget>
@@ -53,7 +53,7 @@ class run_parameters : public QWidget {
     bool filledForRun_ = false;
 };
 
-namespace runtime {
+namespace run_windows {
 
 // The window while it is loaded, null otherwise.
 run_parameters* RunParametersWindow();
@@ -68,4 +68,4 @@ struct MonitorFrameLinks {
 };
 MonitorFrameLinks& monitorFrameLinks();
 
-} // namespace runtime
+} // namespace run_windows

@@ -1,6 +1,6 @@
 // The simulated-I/O window as a user drives it: the coupling of each analog slider with its input box,
 // the rows and sliders the model and the modules allow, the lamps, Shift+F5 and the unload.
-#include "runtime/io_form.h"
+#include "run_windows/io_form.h"
 
 #include "comm/link_state.h"
 #include "model/program_model.h"
@@ -30,7 +30,7 @@ class IOWindow : public testing::Test {
         comm::linkState() = comm::LinkState{};
     }
     void TearDown() override {
-        runtime::UnloadSimulatedIOWindow();
+        run_windows::UnloadSimulatedIOWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         model::windowLinks() = model::WindowLinks{};
     }
@@ -38,8 +38,8 @@ class IOWindow : public testing::Test {
     I_O_form& open() {
         owner = std::make_unique<QWidget>();
         owner->resize(800, 600);
-        runtime::ShowSimulatedIOWindow(owner.get());
-        return *runtime::SimulatedIOWindow();
+        run_windows::ShowSimulatedIOWindow(owner.get());
+        return *run_windows::SimulatedIOWindow();
     }
 
     std::unique_ptr<QWidget> owner;
@@ -135,7 +135,8 @@ TEST_F(IOWindow, LampsShowTheOutputSlotsThroughTheScanLink) {
     model::windowLinks().ShowOutputLamps();
     for (int lamp = 0; lamp < I_O_form::kLamps; ++lamp) {
         const bool on = lamp == 1 || lamp == 15;
-        EXPECT_EQ(window.Shape1[lamp]->FillColor(), on ? runtime::LampOnColour : runtime::LampOffColour)
+        EXPECT_EQ(window.Shape1[lamp]->FillColor(),
+                  on ? run_windows::LampOnColour : run_windows::LampOffColour)
             << lamp;
     }
 }
@@ -156,8 +157,8 @@ TEST_F(IOWindow, UnloadReturnsTheSlidersToZeroAndRepaintsThePageInEditorColours)
     std::vector<std::pair<int, uint32_t>> contacts, coils;
     model::windowLinks().ShowContactCell = [&](int16_t i, uint32_t c) { contacts.emplace_back(i, c); };
     model::windowLinks().ShowCoilCell = [&](int16_t i, uint32_t c) { coils.emplace_back(i, c); };
-    runtime::UnloadSimulatedIOWindow();
-    EXPECT_EQ(runtime::SimulatedIOWindow(), nullptr);
+    run_windows::UnloadSimulatedIOWindow();
+    EXPECT_EQ(run_windows::SimulatedIOWindow(), nullptr);
     EXPECT_EQ(runtime::runState().SimAnalogValues[2], 0);
     EXPECT_FALSE(model::windowLinks().SimulatedInputBoxes);
     ASSERT_EQ(contacts.size(), 30u);

@@ -1,4 +1,4 @@
-#include "runtime/run_parameters.h"
+#include "run_windows/run_parameters.h"
 
 #include "editor/current_blocks.h"
 #include "model/block_usage.h"
@@ -26,9 +26,10 @@
 #include <exception>
 #include <optional>
 
-namespace runtime {
+namespace run_windows {
 namespace {
 
+using runtime::kMonitorGrids;
 using runtime::MonitorGrid;
 
 constexpr int16_t kTabCaptions[kMonitorGrids] = {4066, 4067, 4070, 4071, 4068, 4303};
@@ -161,7 +162,7 @@ void UnloadRunParameters() {
         window->Form_Unload();
 }
 
-} // namespace runtime
+} // namespace run_windows
 
 run_parameters::run_parameters(QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
@@ -186,15 +187,15 @@ run_parameters::run_parameters(QWidget* owner)
 }
 
 run_parameters::~run_parameters() {
-    if (runtime::openWindow() == this) {
-        runtime::openWindow() = nullptr;
-        runtime::disconnectWindowLinks();
+    if (run_windows::openWindow() == this) {
+        run_windows::openWindow() = nullptr;
+        run_windows::disconnectWindowLinks();
     }
 }
 
 void run_parameters::buildGrid(runtime::MonitorGrid kind) {
     auto* table = new QTableWidget(0, 0, tabParameters);
-    table->setObjectName(QString::fromLatin1(runtime::kGridNames[int(kind)]));
+    table->setObjectName(QString::fromLatin1(run_windows::kGridNames[int(kind)]));
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -210,9 +211,9 @@ void run_parameters::buildGrid(runtime::MonitorGrid kind) {
 
 void run_parameters::Form_Load() {
     model::TranslateForm(*this);
-    runtime::showParametersOpen(true);
+    run_windows::showParametersOpen(true);
     for (int k = 0; k < runtime::kMonitorGrids; ++k) {
-        tabParameters->setTabText(k, model::GetLangString(runtime::kTabCaptions[k]));
+        tabParameters->setTabText(k, model::GetLangString(run_windows::kTabCaptions[k]));
         const QStringList headers = runtime::MonitorHeaders(runtime::MonitorGrid(k));
         grids_[k]->setColumnCount(int(headers.size()));
         grids_[k]->setHorizontalHeaderLabels(headers);
@@ -225,7 +226,7 @@ void run_parameters::Form_Load() {
     }
     tabParameters->setCurrentIndex(0);
     platform::ScaleFormForDpi(*this);
-    runtime::fitTabCaptions(*tabParameters);
+    run_windows::fitTabCaptions(*tabParameters);
     platform::CentreOnScreen(*this);
 }
 
@@ -239,7 +240,7 @@ void run_parameters::Form_Activate() {
 void run_parameters::FillGrid(runtime::MonitorGrid kind) {
     QTableWidget& table = *grid(kind);
     table.setRowCount(0);
-    runtime::runGuarded([&] {
+    run_windows::runGuarded([&] {
         for (int block : runtime::ListedBlocks(kind)) {
             const QStringList cells = runtime::FillCells(kind, block);
             const int row = table.rowCount();
@@ -248,7 +249,7 @@ void run_parameters::FillGrid(runtime::MonitorGrid kind) {
                 table.setItem(row, column, new QTableWidgetItem(cells[column]));
         }
     });
-    runtime::widenColumnsToTexts(table);
+    run_windows::widenColumnsToTexts(table);
 }
 
 bool run_parameters::rowsMatchListedBlocks(runtime::MonitorGrid kind) const {
@@ -272,8 +273,8 @@ void run_parameters::writeCell(QTableWidget& table, int row, int column, const Q
         cell->setText(text);
     else
         return;
-    if (table.columnWidth(column) < runtime::cellWidthFor(table, text))
-        runtime::widenColumnToTexts(table, column);
+    if (table.columnWidth(column) < run_windows::cellWidthFor(table, text))
+        run_windows::widenColumnToTexts(table, column);
 }
 
 // The ladder may have changed since the last fill (a run marks the used blocks afresh when it starts),
@@ -282,7 +283,7 @@ bool run_parameters::RefreshGrid(runtime::MonitorGrid kind) {
     if (!rowsMatchListedBlocks(kind))
         FillGrid(kind);
     QTableWidget& table = *grid(kind);
-    return runtime::runGuarded([&] {
+    return run_windows::runGuarded([&] {
         for (int row = 0; row < table.rowCount(); ++row) {
             const int block = runtime::BlockOfRowLabel(kind, table.item(row, 0)->text());
             for (const auto& [column, text] : runtime::RefreshCells(kind, block))
@@ -306,7 +307,7 @@ bool run_parameters::ShowRunParameters() {
 
 void run_parameters::Grid_DblClick(runtime::MonitorGrid kind, int row) {
     const QTableWidgetItem* label = grid(kind)->item(row, 0);
-    const auto opener = runtime::dialogOfGrid(kind);
+    const auto opener = run_windows::dialogOfGrid(kind);
     if (!label || !opener)
         return;
     const int block = runtime::BlockOfRowLabel(kind, label->text());
@@ -329,11 +330,11 @@ void run_parameters::Form_Unload() {
     if (unloaded_)
         return;
     unloaded_ = true;
-    if (runtime::openWindow() == this) {
-        runtime::openWindow() = nullptr;
-        runtime::disconnectWindowLinks();
+    if (run_windows::openWindow() == this) {
+        run_windows::openWindow() = nullptr;
+        run_windows::disconnectWindowLinks();
     }
-    runtime::showParametersOpen(false);
+    run_windows::showParametersOpen(false);
     runtime::CheckProgram();
     hide();
     deleteLater();

@@ -1,6 +1,6 @@
 // The program-errors panel: its load, the rows it shows after a check, its resize and docking rules, and
 // closing that only hides it.
-#include "runtime/error_form.h"
+#include "run_windows/error_form.h"
 
 #include "model/app_state.h"
 #include "model/program_model.h"

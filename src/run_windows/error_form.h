@@ -1,8 +1,8 @@
 #pragma once
 // The program-errors panel: the rows of the last program check in the grid gd1, along the bottom of the
 // frame under the ladder window. It only displays; whenever the check has run, the panel refills gd1 from
-// the error list. Closing it only hides it, and resizing it docks the ladder window above it. It is the
-// one window of runtime/, in files of its own so that the check code never reaches it.
+// the error list. Closing it only hides it, and resizing it docks the ladder window above it. The check
+// reaches it only through the model's window links.
 #include <QWidget>
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // and the expansion modules A, B, C) with a check box per input, two voltage sliders for the analog-
 // capable inputs 7 and 8 (DC models), and a lamp per output. The slider and the box of one input are
 // coupled with a hysteresis, so that the box reads the slider as the controller's digital input would.
-// It is a window of runtime/, in files of its own so that the scan never reaches it.
+// The scan reaches it only through the model's window links.
 #include <QWidget>
 
 #include <array>
@@ -13,7 +13,7 @@ class QCheckBox;
 class QLabel;
 class QScrollBar;
 
-namespace runtime {
+namespace run_windows {
 
 // A lamp: a filled circle in a colour word (&HBBGGRR), repainted only when its colour changes.
 class OutputLamp : public QWidget {
@@ -36,7 +36,7 @@ constexpr uint32_t LampOffColour = 0xC0C0C0; // light grey
 // Colours the sixteen lamps of the open window from ElementState; nothing while the window is not open.
 void ShowOutputLamps();
 
-} // namespace runtime
+} // namespace run_windows
 
 class I_O_form : public QWidget {
     Q_OBJECT
@@ -66,7 +66,7 @@ class I_O_form : public QWidget {
     std::array<QCheckBox*, kInputs> Check1{};
     std::array<QScrollBar*, kSliders> HScroll1{};
     std::array<QLabel*, kSliders> Label1{};
-    std::array<runtime::OutputLamp*, kLamps> Shape1{};
+    std::array<run_windows::OutputLamp*, kLamps> Shape1{};
     std::array<QLabel*, kLamps> Label2{};
 
   protected:
@@ -85,7 +85,7 @@ class I_O_form : public QWidget {
     bool unloaded_ = false;
 };
 
-namespace runtime {
+namespace run_windows {
 
 // The window of the run in progress, null while none is open.
 I_O_form* SimulatedIOWindow();
@@ -98,4 +98,4 @@ void ShowSimulatedIOWindow(QWidget* owner);
 // returns every slider to 0.
 void UnloadSimulatedIOWindow();
 
-} // namespace runtime
+} // namespace run_windows

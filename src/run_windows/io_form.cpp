@@ -1,4 +1,4 @@
-#include "runtime/io_form.h"
+#include "run_windows/io_form.h"
 
 #include "comm/link_state.h"
 #include "model/app_state.h"
@@ -20,7 +20,7 @@
 #include <QPointer>
 #include <QScrollBar>
 
-namespace runtime {
+namespace run_windows {
 namespace {
 
 constexpr int kHelpContext = 250;
@@ -64,7 +64,7 @@ QString sliderValueText(int k, int value) {
 void connectWindowLinks(I_O_form* window) {
     model::WindowLinks& links = model::windowLinks();
     links.SimulatedInputBoxes = [window] { return window->checkedInputs(); };
-    links.ShowOutputLamps = [] { runtime::ShowOutputLamps(); };
+    links.ShowOutputLamps = [] { run_windows::ShowOutputLamps(); };
     runtime::DeviceSimulationLinks& device = runtime::deviceSimulationLinks();
     device.SetInputCheck = [window](int index, bool checked) {
         if (index >= 0 && index < I_O_form::kInputs)
@@ -130,7 +130,7 @@ void UnloadSimulatedIOWindow() {
         window->Form_Unload();
 }
 
-} // namespace runtime
+} // namespace run_windows
 
 I_O_form::I_O_form(QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
@@ -146,9 +146,9 @@ I_O_form::I_O_form(QWidget* owner)
 }
 
 I_O_form::~I_O_form() {
-    if (runtime::openWindow() == this) {
-        runtime::disconnectWindowLinks();
-        runtime::openWindow() = nullptr;
+    if (run_windows::openWindow() == this) {
+        run_windows::disconnectWindowLinks();
+        run_windows::openWindow() = nullptr;
     }
 }
 
@@ -160,7 +160,7 @@ void I_O_form::buildRow(int m) {
     for (int n = 1; n <= 8; ++n) {
         const int i = 8 * m + n - 1;
         auto* box =
-            new QCheckBox(QStringLiteral("%1%2").arg(QLatin1Char(runtime::kInputLetters[m])).arg(n), row);
+            new QCheckBox(QStringLiteral("%1%2").arg(QLatin1Char(run_windows::kInputLetters[m])).arg(n), row);
         box->setObjectName(QStringLiteral("Check1(%1)").arg(i));
         platform::setGeometryTwips(*box, 120 + 600 * (n - 1), 30, 615, 255);
         connect(box, &QCheckBox::toggled, this, [this, i] { Check1_Click(i); });
@@ -170,7 +170,7 @@ void I_O_form::buildRow(int m) {
         const int k = 2 * m + j;
         auto* slider = new QScrollBar(Qt::Horizontal, row);
         slider->setObjectName(QStringLiteral("HScroll1(%1)").arg(k));
-        slider->setRange(0, runtime::kSliderMaximum);
+        slider->setRange(0, run_windows::kSliderMaximum);
         slider->setPageStep(10);
         platform::setGeometryTwips(*slider, j == 0 ? 5040 : 6900, 30, 915, 255);
         connect(slider, &QScrollBar::valueChanged, this, [this, k] { HScroll1_Change(k); });
@@ -183,12 +183,12 @@ void I_O_form::buildRow(int m) {
     }
     for (int k = 0; k < 4; ++k) {
         const int lamp = 4 * m + k;
-        auto* shape = new runtime::OutputLamp(row);
+        auto* shape = new run_windows::OutputLamp(row);
         shape->setObjectName(QStringLiteral("Shape1(%1)").arg(lamp));
         platform::setGeometryTwips(*shape, 8760 + 600 * k, 90, 255, 135);
         Shape1[lamp] = shape;
-        auto* caption =
-            new QLabel(QStringLiteral("%1%2").arg(QLatin1Char(runtime::kOutputLetters[m])).arg(k + 1), row);
+        auto* caption = new QLabel(
+            QStringLiteral("%1%2").arg(QLatin1Char(run_windows::kOutputLetters[m])).arg(k + 1), row);
         caption->setObjectName(QStringLiteral("Label2(%1)").arg(lamp));
         platform::setGeometryTwips(*caption, 9000 + 600 * k, 30, 360, 255);
         Label2[lamp] = caption;
@@ -197,7 +197,7 @@ void I_O_form::buildRow(int m) {
 
 void I_O_form::Form_Load() {
     model::TranslateForm(*this);
-    setProperty("HelpContextID", runtime::kHelpContext);
+    setProperty("HelpContextID", run_windows::kHelpContext);
     const auto& values = runtime::runState().SimAnalogValues;
     for (int k = 0; k < kSliders; ++k) {
         HScroll1[k]->setValue(values[k]);
@@ -239,17 +239,17 @@ void I_O_form::EnableInputRows() {
 }
 
 void I_O_form::showSliderValue(int k) {
-    Label1[k]->setText(runtime::sliderValueText(k, HScroll1[k]->value()));
+    Label1[k]->setText(run_windows::sliderValueText(k, HScroll1[k]->value()));
 }
 
 void I_O_form::Check1_Click(int index) {
-    if (runtime::runState().SimulatingWithDevice || !runtime::isAnalogBox(index))
+    if (runtime::runState().SimulatingWithDevice || !run_windows::isAnalogBox(index))
         return;
-    QScrollBar* slider = HScroll1[runtime::sliderOfBox(index)];
+    QScrollBar* slider = HScroll1[run_windows::sliderOfBox(index)];
     if (Check1[index]->isChecked()) {
-        if (slider->value() <= runtime::kCheckedBoxRaisesSliderUpTo)
+        if (slider->value() <= run_windows::kCheckedBoxRaisesSliderUpTo)
             slider->setValue(slider->maximum());
-    } else if (slider->value() >= runtime::kUncheckedBoxLowersSliderFrom) {
+    } else if (slider->value() >= run_windows::kUncheckedBoxLowersSliderFrom) {
         slider->setValue(slider->minimum());
     }
 }
@@ -260,15 +260,15 @@ void I_O_form::HScroll1_Change(int index) {
     showSliderValue(index);
     if (runtime::runState().SimulatingWithDevice)
         return;
-    QCheckBox* box = Check1[runtime::boxOfSlider(index)];
-    if (value <= runtime::kSliderUnchecksBoxUpTo)
+    QCheckBox* box = Check1[run_windows::boxOfSlider(index)];
+    if (value <= run_windows::kSliderUnchecksBoxUpTo)
         box->setChecked(false);
-    else if (value >= runtime::kSliderChecksBoxFrom)
+    else if (value >= run_windows::kSliderChecksBoxFrom)
         box->setChecked(true);
 }
 
 void I_O_form::Form_KeyDown(int KeyCode, int Shift) {
-    if (KeyCode == runtime::kVbKeyF5 && (Shift & platform::vbShiftMask)) {
+    if (KeyCode == run_windows::kVbKeyF5 && (Shift & platform::vbShiftMask)) {
         comm::linkState().CommAbortFlag = true;
         runtime::runState().SimulationRunning = false;
     }
@@ -286,9 +286,9 @@ void I_O_form::ShowOutputLamps() {
     const auto& state = runtime::runState().ElementState;
     for (int i = 0; i < 4; ++i)
         for (int family = 0; family < 4; ++family)
-            Shape1[4 * family + i]->setFillColor(state[runtime::kOutputSlots[family] + i] == 1
-                                                     ? runtime::LampOnColour
-                                                     : runtime::LampOffColour);
+            Shape1[4 * family + i]->setFillColor(state[run_windows::kOutputSlots[family] + i] == 1
+                                                     ? run_windows::LampOnColour
+                                                     : run_windows::LampOffColour);
 }
 
 // The page goes back to the editor's colours, and the sliders to 0 (which, through their change
@@ -314,9 +314,9 @@ void I_O_form::Form_Unload() {
 }
 
 void I_O_form::finishUnload() {
-    if (runtime::openWindow() == this) {
-        runtime::disconnectWindowLinks();
-        runtime::openWindow() = nullptr;
+    if (run_windows::openWindow() == this) {
+        run_windows::disconnectWindowLinks();
+        run_windows::openWindow() = nullptr;
     }
     hide();
     deleteLater();
@@ -326,7 +326,7 @@ bool I_O_form::handleKey(QKeyEvent* event) {
     const int16_t code = platform::keyCodeOf(*event);
     const int16_t shift = platform::shiftStateOf(event->modifiers());
     Form_KeyDown(code, shift);
-    return code == runtime::kVbKeyF5 && (shift & platform::vbShiftMask);
+    return code == run_windows::kVbKeyF5 && (shift & platform::vbShiftMask);
 }
 
 bool I_O_form::event(QEvent* e) {
