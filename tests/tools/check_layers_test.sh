@@ -70,6 +70,11 @@ expect fail keyboard/a.cpp '#include "platform/forms.h"'
 expect fail shell/a.cpp '#include "raiser/main.h"'
 expect fail newfolder/a.cpp '#include "platform/forms.h"'
 expect fail model/a.cpp '#include "support/test_env.h"'
+# The communication code sits under the windows that use it.
+expect fail comm/link.cpp '#include "transfer/transfer_form.h"'
+expect fail comm/link.cpp '#include "comm_setup/ser_setting_form.h"'
+expect pass transfer/transfer_form.cpp '#include "comm/link.h"' '#include "editor/program_open_save.h"'
+expect fail comm/a.cpp '#include "runtime/b.h"' -- runtime/b.cpp '#include "comm/a.h"'
 
 # Two folders of one layer lean on each other only one way; a folder's files include each other freely.
 expect fail editor/a.cpp '#include "print/b.h"' -- print/b.cpp '#include "editor/a.h"'
