@@ -261,7 +261,7 @@ constexpr CoilItem kHourMeterHead[] = {
 };
 
 struct CoilFamily {
-    int16_t code; // the outputs under Q
+    int16_t code; // the four outputs share Q's menu
     int firstItem;
     std::span<const CoilItem> head;
     std::span<const TailItem> tail;
@@ -507,11 +507,13 @@ void BuildCoilPopupMenu() {
     clearCellCommands();
     setVisibleRange(10, 18, false);
     setCoilCheckMarks(code, function);
-    if (const CoilFamily* family = coilFamilyOf(code))
-        buildCoilFamily(*family, function);
-    else
+    const CoilFamily* family = coilFamilyOf(code);
+    if (!family) {
         // No coil of any family: nothing of it is offered.
         setVisibleRange(0, 18, false);
+        return;
+    }
+    buildCoilFamily(*family, function);
 }
 
 void connectEditMenuLinks() {
