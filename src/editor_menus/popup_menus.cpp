@@ -1,5 +1,7 @@
-// The item tables below are the layout the ladder window's item dispatch expects, one table per coil
-// family; the contact side has one layout whose captions and states follow the cell.
+// The item layouts that the ladder window's item dispatch expects, as tables: one for the contact side,
+// whose delete caption and states follow the cell, and one of the coil families, each with its own head
+// items followed by part of one tail that all of them share. The captions are string-table entries; where
+// like items of two families read differently in one language, each wording has an id of its own.
 #include "editor_menus/popup_menus.h"
 
 #include "editor/cell_commands.h"
@@ -11,54 +13,86 @@
 #include "model/program_model.h"
 #include "model/window_links.h"
 #include "platform/popup_menu.h"
+#include "platform/string_table.h"
 #include "runtime/run_state.h"
 
 #include <QAction>
 
 #include <array>
 #include <initializer_list>
+#include <span>
 #include <utility>
 
 namespace {
 
-// One caption in the four languages, in the order of the language columns.
-struct Caption {
-    const char* english;
-    const char* portuguese;
-    const char* polish;
-    const char* spanish;
+// String ids of the captions. Polish has English texts for them, all but a timer's trigger input and
+// the clipboard commands.
+enum CaptionId : int16_t {
+    kSeparator = 0, // no text: the item is a separator line
+    kNormallyOpen = 600,
+    kNormallyClosed = 601,
+    kDeleteEmptyCell = 602,
+    kDeleteConnection = 603,
+    kDeleteContact = 604,
+    kJoiningLink = 605,
+    kDeleteCoil = 610,
+    kDeleteCoilSecondWording = 611,
+    kLineDelete = 612,
+    kLineDeleteSecondWording = 613,
+    kLineInsert = 614,
+    kProperties = 615,
+    kStateChange = 620,
+    kAuxRelayStateChange = 621,
+    kLevelChange = 622,
+    kBistableSet = 623,
+    kBistableReset = 624,
+    kAuxRelayBistableReset = 625,
+    kTimerTrigger = 630,
+    kTextMessageTrigger = 631,
+    kTimerReset = 632,
+    kResetInput = 633,
+    kHourMeterReset = 634,
+    kCountingInput = 635,
+    kDirectionInput = 636,
+    kEnableInput = 637,
+    kResetAllInput = 638,
+    kCut = 650,
+    kCopy = 651,
+    kPaste = 652,
 };
 
-const char* inLanguage(const Caption& caption) {
-    switch (model::appState().LanguageOffset) {
-    case model::kPolishOffset:
-        return caption.polish;
-    case model::kPortugueseOffset:
-        return caption.portuguese;
-    case model::kSpanishOffset:
-        return caption.spanish;
-    default:
-        return caption.english;
-    }
+// The captions are in the current language; a setting the program does not know reads English.
+QString captionText(int16_t id) {
+    int16_t offset = model::appState().LanguageOffset;
+    if (offset != model::kPortugueseOffset && offset != model::kPolishOffset &&
+        offset != model::kSpanishOffset)
+        offset = model::kEnglishOffset;
+    return platform::lookupString(id + offset).value_or(QString());
 }
 
 QAction* cellItem(int index) {
     return model::MainWindow()->mnuEditProperties[std::size_t(index)];
 }
 
-// A caption of "-" turns the item into a separator line, any other caption back into a command. A
-// separator carries no text: the menu style would draw it at the line's left edge.
-void setCaption(int index, const char* text) {
+// A separator carries no text: the menu style would draw it at the line's left edge.
+void setSeparator(int index) {
     QAction* item = cellItem(index);
-    const QString caption = QString::fromUtf8(text);
-    const bool separator = caption == QLatin1String("-");
-    item->setSeparator(separator);
-    item->setText(separator ? QString() : caption);
+    item->setSeparator(true);
+    item->setText(QString());
 }
 
-void setVisible(std::initializer_list<int> indexes, bool visible) {
-    for (int index : indexes)
-        cellItem(index)->setVisible(visible);
+// Any caption turns a separator back into a command.
+void setCaption(int index, const QString& text) {
+    QAction* item = cellItem(index);
+    item->setSeparator(false);
+    item->setText(text);
+}
+
+void setCaptionOfId(int index, int16_t id) {
+    if (id == kSeparator)
+        setSeparator(index);
+    else
+        setCaption(index, captionText(id));
 }
 
 void setVisibleRange(int first, int last, bool visible) {
@@ -110,282 +144,158 @@ bool hasParameterDialog(int16_t code) {
                           model::kTextMessageXClosed, model::kTimeSwitch, model::kTimeSwitchClosed});
 }
 
-// The contact side reads in English under the Polish setting.
-const char* contactCaption(const char* english, const char* portuguese, const char* spanish) {
-    return inLanguage({english, portuguese, english, spanish});
-}
+struct ContactItem {
+    int index;
+    int16_t caption;
+    editor::CellCommand command = editor::CellCommand::None;
+};
 
-void setContactDeleteCaption(int16_t code) {
+// The contact layout: each item's caption and the command it carries.
+constexpr ContactItem kContactItems[] = {
+    {0, kNormallyOpen, editor::CellCommand::NormallyOpen},
+    {1, kNormallyClosed, editor::CellCommand::NormallyClosed},
+    {2, kSeparator},
+    {3, kDeleteContact, editor::CellCommand::DeleteElement},
+    {4, kJoiningLink, editor::CellCommand::JoiningLink},
+    {5, kSeparator},
+    {6, kLineDelete, editor::CellCommand::LineDelete},
+    {7, kLineInsert, editor::CellCommand::LineInsert},
+    {8, kSeparator},
+    {9, kProperties, editor::CellCommand::Properties},
+};
+
+// The delete item names what the cell holds.
+int16_t contactCaption(const ContactItem& item, int16_t code) {
+    if (item.command != editor::CellCommand::DeleteElement)
+        return item.caption;
     if (code == model::kEmptyCell)
-        setCaption(3, contactCaption("De&lete", "E&xcluir", "&Borrar"));
-    else if (code == model::kJoiningLink)
-        setCaption(3, contactCaption("De&lete Connection", "E&xcluir", "Eliminar Cone&xión"));
-    else
-        setCaption(3, contactCaption("De&lete Contact", "excluir contato", "E&liminar Contacto"));
+        return kDeleteEmptyCell;
+    if (code == model::kJoiningLink)
+        return kDeleteConnection;
+    return kDeleteContact;
 }
 
-// The contact layout's commands, by item.
-void setContactCommands() {
-    using editor::CellCommand;
-    static constexpr std::pair<int, CellCommand> commands[] = {
-        {0, CellCommand::NormallyOpen}, {1, CellCommand::NormallyClosed}, {3, CellCommand::DeleteElement},
-        {4, CellCommand::JoiningLink},  {6, CellCommand::LineDelete},     {7, CellCommand::LineInsert},
-        {9, CellCommand::Properties},
-    };
-    for (const auto& [index, command] : commands)
-        editor::setCellItemCommand(*cellItem(index), {command, 0});
-}
-
-void setContactCaptions() {
-    setCaption(0, contactCaption("Normall&y Open ", "Normalmente &Aberto ", "Normalmente &Abierto"));
-    setCaption(1, contactCaption("Normally Clo&se", "Normalmente &Fechado", "Normalmente &Cerrado"));
-    for (int separator : {2, 5, 8})
-        setCaption(separator, "-");
-    setCaption(4, contactCaption("&Joining Link", "&Unir Link", "&Unir Enlace"));
-    setCaption(6, contactCaption("Line &Delete", "&Excluir Linha", "&Eliminar línea"));
-    setCaption(7, contactCaption("Line &Insert", "&Inserir Linha", "&Insertar línea"));
-    setCaption(9, contactCaption("Pr&operties", "Pr&opriedades", "Pr&opiedades"));
+void setContactItems(int16_t code) {
+    for (const ContactItem& item : kContactItems) {
+        setCaptionOfId(item.index, contactCaption(item, code));
+        editor::setCellItemCommand(*cellItem(item.index), {item.command, 0});
+    }
 }
 
 // ---- Coil side ----
 
-enum class Enabled : uint8_t { separator, notRunning, always, never };
+// When an item is enabled; separators keep the state they have. The tail's Properties item takes its
+// family's rule.
+enum class Enabled : uint8_t { notRunning, always, never, byFamily };
 
 struct CoilItem {
-    int index;
-    Caption caption;
-    Enabled enabled;
+    int16_t caption;
+    Enabled enabled = Enabled::notRunning;
     editor::CellItemCommand command{};
 };
 
-constexpr Caption kSeparator{"-", "-", "-", "-"};
+// The tail's delete items read in one of two Spanish wordings, by family.
+enum class Wording : uint8_t { first, second };
+
+struct TailItem {
+    std::array<int16_t, 2> caption; // by Wording
+    Enabled enabled = Enabled::notRunning;
+    editor::CellItemCommand command{};
+};
+
+// Every family ends its menu with part of this tail.
+constexpr TailItem kTail[] = {
+    {{kSeparator, kSeparator}},
+    {{kDeleteCoil, kDeleteCoilSecondWording}, Enabled::notRunning, {editor::CellCommand::DeleteElement}},
+    {{kSeparator, kSeparator}},
+    {{kLineDelete, kLineDeleteSecondWording}, Enabled::notRunning, {editor::CellCommand::LineDelete}},
+    {{kLineInsert, kLineInsert}, Enabled::notRunning, {editor::CellCommand::LineInsert}},
+    {{kSeparator, kSeparator}},
+    {{kProperties, kProperties}, Enabled::byFamily, {editor::CellCommand::Properties}},
+};
+constexpr std::span<const TailItem> kWholeTail{kTail};
+constexpr std::span<const TailItem> kTailWithoutProperties = kWholeTail.first(5);
+constexpr std::span<const TailItem> kLineItems = kWholeTail.subspan(3, 2);
 
 // One menu for the four outputs: the coil functions on items 0 to 3, in the order of their check marks.
-const CoilItem kOutputItems[] = {
-    {0,
-     {"State C&hange: Contactor", "Estado Mudança: Contator", "State C&hange: Contactor",
-      "Cambio de estado : Contactor"},
-     Enabled::notRunning,
-     {editor::CellCommand::OutputFunction, model::kCoilStateChange}},
-    {1,
-     {"Le&vel Change: Remote Control", "Nível  Alterar :controle remote", "Le&vel Change: Remote Control",
-      "Cambiar ni&vel : Control remoto"},
-     Enabled::notRunning,
-     {editor::CellCommand::OutputFunction, model::kCoilLevelNonRetentive}},
-    {2,
-     {"Bistable: &Set", "Biestável: Configurar", "Bistable: &Set", "Biestable : &Set"},
-     Enabled::notRunning,
-     {editor::CellCommand::OutputFunction, model::kCoilSetNonRetentive}},
-    {3,
-     {"Bistable: R&eset", "Biestável: reset", "Bistable: R&eset", "Biestable : R&eset"},
+constexpr CoilItem kOutputHead[] = {
+    {kStateChange, Enabled::notRunning, {editor::CellCommand::OutputFunction, model::kCoilStateChange}},
+    {kLevelChange, Enabled::notRunning, {editor::CellCommand::OutputFunction, model::kCoilLevelNonRetentive}},
+    {kBistableSet, Enabled::notRunning, {editor::CellCommand::OutputFunction, model::kCoilSetNonRetentive}},
+    {kBistableReset,
      Enabled::notRunning,
      {editor::CellCommand::OutputFunction, model::kCoilResetNonRetentive}},
-    {4, kSeparator, Enabled::separator},
-    {5,
-     {"De&lete Coil", "Excluir &Bobina", "De&lete Coil", "Eliminar &Bobina"},
-     Enabled::notRunning,
-     {editor::CellCommand::DeleteElement}},
-    {6, kSeparator, Enabled::separator},
-    {7,
-     {"Line &Delete", "&Excluir Linha", "Line &Delete", "&Eliminar línea"},
-     Enabled::notRunning,
-     {editor::CellCommand::LineDelete}},
-    {8,
-     {"Line &Insert", "&Inserir Linha", "Line &Insert", "&Insertar línea"},
-     Enabled::notRunning,
-     {editor::CellCommand::LineInsert}},
 };
 
-// The auxiliary relay's own layout on items 10 to 18: items 11 to 13 open the retentive sub-menus.
-const CoilItem kAuxRelayItems[] = {
-    {10,
-     {"State C&hange: Contactor", "Estado Mudança: Contator", "State C&hange: Contactor",
-      "&Cambio de estado : Contactor"},
-     Enabled::notRunning,
-     {editor::CellCommand::PlainAuxRelayCoil}},
-    {11,
-     {"Le&vel Change: Remote Control", "Nível  Alterar :controle remote", "Le&vel Change: Remote Control",
-      "Cambiar ni&vel : Control remoto"},
-     Enabled::notRunning},
-    {12,
-     {"Bistable: &Set", "Biestável: Configurar", "Bistable: &Set", "Biestable : &Set"},
-     Enabled::notRunning},
-    {13,
-     {"Bistable: R&eset", "Biestável: Repor", "Bistable: R&eset", "Biestable : R&eset"},
-     Enabled::notRunning},
-    {14, kSeparator, Enabled::separator},
-    {15,
-     {"De&lete Coil", "Excluir &Bobina", "De&lete Coil", "E&liminar bobina"},
-     Enabled::notRunning,
-     {editor::CellCommand::DeleteElement}},
-    {16, kSeparator, Enabled::separator},
-    {17,
-     {"Line &Delete", "&Excluir Linha", "Line &Delete", "Eli&minar línea"},
-     Enabled::notRunning,
-     {editor::CellCommand::LineDelete}},
-    {18,
-     {"Line &Insert", "&Inserir Linha", "Line &Insert", "&Insertar línea"},
-     Enabled::notRunning,
-     {editor::CellCommand::LineInsert}},
+// Items 11 to 13 of the auxiliary relay open the retentive sub-menus.
+constexpr CoilItem kAuxRelayHead[] = {
+    {kAuxRelayStateChange, Enabled::notRunning, {editor::CellCommand::PlainAuxRelayCoil}},
+    {kLevelChange},
+    {kBistableSet},
+    {kAuxRelayBistableReset},
 };
 
-const CoilItem kTimerItems[] = {
-    {0,
-     {"Tri&gger Input", "Entrada de Disparo", "&Trigger Input", "Entrada T"},
-     Enabled::notRunning,
-     {editor::CellCommand::CoilFunction, model::kCoilTrigger}},
-    {1,
-     {"R&eset Input", "Entrada de Reset", "R&eset Input", "R&eset entrada"},
-     Enabled::notRunning,
-     {editor::CellCommand::CoilFunction, model::kCoilResetNonRetentive}},
-    {2, kSeparator, Enabled::separator},
-    {3,
-     {"De&lete Coil", "Excluir &Bobina", "De&lete Coil", "Eliminar &Bobina"},
-     Enabled::notRunning,
-     {editor::CellCommand::DeleteElement}},
-    {4, kSeparator, Enabled::separator},
-    {5,
-     {"Line &Delete", "&Excluir Linha", "Line &Delete", "&Eliminar línea"},
-     Enabled::notRunning,
-     {editor::CellCommand::LineDelete}},
-    {6,
-     {"Line &Insert", "&Inserir Linha", "Line &Insert", "&Insertar línea"},
-     Enabled::notRunning,
-     {editor::CellCommand::LineInsert}},
-    {7, kSeparator, Enabled::separator},
-    {8,
-     {"Pr&operties", "Pr&opriedades", "Pr&operties", "Pr&opiedades"},
-     Enabled::always,
-     {editor::CellCommand::Properties}},
+constexpr CoilItem kTimerHead[] = {
+    {kTimerTrigger, Enabled::notRunning, {editor::CellCommand::CoilFunction, model::kCoilTrigger}},
+    {kTimerReset, Enabled::notRunning, {editor::CellCommand::CoilFunction, model::kCoilResetNonRetentive}},
 };
 
 // A text message's inputs are fixed, so its input items only show what the coil is.
-const CoilItem kTextMessageItems[] = {
-    {0,
-     {"&Trigger Input", "Entrada de Disparo", "&Trigger Input", "Entrada T"},
-     Enabled::never,
-     {editor::CellCommand::CoilFunction, model::kCoilTrigger}},
-    {1,
-     {"R&eset Input", "Entrada de Reset", "R&eset Input", "Re&set entrada"},
-     Enabled::never,
-     {editor::CellCommand::CoilFunction, model::kCoilResetNonRetentive}},
-    {2, kSeparator, Enabled::separator},
-    {3,
-     {"De&lete Coil", "Excluir &Bobina", "De&lete Coil", "Eliminar &Bobina"},
-     Enabled::notRunning,
-     {editor::CellCommand::DeleteElement}},
-    {4, kSeparator, Enabled::separator},
-    {5,
-     {"Line &Delete", "&Excluir Linha", "Line &Delete", "&Eliminar línea"},
-     Enabled::notRunning,
-     {editor::CellCommand::LineDelete}},
-    {6,
-     {"Line &Insert", "&Inserir Linha", "Line &Insert", "&Insertar línea"},
-     Enabled::notRunning,
-     {editor::CellCommand::LineInsert}},
-    {7, kSeparator, Enabled::separator},
-    {8,
-     {"Pr&operties", "Pr&opriedades", "Pr&operties", "Pr&opiedades"},
-     Enabled::notRunning,
-     {editor::CellCommand::Properties}},
+constexpr CoilItem kTextMessageHead[] = {
+    {kTextMessageTrigger, Enabled::never, {editor::CellCommand::CoilFunction, model::kCoilTrigger}},
+    {kResetInput, Enabled::never, {editor::CellCommand::CoilFunction, model::kCoilResetNonRetentive}},
 };
 
-const CoilItem kCounterItems[] = {
-    {0,
-     {"Co&unting Input", "Entrada do Co&ntador", "Co&unting Input", "Entrada co&ntador"},
-     Enabled::notRunning,
-     {editor::CellCommand::CoilFunction, model::kCoilCount}},
-    {1,
-     {"R&eset Input", "Entrada de Reset", "R&eset Input", "Re&set entrada"},
+constexpr CoilItem kCounterHead[] = {
+    {kCountingInput, Enabled::notRunning, {editor::CellCommand::CoilFunction, model::kCoilCount}},
+    {kResetInput, Enabled::notRunning, {editor::CellCommand::CoilFunction, model::kCoilResetNonRetentive}},
+    {kDirectionInput, Enabled::notRunning, {editor::CellCommand::CoilFunction, model::kCoilDirection}},
+};
+
+constexpr CoilItem kHourMeterHead[] = {
+    {kEnableInput, Enabled::notRunning, {editor::CellCommand::CoilFunction, model::kCoilEnable}},
+    {kHourMeterReset,
      Enabled::notRunning,
      {editor::CellCommand::CoilFunction, model::kCoilResetNonRetentive}},
-    {2,
-     {"Di&rection Input", "Direção Entrada de", "Di&rection Input", "Entrada d&irección"},
-     Enabled::notRunning,
-     {editor::CellCommand::CoilFunction, model::kCoilDirection}},
-    {3, kSeparator, Enabled::separator},
-    {4,
-     {"De&lete Coil", "Excluir &Bobina", "De&lete Coil", "Eliminar &Bobina"},
-     Enabled::notRunning,
-     {editor::CellCommand::DeleteElement}},
-    {5, kSeparator, Enabled::separator},
-    {6,
-     {"Line &Delete", "&Excluir Linha", "Line &Delete", "&Eliminar línea"},
-     Enabled::notRunning,
-     {editor::CellCommand::LineDelete}},
-    {7,
-     {"Line &Insert", "&Inserir Linha", "Line &Insert", "&Insertar línea"},
-     Enabled::notRunning,
-     {editor::CellCommand::LineInsert}},
-    {8, kSeparator, Enabled::separator},
-    {9,
-     {"Pr&operties", "Pr&opriedades", "Pr&operties", "Pr&opiedades"},
-     Enabled::always,
-     {editor::CellCommand::Properties}},
+    {kResetAllInput, Enabled::notRunning, {editor::CellCommand::CoilFunction, model::kCoilResetAll}},
 };
 
-const CoilItem kHourMeterItems[] = {
-    {0,
-     {"E&nable Input", "E&nable Input", "E&nable Input", "E&ntrada de habilitación"},
-     Enabled::notRunning,
-     {editor::CellCommand::CoilFunction, model::kCoilEnable}},
-    {1,
-     {"R&eset Input", "Entrada de Re&set", "R&eset Input", "Reset entrada"},
-     Enabled::notRunning,
-     {editor::CellCommand::CoilFunction, model::kCoilResetNonRetentive}},
-    {2,
-     {"Reset &All Input", "Reset &All Input", "Reset &All Input", "Restablecer todo de entr&ada"},
-     Enabled::notRunning,
-     {editor::CellCommand::CoilFunction, model::kCoilResetAll}},
-    {3, kSeparator, Enabled::separator},
-    {4,
-     {"De&lete Coil", "Excluir &Bobina", "De&lete Coil", "E&liminar bobina"},
-     Enabled::notRunning,
-     {editor::CellCommand::DeleteElement}},
-    {5, kSeparator, Enabled::separator},
-    {6,
-     {"Line &Delete", "&Excluir Linha", "Line &Delete", "Eli&minar línea"},
-     Enabled::notRunning,
-     {editor::CellCommand::LineDelete}},
-    {7,
-     {"Line &Insert", "&Inserir Linha", "Line &Insert", "&Insertar línea"},
-     Enabled::notRunning,
-     {editor::CellCommand::LineInsert}},
-    {8, kSeparator, Enabled::separator},
-    {9,
-     {"Pr&operties", "Pr&opriedades", "Pr&operties", "Pr&opiedades"},
-     Enabled::always,
-     {editor::CellCommand::Properties}},
+struct CoilFamily {
+    int16_t code; // the four outputs share Q's menu
+    int firstItem;
+    std::span<const CoilItem> head;
+    std::span<const TailItem> tail;
+    Wording wording;
+    Enabled properties; // the rule of its Properties item, where its tail has one
+    bool retentiveSubMenus;
 };
 
-const CoilItem kEmptyCoilItems[] = {
-    {0,
-     {"Line &Delete", "&Excluir Linha", "Line &Delete", "Eli&minar línea"},
-     Enabled::notRunning,
-     {editor::CellCommand::LineDelete}},
-    {1,
-     {"Line &Insert", "&Inserir Linha", "Line &Insert", "&Insertar línea"},
-     Enabled::notRunning,
-     {editor::CellCommand::LineInsert}},
+constexpr CoilFamily kCoilFamilies[] = {
+    {model::kOutputQ, 0, kOutputHead, kTailWithoutProperties, Wording::first, Enabled::always, false},
+    {model::kAuxRelayM, 10, kAuxRelayHead, kTailWithoutProperties, Wording::second, Enabled::always, true},
+    {model::kTimerT, 0, kTimerHead, kWholeTail, Wording::first, Enabled::always, false},
+    {model::kTextMessageX, 0, kTextMessageHead, kWholeTail, Wording::first, Enabled::notRunning, false},
+    {model::kCounterC, 0, kCounterHead, kWholeTail, Wording::first, Enabled::always, false},
+    {model::kHourMeterH, 0, kHourMeterHead, kWholeTail, Wording::second, Enabled::always, false},
+    {model::kEmptyCell, 0, {}, kLineItems, Wording::second, Enabled::always, false},
 };
 
-template <std::size_t N> void setCoilItems(const CoilItem (&items)[N]) {
-    for (const CoilItem& item : items) {
-        setCaption(item.index, inLanguage(item.caption));
-        editor::setCellItemCommand(*cellItem(item.index), item.command);
-        switch (item.enabled) {
-        case Enabled::separator:
-            break;
-        case Enabled::notRunning:
-            cellItem(item.index)->setEnabled(!simulationRunning());
-            break;
-        case Enabled::always:
-            cellItem(item.index)->setEnabled(true);
-            break;
-        case Enabled::never:
-            cellItem(item.index)->setEnabled(false);
-            break;
-        }
+void setCoilItem(int index, int16_t caption, Enabled enabled, editor::CellItemCommand command) {
+    setCaptionOfId(index, caption);
+    editor::setCellItemCommand(*cellItem(index), command);
+    if (caption != kSeparator)
+        cellItem(index)->setEnabled(enabled == Enabled::always ||
+                                    (enabled == Enabled::notRunning && !simulationRunning()));
+}
+
+// Sets the family's items in item order.
+void setCoilItems(const CoilFamily& family) {
+    int index = family.firstItem;
+    for (const CoilItem& item : family.head)
+        setCoilItem(index++, item.caption, item.enabled, item.command);
+    for (const TailItem& item : family.tail) {
+        const Enabled enabled = item.enabled == Enabled::byFamily ? family.properties : item.enabled;
+        setCoilItem(index++, item.caption[std::size_t(family.wording)], enabled, item.command);
     }
 }
 
@@ -477,23 +387,39 @@ void checkRetentiveEntry(int16_t function) {
     platform::setMenuMark(*(*entries)[std::size_t(1 - entry)], false);
 }
 
-void buildAuxRelayItems(int16_t function) {
-    setVisibleRange(0, 9, false);
-    setVisibleRange(10, 18, true);
-    uncheckRetentiveEntries();
-    setCoilItems(kAuxRelayItems);
-    checkRetentiveEntry(function);
+const CoilFamily* coilFamilyOf(int16_t code) {
+    const int16_t familyCode = isOutput(code) ? int16_t(model::kOutputQ) : code;
+    for (const CoilFamily& family : kCoilFamilies)
+        if (family.code == familyCode)
+            return &family;
+    return nullptr;
+}
+
+// A family on the later items hides the first ones, which the element popup menu has just shown, and
+// shows its own, which the build has hidden. Past its last item nothing of an earlier menu stays.
+void buildCoilFamily(const CoilFamily& family, int16_t function) {
+    const int end = family.firstItem + int(family.head.size() + family.tail.size());
+    if (family.firstItem > 0) {
+        setVisibleRange(0, family.firstItem - 1, false);
+        setVisibleRange(family.firstItem, end - 1, true);
+    }
+    if (family.retentiveSubMenus)
+        uncheckRetentiveEntries();
+    setCoilItems(family);
+    setVisibleRange(end, 18, false);
+    if (family.retentiveSubMenus)
+        checkRetentiveEntry(function);
 }
 
 void setClipboardCaptions() {
     model::MainFrameItems* frame = model::MainWindow();
-    static const std::pair<const char*, Caption> captions[] = {
-        {"mnuEditCut", {"Cu&t", "Recor&tar", "Wytnij", "Cortar"}},
-        {"mnuEditCopy", {"&Copy", "&Copiar", "Kopiuj", "Copiar"}},
-        {"mnuEditPaste", {"&Paste", "Co&lar", "Wstaw", "Pegar"}},
+    static constexpr std::pair<const char*, int16_t> captions[] = {
+        {"mnuEditCut", kCut},
+        {"mnuEditCopy", kCopy},
+        {"mnuEditPaste", kPaste},
     };
-    for (const auto& [name, caption] : captions)
-        frame->item(QString::fromLatin1(name))->setText(QString::fromUtf8(inLanguage(caption)));
+    for (const auto& [name, id] : captions)
+        frame->item(QString::fromLatin1(name))->setText(captionText(id));
 }
 
 // Every build starts with no item carrying a command, so a row that a layout leaves out runs nothing, and
@@ -516,7 +442,7 @@ void ShowElementPopupMenu() {
     if (!frame)
         return;
     for (int index = 0; index <= 9; ++index) {
-        setCaption(index, "");
+        setCaption(index, QString());
         cellItem(index)->setEnabled(true);
         cellItem(index)->setVisible(true);
     }
@@ -561,9 +487,7 @@ void BuildContactPopupMenu() {
         SetContactCheckMarks(code);
         setEnabled({4}, true);
     }
-    setContactDeleteCaption(code);
-    setContactCaptions();
-    setContactCommands();
+    setContactItems(code);
     setEnabled({6, 7, 9}, true);
     if (!hasParameterDialog(code))
         setEnabled({9}, false);
@@ -583,30 +507,13 @@ void BuildCoilPopupMenu() {
     clearCellCommands();
     setVisibleRange(10, 18, false);
     setCoilCheckMarks(code, function);
-    if (isOutput(code)) {
-        setCoilItems(kOutputItems);
-        setVisible({9, 10, 11, 12}, false);
-    } else if (code == model::kAuxRelayM) {
-        buildAuxRelayItems(function);
-    } else if (code == model::kTimerT) {
-        setCoilItems(kTimerItems);
-        setVisible({9, 10, 11, 12}, false);
-    } else if (code == model::kTextMessageX) {
-        setCoilItems(kTextMessageItems);
-        setVisible({9, 10, 11, 12}, false);
-    } else if (code == model::kCounterC) {
-        setCoilItems(kCounterItems);
-        setVisible({10, 11, 12}, false);
-    } else if (code == model::kHourMeterH) {
-        setCoilItems(kHourMeterItems);
-        setVisible({10, 11, 12}, false);
-    } else if (code == model::kEmptyCell) {
-        setCoilItems(kEmptyCoilItems);
-        setVisibleRange(2, 18, false);
-    } else {
+    const CoilFamily* family = coilFamilyOf(code);
+    if (!family) {
         // No coil of any family: nothing of it is offered.
         setVisibleRange(0, 18, false);
+        return;
     }
+    buildCoilFamily(*family, function);
 }
 
 void connectEditMenuLinks() {

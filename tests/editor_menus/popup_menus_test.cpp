@@ -7,15 +7,19 @@
 #include "model/app_state.h"
 #include "model/program_model.h"
 #include "model/window_links.h"
+#include "platform/string_table.h"
 #include "runtime/run_state.h"
 #include "shell/frm_main.h"
+#include "support/small_string_table.h"
 
 #include <QAction>
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -481,6 +485,87 @@ TEST_F(PopupMenus, TheFrameConnectsTheEditMenuLinks) {
     EXPECT_TRUE(visibleItems().empty());
     frame.reset();
     EXPECT_FALSE(model::windowLinks().ShowElementPopupMenu);
+}
+
+// ---- Captions from the string table ----
+
+// A cell of each layout and wording, and the four languages the program knows.
+struct MenuCell {
+    const char* name;
+    bool coil;
+    int16_t code;
+};
+constexpr MenuCell kMenuCells[] = {
+    {"element contact", false, 84}, {"empty contact cell", false, 128},
+    {"joining link", false, 133},   {"output", true, 81},
+    {"auxiliary relay", true, 77},  {"timer", true, 84},
+    {"text message", true, 88},     {"counter", true, 67},
+    {"hour meter", true, 72},       {"empty coil cell", true, 128},
+};
+constexpr std::array<int16_t, 4> kKnownOffsets = {0, 900, 1800, 2700};
+
+class PopupCaptions : public PopupMenus {
+  protected:
+    // The menu of the cell in the language of `offset`: each visible item's text by item name, separators
+    // left out, and Cut, Copy and Paste.
+    std::map<std::string, QString> menuOf(const MenuCell& cell, int16_t offset) {
+        model::appState().LanguageOffset = offset;
+        if (cell.coil)
+            showCoil(7, cell.code, 148);
+        else
+            showContact(kSecondColumn, cell.code);
+        std::map<std::string, QString> texts;
+        for (QAction* item : frame->mnuEditProperties)
+            if (item->isVisible() && !item->isSeparator())
+                texts[item->objectName().toStdString()] = item->text();
+        for (const char* name : {"mnuEditCut", "mnuEditCopy", "mnuEditPaste"})
+            texts[name] = caption(name);
+        return texts;
+    }
+};
+
+// The id whose entries read `texts` in the four languages, or 0 when no id of a language's range does.
+int idReading(const std::array<QString, 4>& texts) {
+    for (int id = 1; id < 900; ++id) {
+        bool all = true;
+        for (std::size_t k = 0; k < kKnownOffsets.size() && all; ++k)
+            all = platform::lookupString(id + kKnownOffsets[k]) == texts[k];
+        if (all)
+            return id;
+    }
+    return 0;
+}
+
+TEST_F(PopupCaptions, EveryCaptionIsOneStringTableEntryInEveryLanguage) {
+    // Each item's four texts are the four languages of one id...
+    std::set<int> ids;
+    std::map<std::pair<std::string, std::string>, int> idOfItem;
+    for (const MenuCell& cell : kMenuCells) {
+        SCOPED_TRACE(cell.name);
+        std::array<std::map<std::string, QString>, 4> menus;
+        for (std::size_t k = 0; k < kKnownOffsets.size(); ++k)
+            menus[k] = menuOf(cell, kKnownOffsets[k]);
+        for (const auto& [item, english] : menus[0]) {
+            const std::array<QString, 4> texts = {english, menus[1][item], menus[2][item], menus[3][item]};
+            const int id = idReading(texts);
+            EXPECT_NE(id, 0) << item << " reads \"" << english.toStdString() << "\" without a table entry";
+            idOfItem[{cell.name, item}] = id;
+            ids.insert(id);
+        }
+    }
+    // ...so a table with other texts under those ids shows them, in every language.
+    QByteArray table;
+    for (int id : ids)
+        for (int16_t offset : kKnownOffsets)
+            table += QByteArray::number(id + offset) + "\tText " + QByteArray::number(id + offset) + "\n";
+    testsupport::useStringTable(table);
+    for (const MenuCell& cell : kMenuCells)
+        for (int16_t offset : kKnownOffsets) {
+            SCOPED_TRACE(testing::Message() << cell.name << ", language " << offset);
+            for (const auto& [item, text] : menuOf(cell, offset))
+                EXPECT_EQ(text.toStdString(), "Text " + std::to_string(idOfItem[{cell.name, item}] + offset))
+                    << item;
+        }
 }
 
 } // namespace
