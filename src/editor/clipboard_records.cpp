@@ -8,14 +8,14 @@
 #include "editor/grid_operations.h"
 #include "editor/ladder_window.h"
 #include "editor/undo_commands.h"
+#include "model/app_state.h"
 #include "model/cell_kind.h"
 #include "model/program_model.h"
 #include "model/window_links.h"
 #include "platform/clipboard.h"
 #include "platform/forms.h"
+#include "platform/string_table.h"
 #include "runtime/run_state.h"
-
-#include <QStringList>
 
 #include <cmath>
 #include <optional>
@@ -171,12 +171,11 @@ void finishClipboardCommand() {
 } // namespace
 
 bool isLineClipboardCaption(const QString& caption) {
-    static const QStringList kLineCaptions{
-        QStringLiteral("Cu&t Line"),      QStringLiteral("&Copy Line"),    QStringLiteral("&Paste Line"),
-        QStringLiteral("Recortar Linha"), QStringLiteral("Copiar Linha"),  QStringLiteral("Colar Linha"),
-        QStringLiteral("Cor&tar línea"),  QStringLiteral("&Copiar línea"), QStringLiteral("&Pegar Línea"),
-    };
-    return kLineCaptions.contains(caption);
+    for (int16_t id : {kCutLineCaption, kCopyLineCaption, kPasteLineCaption})
+        for (int16_t offset : model::kInterfaceLanguageOffsets)
+            if (platform::lookupString(id + offset) == caption)
+                return true;
+    return false;
 }
 
 bool& SkipNextCutCopy() {

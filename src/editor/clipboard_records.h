@@ -28,8 +28,15 @@ void PerformCutCopy(bool cut, bool line);
 // Edit > Paste.
 void PerformPaste(bool line);
 
-// Whether an Edit menu caption of Cut, Copy or Paste is the line form, which selecting a rung gives them
-// in each language.
+// String ids of the captions that Cut, Copy and Paste take while a whole line is selected.
+enum LineClipboardCaption : int16_t {
+    kCutLineCaption = 662,
+    kCopyLineCaption = 663,
+    kPasteLineCaption = 664,
+};
+
+// Whether an Edit menu caption of Cut, Copy or Paste is the line form, which selecting a rung gives them:
+// the string-table text of a line caption in any of the languages.
 bool isLineClipboardCaption(const QString& caption);
 
 // Set after a line comment box put its own selection on the clipboard: the next cut or copy of the

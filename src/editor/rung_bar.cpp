@@ -1,10 +1,10 @@
 // The rung-number bar, through which a whole ladder line is selected and its line commands are offered,
 // and the program files dropped on the ladder window, which open as File > Open opens a file.
+#include "editor/clipboard_records.h"
 #include "editor/editor_state.h"
 #include "editor/ladder_window.h"
 #include "editor/program_open_save.h"
 #include "model/app_identity.h"
-#include "model/app_state.h"
 #include "model/lang_string.h"
 #include "model/main_frame.h"
 #include "model/open_file_state.h"
@@ -30,25 +30,8 @@ namespace {
 
 constexpr int16_t kNotAProgramFile = 4302;
 constexpr int kLineDeleteItem = 6, kLineInsertItem = 7;
-
-struct LineCaptions {
-    const char* lineDelete;
-    const char* lineInsert;
-    const char* copy;
-    const char* cut;
-    const char* paste;
-};
-
-LineCaptions lineCaptionsOf(int16_t languageOffset) {
-    switch (languageOffset) {
-    case model::kPortugueseOffset:
-        return {"Excluir Linha", "Inserir Linha", "Copiar Linha", "Recortar Linha", "Colar Linha"};
-    case model::kSpanishOffset:
-        return {"Eliminar línea", "&Insertar línea", "&Copiar línea", "Cor&tar línea", "&Pegar Línea"};
-    default:
-        return {"Line &Delete", "Line &Insert", "&Copy Line", "Cu&t Line", "&Paste Line"};
-    }
-}
+// String ids of the two line items' captions; Cut, Copy and Paste take the line captions of the clipboard.
+constexpr int16_t kLineDeleteCaption = 660, kLineInsertCaption = 661;
 
 bool footerModeOn() {
     model::MainFrameItems* frame = model::MainWindow();
@@ -56,9 +39,9 @@ bool footerModeOn() {
     return footer && footer->isChecked();
 }
 
-void setCaption(model::MainFrameItems& frame, const char* name, const char* caption) {
+void setCaption(model::MainFrameItems& frame, const char* name, int16_t id) {
     if (QAction* item = frame.item(QString::fromLatin1(name)))
-        item->setText(QString::fromUtf8(caption));
+        item->setText(model::captionText(id));
 }
 
 // The Edit menu offers the line commands while a whole line is selected.
@@ -69,12 +52,11 @@ void offerLineCommands() {
     for (QAction* item : frame->mnuEditProperties)
         if (item)
             item->setVisible(false);
-    const LineCaptions captions = lineCaptionsOf(model::appState().LanguageOffset);
-    frame->mnuEditProperties[kLineDeleteItem]->setText(QString::fromUtf8(captions.lineDelete));
-    frame->mnuEditProperties[kLineInsertItem]->setText(QString::fromUtf8(captions.lineInsert));
-    setCaption(*frame, "mnuEditCopy", captions.copy);
-    setCaption(*frame, "mnuEditCut", captions.cut);
-    setCaption(*frame, "mnuEditPaste", captions.paste);
+    frame->mnuEditProperties[kLineDeleteItem]->setText(model::captionText(kLineDeleteCaption));
+    frame->mnuEditProperties[kLineInsertItem]->setText(model::captionText(kLineInsertCaption));
+    setCaption(*frame, "mnuEditCopy", editor::kCopyLineCaption);
+    setCaption(*frame, "mnuEditCut", editor::kCutLineCaption);
+    setCaption(*frame, "mnuEditPaste", editor::kPasteLineCaption);
     frame->mnuEditProperties[kLineDeleteItem]->setVisible(true);
     frame->mnuEditProperties[kLineInsertItem]->setVisible(true);
     model::callIfConnected(model::windowLinks().EnableClipboardCommands, true);

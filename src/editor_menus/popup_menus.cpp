@@ -8,12 +8,11 @@
 #include "editor/editor_state.h"
 #include "editor/element_codes.h"
 #include "editor_menus/command_states.h"
-#include "model/app_state.h"
+#include "model/lang_string.h"
 #include "model/main_frame.h"
 #include "model/program_model.h"
 #include "model/window_links.h"
 #include "platform/popup_menu.h"
-#include "platform/string_table.h"
 #include "runtime/run_state.h"
 
 #include <QAction>
@@ -61,15 +60,6 @@ enum CaptionId : int16_t {
     kPaste = 652,
 };
 
-// The captions are in the current language; a setting the program does not know reads English.
-QString captionText(int16_t id) {
-    int16_t offset = model::appState().LanguageOffset;
-    if (offset != model::kPortugueseOffset && offset != model::kPolishOffset &&
-        offset != model::kSpanishOffset)
-        offset = model::kEnglishOffset;
-    return platform::lookupString(id + offset).value_or(QString());
-}
-
 QAction* cellItem(int index) {
     return model::MainWindow()->mnuEditProperties[std::size_t(index)];
 }
@@ -92,7 +82,7 @@ void setCaptionOfId(int index, int16_t id) {
     if (id == kSeparator)
         setSeparator(index);
     else
-        setCaption(index, captionText(id));
+        setCaption(index, model::captionText(id));
 }
 
 void setVisibleRange(int first, int last, bool visible) {
@@ -419,7 +409,7 @@ void setClipboardCaptions() {
         {"mnuEditPaste", kPaste},
     };
     for (const auto& [name, id] : captions)
-        frame->item(QString::fromLatin1(name))->setText(captionText(id));
+        frame->item(QString::fromLatin1(name))->setText(model::captionText(id));
 }
 
 // Every build starts with no item carrying a command, so a row that a layout leaves out runs nothing, and

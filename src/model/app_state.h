@@ -1,6 +1,7 @@
 #pragma once
 // Process-wide state of the application that code of every layer reads: the interface language, whether
 // its first-run question was answered, and the room the frame's status bar takes.
+#include <array>
 #include <cstdint>
 
 namespace model {
@@ -12,6 +13,10 @@ enum LanguageOffsets : int16_t {
     kPolishOffset = 1800,
     kSpanishOffset = 2700,
 };
+
+// The languages the program offers, English first.
+inline constexpr std::array<int16_t, 4> kInterfaceLanguageOffsets = {kEnglishOffset, kPortugueseOffset,
+                                                                     kPolishOffset, kSpanishOffset};
 
 struct AppState {
     // One of the LanguageOffsets.

@@ -6,6 +6,7 @@
 #include "platform/forms.h"
 #include "platform/string_table.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace model {
@@ -31,6 +32,13 @@ QString GetLangString(int16_t id) {
         platform::MsgBox(error.description(), platform::vbCritical, model::AppTitle);
         return QString();
     }
+}
+
+QString captionText(int16_t id) {
+    int16_t offset = appState().LanguageOffset;
+    if (std::ranges::find(kInterfaceLanguageOffsets, offset) == kInterfaceLanguageOffsets.end())
+        offset = kEnglishOffset;
+    return platform::lookupString(id + offset).value_or(QString());
 }
 
 } // namespace model

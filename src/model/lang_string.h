@@ -10,4 +10,8 @@ namespace model {
 // critical box and gives an empty text.
 QString GetLangString(int16_t id);
 
+// The string-table text of a menu caption `id` in the current language. A language setting the program
+// does not know reads English, and an id that the table lacks gives an empty caption, without a box.
+QString captionText(int16_t id);
+
 } // namespace model

@@ -4,10 +4,14 @@
 #include "ladder_window_fixture.h"
 #include "model/block_fields.h"
 #include "platform/clipboard.h"
+#include "platform/string_table.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPushButton>
+#include <QTest>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -359,6 +363,53 @@ TEST_F(LadderInFrameTest, EditCopyAndPasteMoveALineOrAnElementByTheirCaptions) {
     item("mnuEditCut")->trigger();
     EXPECT_EQ(lineCells(4), kTimerLine) << "line 5 moved up into line 4";
     EXPECT_EQ(lineCells(1), kEmptyLine);
+}
+
+// The line captions are the string table's: with other texts under their ids, a selected line shows those
+// texts, and Cut, Copy and Paste still move the whole line, in every language.
+TEST_F(LadderInFrameTest, TheLineCommandsFollowTheTableTextsOfTheLineCaptions) {
+    ASSERT_TRUE(startWith(QString()));
+    constexpr std::array<int16_t, 4> kLanguages = {model::kEnglishOffset, model::kPortugueseOffset,
+                                                   model::kPolishOffset, model::kSpanishOffset};
+    QByteArray table;
+    for (int16_t offset : kLanguages)
+        for (int id = 660; id <= 664; ++id)
+            table +=
+                QByteArray::number(id + offset) + "\tLine text " + QByteArray::number(id + offset) + "\n";
+    const QString path = testsupport::homeFolder() + QStringLiteral("/line_captions.tsv");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(table);
+    file.close();
+    ASSERT_EQ(platform::loadStringTable(path), 20); // over the built-in table
+    const auto item = [this](const char* name) {
+        return frame().findChild<QAction*>(QString::fromLatin1(name));
+    };
+    const auto clickRung = [this](int rung) { QTest::mouseClick(ladder().Command2[rung], Qt::LeftButton); };
+    for (int16_t offset : kLanguages) {
+        SCOPED_TRACE(offset);
+        model::appState().LanguageOffset = offset;
+        program() = testsupport::clearedProgram();
+        putLine(1, kTimerLine);
+        editor::RefreshLadderPage(0);
+
+        clickRung(1);
+        const std::array<QAction*, 5> lineItems = {frame().mnuEditProperties[6], frame().mnuEditProperties[7],
+                                                   item("mnuEditCut"), item("mnuEditCopy"),
+                                                   item("mnuEditPaste")};
+        for (std::size_t k = 0; k < lineItems.size(); ++k)
+            EXPECT_EQ(lineItems[k]->text().toStdString(), "Line text " + std::to_string(660 + k + offset));
+        item("mnuEditCopy")->trigger();
+        EXPECT_EQ(platform::clipboardRecord(), lineRecord(kTimerLine));
+        clickRung(5);
+        item("mnuEditPaste")->trigger();
+        EXPECT_EQ(lineCells(5), kTimerLine);
+        clickRung(1);
+        item("mnuEditCut")->trigger();
+        EXPECT_EQ(lineCells(1), kEmptyLine);
+        EXPECT_EQ(lineCells(4), kTimerLine) << "line 5 moved up into line 4";
+    }
+    model::appState().LanguageOffset = model::kEnglishOffset;
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <array>
+
 namespace {
 
 using laddertest::LadderInFrameTest;
@@ -89,6 +91,34 @@ TEST_F(RungBar, ARightClickOnTheButtonDownPopsUpTheLineCommandsInTheLanguage) {
                   popupItems.end());
         EXPECT_TRUE(frame().mnuEditProperties[7]->isVisible());
         EXPECT_FALSE(frame().mnuEditProperties[0]->isVisible());
+    }
+}
+
+// Line Delete, Line Insert, Cut, Copy and Paste as a selected line captions them; a language setting the
+// program does not know reads English, as Polish does.
+TEST_F(RungBar, TheLineCaptionsReadInTheLanguage) {
+    struct Row {
+        int16_t offset;
+        std::array<const char*, 5> captions;
+    };
+    const Row rows[] = {
+        {model::kEnglishOffset, {"Line &Delete", "Line &Insert", "Cu&t Line", "&Copy Line", "&Paste Line"}},
+        {model::kPortugueseOffset,
+         {"Excluir Linha", "Inserir Linha", "Recortar Linha", "Copiar Linha", "Colar Linha"}},
+        {model::kPolishOffset, {"Line &Delete", "Line &Insert", "Cu&t Line", "&Copy Line", "&Paste Line"}},
+        {model::kSpanishOffset,
+         {"Eliminar línea", "&Insertar línea", "Cor&tar línea", "&Copiar línea", "&Pegar Línea"}},
+        {450, {"Line &Delete", "Line &Insert", "Cu&t Line", "&Copy Line", "&Paste Line"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.offset);
+        model::appState().LanguageOffset = row.offset;
+        click(3, Qt::LeftButton);
+        const std::array<QString, 5> shown = {frame().mnuEditProperties[6]->text(),
+                                              frame().mnuEditProperties[7]->text(), caption("mnuEditCut"),
+                                              caption("mnuEditCopy"), caption("mnuEditPaste")};
+        for (std::size_t k = 0; k < shown.size(); ++k)
+            EXPECT_EQ(shown[k].toStdString(), row.captions[k]);
     }
 }
 
