@@ -30,7 +30,7 @@ namespace {
 
 constexpr int16_t kNotAProgramFile = 4302;
 constexpr int kLineDeleteItem = 6, kLineInsertItem = 7;
-// String ids of the two line items' captions; Cut, Copy and Paste take the line captions of the clipboard.
+// String ids of the two line items' captions; the line form of Cut, Copy and Paste has the clipboard's ids.
 constexpr int16_t kLineDeleteCaption = 660, kLineInsertCaption = 661;
 
 bool footerModeOn() {
