@@ -287,19 +287,19 @@ void counter_form::save_counter_preset() {
 }
 
 void counter_form::save_counter_NumPulse() {
-    const int c = currentBlock();
-    if (!holdsBlock(c))
-        return;
-    txtNumOfPulse->setText(NormaliseScalingBox(txtNumOfPulse->text()));
-    StoreScalingDigits(txtNumOfPulse->text(), counterFields(c), Pulses);
+    storeScalingBox(*txtNumOfPulse, Pulses);
 }
 
 void counter_form::save_counter_DisplyUnit() {
+    storeScalingBox(*txtDesireUnit, DisplayUnits);
+}
+
+void counter_form::storeScalingBox(NumberBox& box, int firstField) {
     const int c = currentBlock();
     if (!holdsBlock(c))
         return;
-    txtDesireUnit->setText(NormaliseScalingBox(txtDesireUnit->text()));
-    StoreScalingDigits(txtDesireUnit->text(), counterFields(c), DisplayUnits);
+    box.setText(NormaliseScalingBox(box.text()));
+    StoreScalingDigits(box.text(), counterFields(c), firstField);
 }
 
 void counter_form::cboDecimalPos_Click() {
