@@ -57,25 +57,20 @@ QLabel* highlighted(QLabel* label) {
 } // namespace
 
 analog_form::analog_form(QWidget* parent)
-    : BlockDialogFrame(FrameValues{QStringLiteral("analog_form"), kTitleId, QStringLiteral("Combo4"),
-                                   NumberedNames(QStringLiteral("A%1"), model::kAnalogBlocks),
-                                   &editor::CurrentBlocks::CurrentAnalogBlock,
-                                   &editor::CurrentBlocks::AnalogFormOpen, kHelpContext, kSavePromptId,
-                                   QStringLiteral("Command2"), QStringLiteral("Command1"),
-                                   QStringLiteral("Text20"), QStringLiteral("Option1"),
-                                   QStringLiteral("Check1"), QStringLiteral("Frame2"),
-                                   QStringLiteral("Frame4"), QStringLiteral("analog_running"), true},
-                       parent) {
+    : BlockDialogFrame(
+          FrameValues{QStringLiteral("analog_form"), kTitleId, QStringLiteral("Combo4"),
+                      NumberedNames(QStringLiteral("A%1"), model::kAnalogBlocks),
+                      &editor::CurrentBlocks::CurrentAnalogBlock, &editor::CurrentBlocks::AnalogFormOpen,
+                      kHelpContext, kSavePromptId, QStringLiteral("Command2"), QStringLiteral("Command1"),
+                      QStringLiteral("Text20"), QStringLiteral("Option1"), QStringLiteral("Check1"), true},
+          parent) {
+    nameFrameControls(QStringLiteral("Frame2"), QStringLiteral("Frame4"), QStringLiteral("analog_running"));
     fixDesignSize(kWidth, kHeight);
-    placeBlockChoice(
-        {.locked = {60, 60, 2472, 675}, .used = {3000, 150, 2148, 450}, .list = {6150, 150, 855, 315}});
+    placeBlockChoice({{60, 60, 2472, 675}, {3000, 150, 2148, 450}, {6150, 150, 855, 315}});
     buildComparator();
     buildReference();
     buildStatus();
-    placeFooter({.comment = {60, 2370, 7815, 795},
-                 .status = {60, 2250, 7815, 915},
-                 .ok = {5460, 3570, 1050, 465},
-                 .cancelLeft = 6600});
+    placeFooter({{60, 2370, 7815, 795}, {60, 2250, 7815, 915}, {5460, 3570, 1050, 465}, 6600});
 }
 
 void analog_form::buildComparator() {

@@ -78,7 +78,7 @@ BlockDialogFrame::BlockDialogFrame(FrameValues values, QWidget* parent)
     blockList->setEditable(false);
     connect(blockList, &QComboBox::activated, this, [this] { blockListChosen(); });
 
-    lockedFrame = fromTable<QGroupBox>(kLockedId, this, values_.lockedFrameName);
+    lockedFrame = fromTable<QGroupBox>(kLockedId, this, QStringLiteral("Frame1"));
     const std::array<const char*, 2> answers = {"Yes", "No"};
     for (std::size_t i = 0; i < lockedOptions.size(); ++i) {
         lockedOptions[i] = named(new QRadioButton(QString::fromLatin1(answers[i]), lockedFrame),
@@ -91,11 +91,12 @@ BlockDialogFrame::BlockDialogFrame(FrameValues values, QWidget* parent)
     captionFromTable(*usedCheck, kUsedId);
     usedCheck->setEnabled(false);
 
-    commentFrame = fromTable<QGroupBox>(kCommentsId, this, values_.commentFrameName);
+    commentFrame = fromTable<QGroupBox>(kCommentsId, this, QStringLiteral("Frame5"));
     commentBox = named(new CommentBox(commentFrame), values_.commentBoxName);
     connect(commentBox, &QLineEdit::textChanged, this, [this] { markChanged(); });
 
-    currentStatus = fromTable<QGroupBox>(kCurrentStatusId, this, values_.statusName);
+    currentStatus = new QGroupBox(idTag(kCurrentStatusId), this);
+    captionFromTable(*currentStatus, kCurrentStatusId);
     currentStatus->hide();
 
     okButton = fromTable<QPushButton>(kOkId, this, values_.okName);
@@ -197,6 +198,13 @@ int BlockDialogFrame::refreshedBlock() const {
     if (!holdsBlock(block))
         throw model::RunTimeError(model::ErrorKind::SubscriptOutOfRange);
     return block;
+}
+
+void BlockDialogFrame::nameFrameControls(const QString& lockedName, const QString& commentName,
+                                         const QString& statusName) {
+    lockedFrame->setObjectName(lockedName);
+    commentFrame->setObjectName(commentName);
+    currentStatus->setObjectName(statusName);
 }
 
 // The limits go first, so that a window laid out again for another form can take any size.

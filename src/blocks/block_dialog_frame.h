@@ -43,19 +43,16 @@ struct FrameValues {
     QString commentBoxName;
     QString lockedOptionName;
     QString usedCheckName;
-    QString lockedFrameName = QStringLiteral("Frame1");
-    QString commentFrameName = QStringLiteral("Frame5");
-    QString statusName = QString(); // the Current Status frame
-    bool centredOnScreen = false;   // opens in the middle of the screen rather than where it was designed
+    bool centredOnScreen = false; // opens in the middle of the screen rather than where it was designed
 };
 
 // Where a dialog puts Locked (its two answers `answersTop` down in it), "Used In Program" and the block
 // list, in design twips.
 struct BlockChoiceLayout {
     platform::TwipsRect locked;
-    double answersTop = 270;
     platform::TwipsRect used;
     platform::TwipsRect list;
+    double answersTop = 270;
 };
 
 // Where a dialog puts the comment (its box fills the frame), the Current Status, and OK with Cancel beside
@@ -156,6 +153,9 @@ class BlockDialogFrame : public QDialog {
     // The current block for a run's refresh; one beyond the list is the run's error.
     int refreshedBlock() const;
 
+    // The names of the Locked and comment frames where they are not Frame1 and Frame5, and of the Current
+    // Status.
+    void nameFrameControls(const QString& lockedFrame, const QString& commentFrame, const QString& status);
     // The window at its designed size, which the user cannot change.
     void fixDesignSize(double width, double height);
     void placeBlockChoice(const BlockChoiceLayout& layout);

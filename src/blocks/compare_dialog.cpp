@@ -40,15 +40,14 @@ compare_form::compare_form(QWidget* parent)
                                    &editor::CurrentBlocks::CompareFormOpen, kHelpContext, kSavePromptId,
                                    QStringLiteral("Command1(0)"), QStringLiteral("Command1(1)"),
                                    QStringLiteral("Text1"), QStringLiteral("Option"),
-                                   QStringLiteral("Check1"), QStringLiteral("Frame1"),
-                                   QStringLiteral("Frame2"), QStringLiteral("Frame5")},
+                                   QStringLiteral("Check1")},
                        parent) {
+    nameFrameControls(QStringLiteral("Frame1"), QStringLiteral("Frame2"), QStringLiteral("Frame5"));
     fixDesignSize(kWidth, kHeight);
     Command1 = {okButton, cancelButton};
     Option1->setObjectName(QStringLiteral("Option1"));
     Option2->setObjectName(QStringLiteral("Option2"));
-    placeBlockChoice(
-        {.locked = {120, 120, 2400, 660}, .used = {2700, 300, 2100, 300}, .list = {5040, 120, 1380, 315}});
+    placeBlockChoice({{120, 120, 2400, 660}, {2700, 300, 2100, 300}, {5040, 120, 1380, 315}});
 
     Frame3 = fromTable<QGroupBox>(kSelectionId, this, QStringLiteral("Frame3"));
     place(*Frame3, 120, 900, 6300, 960);
@@ -84,10 +83,7 @@ compare_form::compare_form(QWidget* parent)
             Text2->setText(QStringLiteral("0"));
     });
 
-    placeFooter({.comment = {120, 2820, 6300, 720},
-                 .status = {120, 2820, 6300, 1020},
-                 .ok = {3900, 3960, 1200, 390},
-                 .cancelLeft = 5220});
+    placeFooter({{120, 2820, 6300, 720}, {120, 2820, 6300, 1020}, {3900, 3960, 1200, 390}, 5220});
     for (int i = 0; i < 2; ++i)
         Label3[std::size_t(i)] =
             named(liveValueLabel(Frame5, 240 + 3060 * i, 360, 2820, 375), QStringLiteral("Label3"), i);

@@ -65,17 +65,13 @@ counter_form::counter_form(QWidget* parent)
                       NumberedNames(QStringLiteral("C%1"), model::kCounters),
                       &editor::CurrentBlocks::CurrentCounter, &editor::CurrentBlocks::CounterFormOpen,
                       kHelpContext, kSavePromptId, QStringLiteral("Command2"), QStringLiteral("Command1"),
-                      QStringLiteral("Text2"), QStringLiteral("Option1"), QStringLiteral("Check1(3)"),
-                      QStringLiteral("Frame2"), QStringLiteral("Frame4"), QStringLiteral("counter_running")},
+                      QStringLiteral("Text2"), QStringLiteral("Option1"), QStringLiteral("Check1(3)")},
           parent) {
+    nameFrameControls(QStringLiteral("Frame2"), QStringLiteral("Frame4"), QStringLiteral("counter_running"));
     fixDesignSize(kWidth, kHeight);
     Check1[3] = usedCheck;
-    placeBlockChoice(
-        {.locked = {120, 120, 2400, 660}, .used = {2760, 300, 2300, 300}, .list = {6720, 120, 1380, 315}});
-    placeFooter({.comment = {120, 3900, 7980, 720},
-                 .status = {120, 3900, 7980, 1440},
-                 .ok = {5520, 5460, 1200, 390},
-                 .cancelLeft = 6900});
+    placeBlockChoice({{120, 120, 2400, 660}, {2760, 300, 2300, 300}, {6720, 120, 1380, 315}});
+    placeFooter({{120, 3900, 7980, 720}, {120, 3900, 7980, 1440}, {5520, 5460, 1200, 390}, 6900});
 
     Frame1 = addInputStatus(QStringLiteral("Frame1"), {120, 1800, 7980, 660});
     const std::array<int, 3> inputIds = {kCountInputId, kResetId, kDirectionId};

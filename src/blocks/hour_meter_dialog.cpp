@@ -51,23 +51,19 @@ std::array<uint8_t, model::kHourMeterFields>& meterFields(int h) {
 } // namespace
 
 HourMeterFrm::HourMeterFrm(QWidget* parent)
-    : BlockDialogFrame(FrameValues{QStringLiteral("HourMeterFrm"), kTitleId, QStringLiteral("Combo1"),
-                                   NumberedNames(QStringLiteral("H%1"), model::kHourMeters),
-                                   &editor::CurrentBlocks::CurrentHourMeter,
-                                   &editor::CurrentBlocks::HourMeterFormOpen, kHelpContext, kSavePromptId,
-                                   QStringLiteral("Command3"), QStringLiteral("Command4"),
-                                   QStringLiteral("Text2"), QStringLiteral("Option1"),
-                                   QStringLiteral("Check1(2)"), QStringLiteral("Frame1"),
-                                   QStringLiteral("Frame5"), QStringLiteral("HourCounter_running"), true},
-                       parent) {
+    : BlockDialogFrame(
+          FrameValues{QStringLiteral("HourMeterFrm"), kTitleId, QStringLiteral("Combo1"),
+                      NumberedNames(QStringLiteral("H%1"), model::kHourMeters),
+                      &editor::CurrentBlocks::CurrentHourMeter, &editor::CurrentBlocks::HourMeterFormOpen,
+                      kHelpContext, kSavePromptId, QStringLiteral("Command3"), QStringLiteral("Command4"),
+                      QStringLiteral("Text2"), QStringLiteral("Option1"), QStringLiteral("Check1(2)"), true},
+          parent) {
+    nameFrameControls(QStringLiteral("Frame1"), QStringLiteral("Frame5"),
+                      QStringLiteral("HourCounter_running"));
     fixDesignSize(kWidth, kHeight);
     Check1[2] = usedCheck;
-    placeBlockChoice(
-        {.locked = {120, 120, 2400, 660}, .used = {2760, 300, 2300, 300}, .list = {6000, 120, 1380, 315}});
-    placeFooter({.comment = {120, 4020, 7260, 720},
-                 .status = {120, 2880, 7260, 2520},
-                 .ok = {4800, 5700, 1200, 390},
-                 .cancelLeft = 6180});
+    placeBlockChoice({{120, 120, 2400, 660}, {2760, 300, 2300, 300}, {6000, 120, 1380, 315}});
+    placeFooter({{120, 4020, 7260, 720}, {120, 2880, 7260, 2520}, {4800, 5700, 1200, 390}, 6180});
     buildSetPointControls();
     buildInputStatus();
     buildLiveControls();

@@ -62,19 +62,15 @@ QLabel* tableLabel(int id, const QString& name, QWidget* parent, double left, do
 } // namespace
 
 frmTimeswitchBlock::frmTimeswitchBlock(QWidget* parent)
-    : BlockDialogFrame(FrameValues{QStringLiteral("frmTimeswitchBlock"), kTitleId, QStringLiteral("Combo3"),
-                                   NumberedNames(QStringLiteral("Clock - %1"), model::kTimeSwitches),
-                                   &editor::CurrentBlocks::CurrentTimeSwitch,
-                                   &editor::CurrentBlocks::TimeSwitchFormOpen, kHelpContext, kSavePromptId,
-                                   QStringLiteral("Command2"), QStringLiteral("Command1"),
-                                   QStringLiteral("Text20"), QStringLiteral("Option1"),
-                                   QStringLiteral("Check1"), QStringLiteral("Frame2"),
-                                   QStringLiteral("Frame4"), QStringLiteral("clock_running"), true},
-                       parent) {
-    placeBlockChoice({.locked = {120, 120, 2400, 600},
-                      .answersTop = 240,
-                      .used = {2760, 270, 2400, 300},
-                      .list = {7320, 120, 1515, 315}});
+    : BlockDialogFrame(
+          FrameValues{QStringLiteral("frmTimeswitchBlock"), kTitleId, QStringLiteral("Combo3"),
+                      NumberedNames(QStringLiteral("Clock - %1"), model::kTimeSwitches),
+                      &editor::CurrentBlocks::CurrentTimeSwitch, &editor::CurrentBlocks::TimeSwitchFormOpen,
+                      kHelpContext, kSavePromptId, QStringLiteral("Command2"), QStringLiteral("Command1"),
+                      QStringLiteral("Text20"), QStringLiteral("Option1"), QStringLiteral("Check1"), true},
+          parent) {
+    nameFrameControls(QStringLiteral("Frame2"), QStringLiteral("Frame4"), QStringLiteral("clock_running"));
+    placeBlockChoice({{120, 120, 2400, 600}, {2760, 270, 2400, 300}, {7320, 120, 1515, 315}, 240});
     Frame1 = fromTable<QGroupBox>(kBlockSettingsId, this, QStringLiteral("Frame1"), 0);
     tableLabel(kWeekdaySettingsId, QStringLiteral("lblWeekdaySettings"), Frame1, 240, 360, 2400);
     buildDayControls();
@@ -162,10 +158,10 @@ void frmTimeswitchBlock::layOutForm(bool masks) {
     place(*Frame1, 120, 780, 8715, l.frame1Height);
     place(*Frame1Times, 0, l.frame1Height - 780, 8715, 660);
     place(*Picture1, 240, l.chartTop, TimeSwitchChart::kDesignWidth, TimeSwitchChart::kDesignHeight);
-    placeFooter({.comment = {120, l.commentTop, 5940, 720},
-                 .status = {120, l.statusTop, 5940, 780},
-                 .ok = {6300, l.buttonsTop, 1215, 390},
-                 .cancelLeft = 7620});
+    placeFooter({{120, l.commentTop, 5940, 720},
+                 {120, l.statusTop, 5940, 780},
+                 {6300, l.buttonsTop, 1215, 390},
+                 7620});
     fixDesignSize(kWidth, l.height - kCaptionAndBorders);
 }
 

@@ -104,12 +104,8 @@ timer_form::timer_form(QWidget* parent)
           parent) {
     fixDesignSize(kWidth, kHeight);
     Check1[2] = usedCheck;
-    placeBlockChoice(
-        {.locked = {5340, 120, 2100, 660}, .used = {7560, 300, 2300, 300}, .list = {10020, 120, 1260, 315}});
-    placeFooter({.comment = {5340, 3000, 5940, 720},
-                 .status = {5340, 3840, 5940, 2760},
-                 .ok = {8760, 7560, 1200, 390},
-                 .cancelLeft = 10080});
+    placeBlockChoice({{5340, 120, 2100, 660}, {7560, 300, 2300, 300}, {10020, 120, 1260, 315}});
+    placeFooter({{5340, 3000, 5940, 720}, {5340, 3840, 5940, 2760}, {8760, 7560, 1200, 390}, 10080});
     buildModeControls();
     buildSetPointFrame(0, 0, 1, 0, 0, 5340, 900);
     buildSetPointFrame(2, 5, 4, 2, 6, 8340, 900);

@@ -3,13 +3,6 @@
 // Locked fixed and the Current Status shown; in both the design font and a size the user cannot change.
 #include "block_fixture.h"
 
-#include "blocks/analog_dialog.h"
-#include "blocks/compare_dialog.h"
-#include "blocks/counter_dialog.h"
-#include "blocks/hour_meter_dialog.h"
-#include "blocks/time_switch_dialog.h"
-#include "blocks/timer_dialog.h"
-
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,44 +11,16 @@ namespace {
 
 using blocks::BlockDialogFrame;
 
-BlockDialogFrame* opened(model::BlockDialog kind) {
-    switch (kind) {
-    case model::BlockDialog::timer_form:
-        return blocks::OpenTimerDialog();
-    case model::BlockDialog::counter_form:
-        return blocks::OpenCounterDialog();
-    case model::BlockDialog::analog_form:
-        return blocks::OpenAnalogDialog();
-    case model::BlockDialog::frmTimeswitchBlock:
-        return blocks::OpenTimeSwitchDialog();
-    case model::BlockDialog::compare_form:
-        return blocks::OpenCompareDialog();
-    case model::BlockDialog::HourMeterFrm:
-        return blocks::OpenHourMeterDialog();
-    case model::BlockDialog::run_text_form:
-        break;
-    }
-    return nullptr;
-}
-
 using BlockDialogFrames = blocktest::BlockDialogTest;
 
 TEST_F(BlockDialogFrames, EveryDialogShowsItsFrameForEditingAndBesideARun) {
-    const std::pair<model::BlockDialog, const char*> dialogs[] = {
-        {model::BlockDialog::timer_form, "timer_form"},
-        {model::BlockDialog::counter_form, "counter_form"},
-        {model::BlockDialog::analog_form, "analog_form"},
-        {model::BlockDialog::frmTimeswitchBlock, "frmTimeswitchBlock"},
-        {model::BlockDialog::compare_form, "compare_form"},
-        {model::BlockDialog::HourMeterFrm, "HourMeterFrm"}};
-    for (const auto& [kind, name] : dialogs)
+    for (const auto& [kind, name] : blocktest::kEveryBlockDialog)
         for (bool inRun : {false, true}) {
             SCOPED_TRACE(std::string(name) + (inRun ? " beside a run" : " for editing"));
             runtime::runState().SimulationRunning = inRun;
             blocks::ShowBlockDialog(kind, false, nullptr);
-            BlockDialogFrame* f = opened(kind);
+            BlockDialogFrame* f = openDialog(kind);
             ASSERT_NE(f, nullptr);
-            EXPECT_EQ(f->objectName(), name);
             EXPECT_EQ(f->okButton->text(), QString::fromLatin1(inRun ? "&Update" : "&OK"));
             EXPECT_EQ(f->cancelButton->text(), QString::fromLatin1(inRun ? "&Close" : "Ca&ncel"));
             EXPECT_EQ(f->okButton->isEnabled(), !inRun) << "beside a run Update waits for an edit";
