@@ -1,8 +1,10 @@
 #pragma once
 // The frame that every block parameter dialog shares: it opens on the block that the opener named, shows
 // the block list, Locked, "Used In Program", the comment and OK/Cancel (Update/Close beside a run), asks
-// before a switch of blocks drops an edit, and stores only after an edit. A dialog built on it supplies
-// its own controls, its load and store of one block, and what a run changes.
+// before a switch of blocks drops an edit, and stores only after an edit. It also holds what the dialogs
+// build alike: the design font and fixed size, the places of its controls, the Input Status boxes, the
+// Current Status captions of inputs and outputs. A dialog built on it supplies its own controls, its load
+// and store of one block, and what a run changes.
 #include "editor/current_blocks.h"
 #include "platform/forms.h"
 
