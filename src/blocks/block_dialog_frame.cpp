@@ -216,30 +216,24 @@ void BlockDialogFrame::fixDesignSize(double width, double height) {
 }
 
 void BlockDialogFrame::placeBlockChoice(const BlockChoiceLayout& layout) {
-    const auto at = [](QWidget& widget, const platform::TwipsRect& r) {
-        place(widget, r.left, r.top, r.width, r.height);
-    };
-    at(*lockedFrame, layout.locked);
+    place(*lockedFrame, layout.locked);
     place(*lockedOptions[0], 120, layout.answersTop, 800, 300);
     place(*lockedOptions[1], 1000, layout.answersTop, 800, 300);
-    at(*usedCheck, layout.used);
-    at(*blockList, layout.list);
+    place(*usedCheck, layout.used);
+    place(*blockList, layout.list);
 }
 
 void BlockDialogFrame::placeFooter(const FooterLayout& layout) {
-    const platform::TwipsRect& c = layout.comment;
-    place(*commentFrame, c.left, c.top, c.width, c.height);
-    place(*commentBox, 120, 300, c.width - 240, 315);
-    const platform::TwipsRect& s = layout.status;
-    place(*currentStatus, s.left, s.top, s.width, s.height);
-    const platform::TwipsRect& ok = layout.ok;
-    place(*okButton, ok.left, ok.top, ok.width, ok.height);
-    place(*cancelButton, layout.cancelLeft, ok.top, ok.width, ok.height);
+    place(*commentFrame, layout.comment);
+    place(*commentBox, 120, 300, layout.comment.width - 240, 315);
+    place(*currentStatus, layout.status);
+    place(*okButton, layout.ok);
+    place(*cancelButton, layout.cancelLeft, layout.ok.top, layout.ok.width, layout.ok.height);
 }
 
 QGroupBox* BlockDialogFrame::addInputStatus(const QString& name, const platform::TwipsRect& at) {
     QGroupBox* frame = fromTable<QGroupBox>(kInputStatusId, this, name);
-    place(*frame, at.left, at.top, at.width, at.height);
+    place(*frame, at);
     return frame;
 }
 

@@ -24,6 +24,9 @@ template <typename W> W* named(W* widget, const QString& name, int index = -1) {
 inline void place(QWidget& widget, double left, double top, double width, double height) {
     platform::setGeometryTwips(widget, left, top, width, height);
 }
+inline void place(QWidget& widget, const platform::TwipsRect& at) {
+    place(widget, at.left, at.top, at.width, at.height);
+}
 
 // A caption from the string table: the id is the design caption and the tag, which translation replaces.
 inline void captionFromTable(QWidget& widget, int id) {
