@@ -3,7 +3,6 @@
 #include "blocks/analog_store.h"
 #include "blocks/dialog_controls.h"
 #include "blocks/number_box.h"
-#include "model/app_identity.h"
 #include "model/block_fields.h"
 #include "model/program_model.h"
 #include "model/run_time_error.h"
@@ -13,9 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -35,27 +32,12 @@ enum StringId : int {
     kTitleId = 4070,
     kHelpContext = 110,
     kSavePromptId = 4214,
-    kSelectionId = 4001,
-    kReferenceId = 4002,
-    kF1Id = 323,
-    kOperatorId = 322,
-    kF2Id = 324,
     kSameInputId = 4215,
     kModuleAMissingId = 4216,
-    kUpdateId = 4105,
-    kCloseId = 4086,
-    kOkId = 4084,
-    kCancelId = 4085,
-    kOutputActive = 4168,
-    kOutputNotActive = 4169,
 };
 
 std::array<uint8_t, model::kAnalogFields>& analogFields(int b) {
     return model::program().AnalogParams[std::size_t(b)];
-}
-
-bool validBlock(int b) {
-    return b >= 0 && b < model::kAnalogBlocks;
 }
 
 int scalingDecimalPoint(int channel) {
@@ -72,18 +54,6 @@ QLabel* highlighted(QLabel* label) {
     return label;
 }
 
-QLabel* liveLabel(QWidget* parent, double left) {
-    QLabel* label = plainLabel(QString(), parent, left, 270, 1755, 375);
-    label->setFrameShape(QFrame::Box);
-    label->setAlignment(Qt::AlignCenter);
-    label->setAutoFillBackground(true);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, Qt::blue);
-    colours.setColor(QPalette::Window, Qt::white);
-    label->setPalette(colours);
-    return label;
-}
-
 } // namespace
 
 analog_form::analog_form(QWidget* parent)
@@ -94,29 +64,17 @@ analog_form::analog_form(QWidget* parent)
                       kHelpContext, kSavePromptId, QStringLiteral("Command2"), QStringLiteral("Command1"),
                       QStringLiteral("Text20"), QStringLiteral("Option1"), QStringLiteral("Check1"), true},
           parent) {
-    setFont(platform::designFont(QStringLiteral("MS Sans Serif"), 8.25));
-    place(*this, 0, 0, kWidth, kHeight);
-    setFixedSize(size());
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    Frame4->setObjectName(QStringLiteral("Frame4"));
-    analog_running->setObjectName(QStringLiteral("analog_running"));
-    place(*Frame2, 60, 60, 2472, 675);
-    place(*Option1[0], 120, 270, 800, 300);
-    place(*Option1[1], 1000, 270, 800, 300);
-    place(*Check1, 3000, 150, 2148, 450);
-    place(*Combo4, 6150, 150, 855, 315);
+    nameFrameControls(QStringLiteral("Frame2"), QStringLiteral("Frame4"), QStringLiteral("analog_running"));
+    fixDesignSize(kWidth, kHeight);
+    placeBlockChoice({{60, 60, 2472, 675}, {3000, 150, 2148, 450}, {6150, 150, 855, 315}});
     buildComparator();
     buildReference();
     buildStatus();
-    place(*Frame4, 60, 2370, 7815, 795);
-    place(*Text20, 120, 300, 7575, 315);
-    place(*Command2, 5460, 3570, 1050, 465);
-    place(*Command1, 6600, 3570, 1050, 465);
+    placeFooter({{60, 2370, 7815, 795}, {60, 2250, 7815, 915}, {5460, 3570, 1050, 465}, 6600});
 }
 
 void analog_form::buildComparator() {
-    Frame1 = named(new QGroupBox(QString::number(kSelectionId), this), QStringLiteral("Frame1"));
-    captionFromTable(*Frame1, kSelectionId);
+    Frame1 = fromTable<QGroupBox>(kSelectionId, this, QStringLiteral("Frame1"));
     place(*Frame1, 60, 780, 3855, 1335);
     const std::array<std::pair<int, double>, 3> heads = {{{kF1Id, 60}, {kOperatorId, 1520}, {kF2Id, 2340}}};
     const std::array<double, 3> widths = {1335, 735, 1335};
@@ -138,12 +96,11 @@ void analog_form::buildComparator() {
         Combo1->addItem(AnalogInputName(c));
         Combo2->addItem(AnalogInputName(c));
     }
-    Combo3->addItems({">", "<", ">=", "<=", "=", "<>"});
+    Combo3->addItems(ComparisonOperators());
     place(*Combo1, 60, 540, 1335, 315);
     place(*Combo3, 1520, 540, 735, 315);
     place(*Combo2, 2340, 540, 1335, 315);
-    for (QComboBox* list : {Combo1, Combo3, Combo2})
-        list->installEventFilter(this);
+    chooseWithoutTyping({Combo1, Combo3, Combo2});
     // Each caption names the list below it, and its "&" is that list's access key.
     for (std::size_t i = 0; i < 3; ++i)
         captions[i]->setBuddy(std::array<QComboBox*, 3>{Combo1, Combo3, Combo2}[i]);
@@ -157,8 +114,7 @@ void analog_form::buildComparator() {
 }
 
 void analog_form::buildReference() {
-    Frame3 = named(new QGroupBox(QString::number(kReferenceId), this), QStringLiteral("Frame3"));
-    captionFromTable(*Frame3, kReferenceId);
+    Frame3 = fromTable<QGroupBox>(kReferenceId, this, QStringLiteral("Frame3"));
     place(*Frame3, 4020, 780, 3855, 1335);
     plainLabel(QStringLiteral("Reference Count"), Frame3, 120, 390, 1400, 255)->setObjectName("Label2");
     Text1 = named(new NumberBox(Frame3), QStringLiteral("Text1"));
@@ -190,11 +146,10 @@ void analog_form::buildReference() {
 }
 
 void analog_form::buildStatus() {
-    place(*analog_running, 60, 2250, 7815, 915);
     Label4 = named(plainLabel(QString(), analog_running, 180, 270, 1545, 500), QStringLiteral("Label4"));
     for (int i = 0; i < 2; ++i)
-        Label3[std::size_t(i)] =
-            named(liveLabel(analog_running, i == 0 ? 1890 : 4650), QStringLiteral("Label3"), i);
+        Label3[std::size_t(i)] = named(liveValueLabel(analog_running, i == 0 ? 1890 : 4650, 270, 1755, 375),
+                                       QStringLiteral("Label3"), i);
 }
 
 bool analog_form::running() const {
@@ -212,7 +167,7 @@ AnalogEntry analog_form::chosenEntry() const {
 
 void analog_form::LoadAnalogIntoForm() {
     const int b = currentBlock();
-    if (!validBlock(b))
+    if (!holdsBlock(b))
         return;
     const AnalogEntry shown = ShownAnalogEntry(analogFields(b));
     showLocked(shown.locked);
@@ -327,7 +282,7 @@ bool analog_form::CheckExtensionChannel(int which) {
     const std::array<const char*, 3> marks = {"Ext.A", "Ext.B", "Ext.C"};
     for (std::size_t m = 0; m < 3; ++m) {
         if (modules[m] == 0 && name.contains(QLatin1String(marks[m]))) {
-            platform::MsgBox(text(kModuleAMissingId + int(m)), platform::vbInformation, model::AppTitle);
+            tell(text(kModuleAMissingId + int(m)));
             return false;
         }
     }
@@ -343,7 +298,7 @@ bool analog_form::CheckSameScalingValues() {
         return scalingDecimalPoint(c1) == scalingDecimalPoint(c2) && a.maximum == b.maximum &&
                a.minimum == b.minimum;
     } catch (const model::RunTimeError& error) {
-        platform::MsgBox(error.description(), platform::vbOKOnly, model::AppTitle);
+        tell(error.description(), platform::vbOKOnly);
         return false;
     }
 }
@@ -352,31 +307,29 @@ bool analog_form::CheckVRefScalingValues() {
     try {
         return scalingDecimalPoint(Combo1->currentIndex()) == cboDecimalPos->currentIndex();
     } catch (const model::RunTimeError& error) {
-        platform::MsgBox(error.description(), platform::vbOKOnly, model::AppTitle);
+        tell(error.description(), platform::vbOKOnly);
         return false;
     }
 }
 
 bool analog_form::okAllowed() {
     if (!model::IsValidSignedText(Text1->text())) {
-        platform::MsgBox(QStringLiteral("Please Eneter Valid Reference Count"), platform::vbInformation,
-                         model::AppTitle);
+        tell(QStringLiteral("Please Eneter Valid Reference Count"));
         return false;
     }
     const bool vref = Combo2->currentIndex() == 0;
     if (!(vref ? CheckVRefScalingValues() : CheckSameScalingValues())) {
         const QString warning =
             ScalingWarningText(Combo1->currentText(), vref ? QStringLiteral("VREF") : Combo2->currentText());
-        if (platform::MsgBox(warning,
-                             platform::vbYesNo | platform::vbExclamation | platform::vbMsgBoxHelpButton,
-                             model::AppTitle, kHelpContext) == platform::vbNo)
+        if (tell(warning, platform::vbYesNo | platform::vbExclamation | platform::vbMsgBoxHelpButton,
+                 kHelpContext) == platform::vbNo)
             return false;
     }
     Text1->setText(CanonicalReferenceText(NumberOfText(Text1->text())));
     if (!CheckExtensionChannel(0) || !CheckExtensionChannel(1))
         return false;
     if (!running() && ComparesInputWithItself(chosenEntry())) {
-        platform::MsgBox(text(kSameInputId), platform::vbInformation, model::AppTitle);
+        tell(text(kSameInputId));
         return false;
     }
     return true;
@@ -392,7 +345,7 @@ bool analog_form::save_analog_params() {
     if (DataChanged == 0)
         return true;
     const int b = currentBlock();
-    if (!validBlock(b))
+    if (!holdsBlock(b))
         return true;
     const bool f1OnModule = CheckExtensionChannel(0);
     const bool f2OnModule = CheckExtensionChannel(1);
@@ -424,10 +377,8 @@ void analog_form::ShowHysterisisVal() {
 }
 
 void analog_form::ShowLiveValues() {
-    const int b = currentBlock();
     try {
-        if (!validBlock(b))
-            throw model::RunTimeError(model::ErrorKind::SubscriptOutOfRange);
+        const int b = refreshedBlock();
         const auto& fields = analogFields(b);
         const auto inputText = [](int channel) {
             const int16_t raw = runtime::runState().SimAnalogValues[std::size_t(channel)];
@@ -446,16 +397,12 @@ void analog_form::ShowLiveValues() {
         if (liveValuesErrorShown_)
             return;
         liveValuesErrorShown_ = true;
-        platform::MsgBox(error.description(), platform::vbExclamation, model::AppTitle);
+        tell(error.description(), platform::vbExclamation);
     }
 }
 
 void analog_form::ShowOutputState() {
-    const int b = currentBlock();
-    if (!validBlock(b))
-        throw model::RunTimeError(model::ErrorKind::SubscriptOutOfRange);
-    const bool on = runtime::runState().ElementState[std::size_t(kAnalogStateFirst + b)] == 1;
-    showChanged(*Label4, text(on ? kOutputActive : kOutputNotActive));
+    showChanged(*Label4, OutputStateText(kAnalogStateFirst + refreshedBlock()));
 }
 
 void analog_form::UpdateFieldsInRunTime() {
@@ -464,37 +411,18 @@ void analog_form::UpdateFieldsInRunTime() {
     ShowOutputState();
 }
 
-// The lists are chosen with the mouse or the arrow keys; typed characters are dropped.
-bool analog_form::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == Combo1 || watched == Combo2 || watched == Combo3) && event->type() == QEvent::KeyPress &&
-        !static_cast<QKeyEvent*>(event)->text().isEmpty())
-        return true;
-    return BlockDialogFrame::eventFilter(watched, event);
-}
-
 void analog_form::applyRunState(bool isRunning) {
-    Combo4->setEnabled(!isRunning);
-    analog_running->setVisible(isRunning);
     Frame4->setVisible(!isRunning);
     Frame4->setEnabled(!isRunning);
-    Option1[0]->setEnabled(!isRunning);
-    Option1[1]->setEnabled(!isRunning);
     if (isRunning) {
         const bool editable = !lockedChosen();
         for (QComboBox* list : {Combo1, Combo3, Combo2})
             list->setEnabled(editable);
         Frame3->setVisible(Combo2->currentIndex() == 0);
         enableReferenceEntry();
-        Command2->setText(text(kUpdateId));
-        Command1->setText(text(kCloseId));
-        Command2->setEnabled(false);
-    } else {
-        Command2->setEnabled(true);
-        Command2->setText(text(kOkId));
-        Command1->setText(text(kCancelId));
     }
+    showFrameForRun(isRunning);
     ShowHysterisisVal();
-    DataChanged = 0;
 }
 
 } // namespace blocks

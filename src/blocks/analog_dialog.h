@@ -59,7 +59,6 @@ class analog_form : public BlockDialogFrame {
     void updateRun() override;
     void beforeBlockSwitch() override { promptDue_ = DataChanged == 1; }
     void afterBlockSwitch() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void buildComparator();

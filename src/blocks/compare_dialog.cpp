@@ -2,12 +2,9 @@
 
 #include "blocks/compare_store.h"
 #include "blocks/dialog_controls.h"
-#include "blocks/ladder_use.h"
 #include "blocks/number_box.h"
-#include "model/app_identity.h"
 #include "model/block_fields.h"
 #include "model/program_model.h"
-#include "model/run_time_error.h"
 #include "runtime/program_check.h"
 #include "runtime/run_state.h"
 
@@ -27,24 +24,11 @@ enum StringId : int {
     kTitleId = 4068,
     kHelpContext = 100,
     kSavePromptId = 4219,
-    kSelectionId = 4001,
-    kReferenceId = 4002,
-    kF1Id = 323,
-    kOperatorId = 322,
-    kF2Id = 324,
     kSameCounterId = 4220,
-    kUpdateId = 4105,
-    kCloseId = 4086,
-    kOkId = 4084,
-    kCancelId = 4085,
 };
 
 std::array<uint8_t, model::kCompareFields>& compareFields(int b) {
     return model::program().CompareParams[std::size_t(b)];
-}
-
-bool validBlock(int b) {
-    return b >= 0 && b < model::kCompareBlocks;
 }
 
 } // namespace
@@ -58,35 +42,25 @@ compare_form::compare_form(QWidget* parent)
                                    QStringLiteral("Text1"), QStringLiteral("Option"),
                                    QStringLiteral("Check1")},
                        parent) {
-    setFont(platform::designFont(QStringLiteral("MS Sans Serif"), 8.25));
-    place(*this, 0, 0, kWidth, kHeight);
-    setFixedSize(size());
+    nameFrameControls(QStringLiteral("Frame1"), QStringLiteral("Frame2"), QStringLiteral("Frame5"));
+    fixDesignSize(kWidth, kHeight);
     Command1 = {okButton, cancelButton};
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    Frame5->setObjectName(QStringLiteral("Frame5"));
     Option1->setObjectName(QStringLiteral("Option1"));
     Option2->setObjectName(QStringLiteral("Option2"));
-    place(*Frame1, 120, 120, 2400, 660);
-    place(*Option1, 120, 270, 800, 300);
-    place(*Option2, 1000, 270, 800, 300);
-    place(*Check1, 2700, 300, 2100, 300);
-    place(*Combo4, 5040, 120, 1380, 315);
+    placeBlockChoice({{120, 120, 2400, 660}, {2700, 300, 2100, 300}, {5040, 120, 1380, 315}});
 
-    Frame3 = named(new QGroupBox(QString::number(kSelectionId), this), QStringLiteral("Frame3"));
-    captionFromTable(*Frame3, kSelectionId);
+    Frame3 = fromTable<QGroupBox>(kSelectionId, this, QStringLiteral("Frame3"));
     place(*Frame3, 120, 900, 6300, 960);
     const std::array<int, 3> labelIds = {kF1Id, kOperatorId, kF2Id};
     for (int i = 0; i < 3; ++i) {
         Label2[std::size_t(i)] =
-            named(new QLabel(QString::number(labelIds[std::size_t(i)]), Frame3), QStringLiteral("Label2"), i);
-        captionFromTable(*Label2[std::size_t(i)], labelIds[std::size_t(i)]);
+            fromTable<QLabel>(labelIds[std::size_t(i)], Frame3, QStringLiteral("Label2"), i);
         place(*Label2[std::size_t(i)], 240 + 2040 * i, 270, 1500, 255);
     }
     Combo1 = named(new QComboBox(Frame3), QStringLiteral("Combo1"));
     Combo1->addItems(NumberedNames(QStringLiteral("C%1"), model::kCounters));
     Combo3 = named(new QComboBox(Frame3), QStringLiteral("Combo3"));
-    Combo3->addItems({">", "<", ">=", "<=", "=", "<>"});
+    Combo3->addItems(ComparisonOperators());
     Combo2 = named(new QComboBox(Frame3), QStringLiteral("Combo2"));
     Combo2->addItems(QStringList{QStringLiteral("Abs.Value")} +
                      NumberedNames(QStringLiteral("C%1"), model::kCounters));
@@ -98,8 +72,7 @@ compare_form::compare_form(QWidget* parent)
         Label2[std::size_t(i)]->setBuddy(list);
     }
 
-    Frame4 = named(new QGroupBox(QString::number(kReferenceId), this), QStringLiteral("Frame4"));
-    captionFromTable(*Frame4, kReferenceId);
+    Frame4 = fromTable<QGroupBox>(kReferenceId, this, QStringLiteral("Frame4"));
     place(*Frame4, 120, 1980, 2400, 720);
     Text2 = named(new NumberBox(Frame4), QStringLiteral("Text2"));
     Text2->setMaxLength(5);
@@ -110,22 +83,10 @@ compare_form::compare_form(QWidget* parent)
             Text2->setText(QStringLiteral("0"));
     });
 
-    place(*Frame2, 120, 2820, 6300, 720);
-    place(*Text1, 120, 300, 6060, 315);
-    place(*Frame5, 120, 2820, 6300, 1020);
-    for (int i = 0; i < 2; ++i) {
+    placeFooter({{120, 2820, 6300, 720}, {120, 2820, 6300, 1020}, {3900, 3960, 1200, 390}, 5220});
+    for (int i = 0; i < 2; ++i)
         Label3[std::size_t(i)] =
-            named(plainLabel(QString(), Frame5, 240 + 3060 * i, 360, 2820, 375), QStringLiteral("Label3"), i);
-        Label3[std::size_t(i)]->setFrameShape(QFrame::Box);
-        Label3[std::size_t(i)]->setAlignment(Qt::AlignCenter);
-        QPalette colours = Label3[std::size_t(i)]->palette();
-        colours.setColor(QPalette::WindowText, Qt::blue);
-        colours.setColor(QPalette::Window, Qt::white);
-        Label3[std::size_t(i)]->setPalette(colours);
-        Label3[std::size_t(i)]->setAutoFillBackground(true);
-    }
-    place(*Command1[0], 3900, 3960, 1200, 390);
-    place(*Command1[1], 5220, 3960, 1200, 390);
+            named(liveValueLabel(Frame5, 240 + 3060 * i, 360, 2820, 375), QStringLiteral("Label3"), i);
 }
 
 CompareEntry compare_form::chosenEntry() const {
@@ -135,7 +96,7 @@ CompareEntry compare_form::chosenEntry() const {
 
 void compare_form::show_compare_params() {
     const int b = currentBlock();
-    if (!validBlock(b))
+    if (!holdsBlock(b))
         return;
     const CompareEntry shown = ShownCompareEntry(compareFields(b));
     showLocked(shown.locked);
@@ -145,8 +106,7 @@ void compare_form::show_compare_params() {
     Combo1->setCurrentIndex(shown.f1);
     Combo2->setCurrentIndex(shown.f2);
     Frame4->setVisible(shown.f2 == 0);
-    const bool used = LadderUseOf(model::kCompareP, int16_t(model::kCompareP + model::kClosedOffset), b).used;
-    Check1->setChecked(used);
+    showLadderUse(model::kCompareP, int16_t(model::kCompareP + model::kClosedOffset), b);
 }
 
 void compare_form::list_Click() {
@@ -172,7 +132,7 @@ void compare_form::Text2_Change() {
 bool compare_form::okAllowed() {
     if (runtime::runState().SimulationRunning || !ComparesCounterWithItself(chosenEntry()))
         return true;
-    platform::MsgBox(text(kSameCounterId), platform::vbInformation, model::AppTitle);
+    tell(text(kSameCounterId));
     return false;
 }
 
@@ -181,37 +141,23 @@ void compare_form::afterOkStore() {
 }
 
 void compare_form::save_compare_params() {
-    if (DataChanged == 0)
+    const int b = takeEdit();
+    if (b < 0)
         return;
-    const int b = currentBlock();
-    if (!validBlock(b))
-        return;
-    model::ProgramModified() = true;
-    DataChanged = 0;
     StoreCompareEntry(chosenEntry(), runtime::runState().SimulationRunning, compareFields(b));
     model::program().Comments.CompareComments[std::size_t(b)] = Text1->text();
 }
 
 void compare_form::applyRunState(bool running) {
-    Combo4->setEnabled(!running);
-    Option1->setEnabled(!running);
-    Option2->setEnabled(!running);
     Frame2->setVisible(!running);
-    Frame5->setVisible(running);
     const bool editable = !running || !lockedChosen();
     for (QWidget* entry : std::initializer_list<QWidget*>{Text2, Combo1, Combo2, Combo3})
         entry->setEnabled(editable);
-    Command1[0]->setText(text(running ? kUpdateId : kOkId));
-    Command1[1]->setText(text(running ? kCloseId : kCancelId));
-    Command1[0]->setEnabled(!running);
-    DataChanged = 0;
+    showFrameForRun(running);
 }
 
 void compare_form::UpdateFieldsInRealTime() {
-    const int b = currentBlock();
-    if (!validBlock(b))
-        throw model::RunTimeError(model::ErrorKind::SubscriptOutOfRange);
-    const auto& fields = compareFields(b);
+    const auto& fields = compareFields(refreshedBlock());
     if ((fields[model::CompareField::Flags] & 1) == 0)
         return;
     const runtime::RunState& run = runtime::runState();

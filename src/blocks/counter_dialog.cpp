@@ -2,12 +2,9 @@
 
 #include "blocks/counter_store.h"
 #include "blocks/dialog_controls.h"
-#include "blocks/ladder_use.h"
 #include "blocks/number_box.h"
-#include "model/app_identity.h"
 #include "model/block_fields.h"
 #include "model/program_model.h"
-#include "model/run_time_error.h"
 #include "model/text_helpers.h"
 #include "platform/host.h"
 #include "runtime/compiler.h"
@@ -38,37 +35,20 @@ enum StringId : int {
     kTitleId = 4045,
     kHelpContext = 80,
     kSavePromptId = 4221,
-    kInputStatusId = 4112,
     kCountInputId = 4046,
     kResetId = 4113,
     kDirectionId = 4023,
     kSpId = 4047,
     kRetentiveId = 4114,
     kCurrentValueId = 4048,
-    kUpdateId = 4105,
-    kCloseId = 4086,
-    kOkId = 4084,
-    kCancelId = 4085,
-    kOutputActive = 4168,
-    kOutputNotActive = 4169,
-    kCountActive = 4170,
-    kCountNotActive = 4171,
-    kCountUnconnected = 4172,
-    kResetActive = 4173,
-    kResetNotActive = 4174,
-    kResetUnconnected = 4175,
-    kDirectionActive = 4176,
-    kDirectionNotActive = 4177,
-    kDirectionUnconnected = 4178,
     kPulseLimitMessage = 112,
 };
 
+constexpr InputStateIds kCountStateIds{4172, 4170, 4171};
+constexpr InputStateIds kDirectionStateIds{4178, 4176, 4177};
+
 std::array<uint8_t, model::kCounterFields>& counterFields(int c) {
     return model::program().CounterParams[std::size_t(c)];
-}
-
-bool validCounter(int c) {
-    return c >= 0 && c < model::kCounters;
 }
 
 void setBackground(QWidget& box, bool enabled) {
@@ -87,44 +67,25 @@ counter_form::counter_form(QWidget* parent)
                       kHelpContext, kSavePromptId, QStringLiteral("Command2"), QStringLiteral("Command1"),
                       QStringLiteral("Text2"), QStringLiteral("Option1"), QStringLiteral("Check1(3)")},
           parent) {
-    setFont(platform::designFont(QStringLiteral("MS Sans Serif"), 8.25));
-    place(*this, 0, 0, kWidth, kHeight);
-    setFixedSize(size());
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    Frame4->setObjectName(QStringLiteral("Frame4"));
-    counter_running->setObjectName(QStringLiteral("counter_running"));
+    nameFrameControls(QStringLiteral("Frame2"), QStringLiteral("Frame4"), QStringLiteral("counter_running"));
+    fixDesignSize(kWidth, kHeight);
     Check1[3] = usedCheck;
-    place(*Frame2, 120, 120, 2400, 660);
-    place(*Option1[0], 120, 270, 800, 300);
-    place(*Option1[1], 1000, 270, 800, 300);
-    place(*usedCheck, 2760, 300, 2300, 300);
-    place(*Combo1, 6720, 120, 1380, 315);
-    place(*Frame4, 120, 3900, 7980, 720);
-    place(*Text2, 120, 300, 7740, 315);
-    place(*counter_running, 120, 3900, 7980, 1440);
-    place(*Command2, 5520, 5460, 1200, 390);
-    place(*Command1, 6900, 5460, 1200, 390);
+    placeBlockChoice({{120, 120, 2400, 660}, {2760, 300, 2300, 300}, {6720, 120, 1380, 315}});
+    placeFooter({{120, 3900, 7980, 720}, {120, 3900, 7980, 1440}, {5520, 5460, 1200, 390}, 6900});
 
-    Frame1 = named(new QGroupBox(QString::number(kInputStatusId), this), QStringLiteral("Frame1"));
-    captionFromTable(*Frame1, kInputStatusId);
-    place(*Frame1, 120, 1800, 7980, 660);
+    Frame1 = addInputStatus(QStringLiteral("Frame1"), {120, 1800, 7980, 660});
     const std::array<int, 3> inputIds = {kCountInputId, kResetId, kDirectionId};
-    for (int i = 0; i < 3; ++i) {
-        const int id = inputIds[std::size_t(i)];
-        Check1[std::size_t(i)] =
-            named(new QCheckBox(QString::number(id), Frame1), QStringLiteral("Check1"), i);
-        captionFromTable(*Check1[std::size_t(i)], id);
-        Check1[std::size_t(i)]->setEnabled(false);
-        place(*Check1[std::size_t(i)], 120 + 2600 * i, 270, 2400, 300);
-    }
+    for (int i = 0; i < 3; ++i)
+        Check1[std::size_t(i)] = inputStatusBox(
+            fromTable<QCheckBox>(inputIds[std::size_t(i)], Frame1, QStringLiteral("Check1"), i),
+            120 + 2600 * i, 2400);
     buildPresetControls();
     buildScalingControls();
     buildStatusControls();
 }
 
 void counter_form::buildPresetControls() {
-    Frame3 = named(new QGroupBox(QString::number(kSpId), this), QStringLiteral("Frame3"));
-    captionFromTable(*Frame3, kSpId);
+    Frame3 = fromTable<QGroupBox>(kSpId, this, QStringLiteral("Frame3"));
     place(*Frame3, 120, 900, 2400, 780);
     Text1 = named(new NumberBox(Frame3), QStringLiteral("Text1"));
     place(*Text1, 120, 300, 1000, 315);
@@ -141,8 +102,7 @@ void counter_form::buildPresetControls() {
             [this] { Text1->setText(NormaliseWholeBox(Text1->text(), arrangedPosition_)); });
     connect(txtSPFlotVal, &NumberBox::Validate, this,
             [this] { txtSPFlotVal->setText(NormaliseFractionBox(txtSPFlotVal->text(), arrangedPosition_)); });
-    chkRetentive = named(new QCheckBox(QString::number(kRetentiveId), this), QStringLiteral("chkRetentive"));
-    captionFromTable(*chkRetentive, kRetentiveId);
+    chkRetentive = fromTable<QCheckBox>(kRetentiveId, this, QStringLiteral("chkRetentive"));
     place(*chkRetentive, 2760, 1200, 2000, 300);
     connect(chkRetentive, &QCheckBox::clicked, this, [this] { markChanged(); });
 }
@@ -204,7 +164,7 @@ void counter_form::showPresetBoxes(const QString& wholeText, const QString& frac
 
 void counter_form::show_counter_params() {
     const int c = currentBlock();
-    if (!validCounter(c))
+    if (!holdsBlock(c))
         return;
     shownCounter_ = c;
     const auto& fields = counterFields(c);
@@ -222,14 +182,10 @@ void counter_form::show_counter_params() {
 }
 
 void counter_form::fillInputStatus(int c) {
-    const LadderUse use = LadderUseOf(model::kCounterC, int16_t(model::kCounterC + model::kClosedOffset), c);
-    const int counts = use.coils(model::kCoilCount), resets = use.coils(model::kCoilResetNonRetentive),
-              directions = use.coils(model::kCoilDirection);
-    const bool used = use.used;
-    Check1[0]->setChecked(counts != 0);
-    Check1[1]->setChecked(resets != 0);
-    Check1[2]->setChecked(directions != 0);
-    usedCheck->setChecked(used);
+    showLadderUse(model::kCounterC, int16_t(model::kCounterC + model::kClosedOffset), c,
+                  {{Check1[0], model::kCoilCount},
+                   {Check1[1], model::kCoilResetNonRetentive},
+                   {Check1[2], model::kCoilDirection}});
 }
 
 void counter_form::arrange_counter_preset() {
@@ -243,7 +199,7 @@ void counter_form::arrange_counter_preset() {
 bool counter_form::check_pulse_limit() {
     if (PassesPulseLimit(decimalPosition(), txtDesireUnit->text(), txtNumOfPulse->text()))
         return true;
-    platform::MsgBox(text(kPulseLimitMessage), platform::vbExclamation, model::AppTitle);
+    tell(text(kPulseLimitMessage), platform::vbExclamation);
     return false;
 }
 
@@ -262,13 +218,11 @@ void counter_form::limitScalingBoxesAtMost65535() {
 
 bool counter_form::scalingIsNonZero() {
     if (ValueOfDigits(txtNumOfPulse->text()) == 0) {
-        platform::MsgBox(QStringLiteral("Number of Pulses value of counter should not be zero"),
-                         platform::vbInformation, model::AppTitle);
+        tell(QStringLiteral("Number of Pulses value of counter should not be zero"));
         return false;
     }
     if (ValueOfDigits(txtDesireUnit->text()) == 0) {
-        platform::MsgBox(QStringLiteral("Desired Display Units value of counter should not be zero"),
-                         platform::vbInformation, model::AppTitle);
+        tell(QStringLiteral("Desired Display Units value of counter should not be zero"));
         return false;
     }
     return true;
@@ -302,13 +256,9 @@ void counter_form::updateRun() {
 
 void counter_form::save_counter_params() {
     normalisePresetBoxes();
-    if (DataChanged == 0)
+    const int c = takeEdit();
+    if (c < 0)
         return;
-    const int c = currentBlock();
-    if (!validCounter(c))
-        return;
-    model::ProgramModified() = true;
-    DataChanged = 0;
     auto& fields = counterFields(c);
     CounterEntry flagsOnly;
     flagsOnly.locked = lockedChosen();
@@ -325,7 +275,7 @@ void counter_form::save_counter_params() {
 
 void counter_form::save_counter_preset() {
     const int c = currentBlock();
-    if (!validCounter(c))
+    if (!holdsBlock(c))
         return;
     if (ValueOfDigits(Text1->text()) > 99999)
         Text1->setText(QStringLiteral("99999"));
@@ -333,19 +283,19 @@ void counter_form::save_counter_preset() {
 }
 
 void counter_form::save_counter_NumPulse() {
-    const int c = currentBlock();
-    if (!validCounter(c))
-        return;
-    txtNumOfPulse->setText(NormaliseScalingBox(txtNumOfPulse->text()));
-    StoreScalingDigits(txtNumOfPulse->text(), counterFields(c), Pulses);
+    storeScalingBox(*txtNumOfPulse, Pulses);
 }
 
 void counter_form::save_counter_DisplyUnit() {
+    storeScalingBox(*txtDesireUnit, DisplayUnits);
+}
+
+void counter_form::storeScalingBox(NumberBox& box, int firstField) {
     const int c = currentBlock();
-    if (!validCounter(c))
+    if (!holdsBlock(c))
         return;
-    txtDesireUnit->setText(NormaliseScalingBox(txtDesireUnit->text()));
-    StoreScalingDigits(txtDesireUnit->text(), counterFields(c), DisplayUnits);
+    box.setText(NormaliseScalingBox(box.text()));
+    StoreScalingDigits(box.text(), counterFields(c), firstField);
 }
 
 void counter_form::cboDecimalPos_Click() {
@@ -376,49 +326,28 @@ bool counter_form::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void counter_form::applyRunState(bool running) {
-    for (QRadioButton* option : Option1)
-        option->setEnabled(!running);
     chkRetentive->setEnabled(!running);
     Frame4->setVisible(!running);
     Frame4->setEnabled(!running);
-    counter_running->setVisible(running);
-    Combo1->setEnabled(!running);
     const bool editable = !running || !lockedChosen();
     for (QWidget* entry : std::initializer_list<QWidget*>{Text1, txtNumOfPulse, txtDesireUnit, cboDecimalPos})
         entry->setEnabled(editable);
     enableFraction(editable && decimalPosition() > 0);
-    Command2->setText(text(running ? kUpdateId : kOkId));
-    Command1->setText(text(running ? kCloseId : kCancelId));
-    Command2->setEnabled(!running);
-    DataChanged = 0;
+    showFrameForRun(running);
 }
 
 void counter_form::UpdateFieldsInRunTime() {
-    const int c = currentBlock();
-    if (!validCounter(c))
-        throw model::RunTimeError(model::ErrorKind::SubscriptOutOfRange);
+    const int c = refreshedBlock();
     const runtime::RunState& run = runtime::runState();
     const runtime::CompiledProgram& compiled = runtime::compiledProgram();
     QString value = QString::number(double(run.CounterValue[std::size_t(c)]), 'g', 7);
     value.replace(QLatin1Char('.'), platform::decimalSeparator());
     Label3->setText(model::FormatFixedPoint(uint8_t(DecimalPositionOf(counterFields(c)[Flags])), value));
-    const auto signal = [&](int16_t source) {
-        if (source < 0 || source >= runtime::kSignals)
-            throw model::RunTimeError(model::ErrorKind::SubscriptOutOfRange);
-        return run.Or3Result[std::size_t(source)] == 1;
-    };
-    const auto line = [&](int16_t source, int unconnected, int active, int notActive) {
-        return text(source == runtime::kNotConnected ? unconnected : signal(source) ? active : notActive);
-    };
-    showChanged(
-        *Label2[3],
-        text(run.ElementState[std::size_t(kCounterStateFirst + c)] == 1 ? kOutputActive : kOutputNotActive));
-    showChanged(*Label2[0], line(compiled.CounterCountSource[std::size_t(c)], kCountUnconnected, kCountActive,
-                                 kCountNotActive));
-    showChanged(*Label2[1], line(compiled.CounterResetSource[std::size_t(c)], kResetUnconnected, kResetActive,
-                                 kResetNotActive));
-    showChanged(*Label2[2], line(compiled.CounterDirectionSource[std::size_t(c)], kDirectionUnconnected,
-                                 kDirectionActive, kDirectionNotActive));
+    showChanged(*Label2[3], OutputStateText(kCounterStateFirst + c));
+    showChanged(*Label2[0], InputStateText(compiled.CounterCountSource[std::size_t(c)], kCountStateIds));
+    showChanged(*Label2[1], InputStateText(compiled.CounterResetSource[std::size_t(c)], kResetStateIds));
+    showChanged(*Label2[2],
+                InputStateText(compiled.CounterDirectionSource[std::size_t(c)], kDirectionStateIds));
 }
 
 } // namespace blocks

@@ -72,6 +72,8 @@ class counter_form : public BlockDialogFrame {
     void normalisePresetBoxes();
     void limitScalingBoxesAtMost65535();
     bool scalingIsNonZero();
+    // A scaling box as leaving it leaves it, into its five digit fields from `firstField`.
+    void storeScalingBox(NumberBox& box, int firstField);
     void fillInputStatus(int counter);
 
     void cboDecimalPos_Click();

@@ -2,9 +2,7 @@
 
 #include "blocks/dialog_controls.h"
 #include "blocks/hour_meter_store.h"
-#include "blocks/ladder_use.h"
 #include "blocks/number_box.h"
-#include "model/app_identity.h"
 #include "model/block_fields.h"
 #include "model/program_model.h"
 #include "model/run_time_error.h"
@@ -31,27 +29,14 @@ enum StringId : int {
     kHelpContext = 21,
     kSavePromptId = 4304,
     kSpId = 4047,
-    kInputStatusId = 4112,
     kResetId = 4113,
     kResetAllId = 4315,
     kMaintenanceTimeId = 4316,
     kOperateTimeId = 4317,
-    kUpdateId = 4105,
-    kCloseId = 4086,
-    kOkId = 4084,
-    kCancelId = 4085,
-    kOutputActive = 4168,
-    kOutputNotActive = 4169,
-    kEnableActive = 4309,
-    kEnableNotActive = 4310,
-    kEnableUnconnected = 4311,
-    kResetActive = 4173,
-    kResetNotActive = 4174,
-    kResetUnconnected = 4175,
-    kResetAllActive = 4312,
-    kResetAllNotActive = 4313,
-    kResetAllUnconnected = 4314,
 };
+
+constexpr InputStateIds kEnableStateIds{4311, 4309, 4310};
+constexpr InputStateIds kResetAllStateIds{4314, 4312, 4313};
 
 const std::array<const char*, 3> kUnitCaptions = {"36 Sec.", "6 Min.", "1 Hr."};
 const std::array<const char*, 3> kUnitHints = {"( 36 Sec. equal to 0.01 count )",
@@ -61,10 +46,6 @@ const std::array<const char*, 3> kMaximumMessages = {"Maximum Value is 999.99", 
 
 std::array<uint8_t, model::kHourMeterFields>& meterFields(int h) {
     return model::program().HourMeterParams[std::size_t(h)];
-}
-
-bool validMeter(int h) {
-    return h >= 0 && h < model::kHourMeters;
 }
 
 } // namespace
@@ -77,29 +58,19 @@ HourMeterFrm::HourMeterFrm(QWidget* parent)
                       kHelpContext, kSavePromptId, QStringLiteral("Command3"), QStringLiteral("Command4"),
                       QStringLiteral("Text2"), QStringLiteral("Option1"), QStringLiteral("Check1(2)"), true},
           parent) {
-    setFont(platform::designFont(QStringLiteral("MS Sans Serif"), 8.25));
-    place(*this, 0, 0, kWidth, kHeight);
-    setFixedSize(size());
-    HourCounter_running->setObjectName(QStringLiteral("HourCounter_running"));
+    nameFrameControls(QStringLiteral("Frame1"), QStringLiteral("Frame5"),
+                      QStringLiteral("HourCounter_running"));
+    fixDesignSize(kWidth, kHeight);
     Check1[2] = usedCheck;
-    place(*lockedFrame, 120, 120, 2400, 660);
-    place(*Option1[0], 120, 270, 800, 300);
-    place(*Option1[1], 1000, 270, 800, 300);
-    place(*usedCheck, 2760, 300, 2300, 300);
-    place(*Combo1, 6000, 120, 1380, 315);
-    place(*commentFrame, 120, 4020, 7260, 720);
-    place(*Text2, 120, 300, 7020, 315);
-    place(*HourCounter_running, 120, 2880, 7260, 2520);
-    place(*Command3, 4800, 5700, 1200, 390);
-    place(*Command4, 6180, 5700, 1200, 390);
+    placeBlockChoice({{120, 120, 2400, 660}, {2760, 300, 2300, 300}, {6000, 120, 1380, 315}});
+    placeFooter({{120, 4020, 7260, 720}, {120, 2880, 7260, 2520}, {4800, 5700, 1200, 390}, 6180});
     buildSetPointControls();
     buildInputStatus();
     buildLiveControls();
 }
 
 void HourMeterFrm::buildSetPointControls() {
-    Frame2[0] = named(new QGroupBox(QString::number(kSpId), this), QStringLiteral("Frame2"), 0);
-    captionFromTable(*Frame2[0], kSpId);
+    Frame2[0] = fromTable<QGroupBox>(kSpId, this, QStringLiteral("Frame2"), 0);
     place(*Frame2[0], 120, 900, 7260, 1140);
     Text1[0] = named(new NumberBox(Frame2[0]), QStringLiteral("Text1"), 0);
     Text1[0]->setAcceptsSeparator(true);
@@ -118,20 +89,13 @@ void HourMeterFrm::buildSetPointControls() {
 }
 
 void HourMeterFrm::buildInputStatus() {
-    Frame3 = named(new QGroupBox(QString::number(kInputStatusId), this), QStringLiteral("Frame3"));
-    captionFromTable(*Frame3, kInputStatusId);
-    place(*Frame3, 120, 2160, 7260, 660);
-    Check1[0] = named(new QCheckBox(QStringLiteral("Enable"), Frame3), QStringLiteral("Check1"), 0);
-    Check1[1] = named(new QCheckBox(QString::number(kResetId), Frame3), QStringLiteral("Check1"), 1);
-    captionFromTable(*Check1[1], kResetId);
-    Check1[3] = named(new QCheckBox(QString::number(kResetAllId), Frame3), QStringLiteral("Check1"), 3);
-    captionFromTable(*Check1[3], kResetAllId);
-    const std::array<int, 3> boxes = {0, 1, 3};
-    for (int i = 0; i < 3; ++i) {
-        QCheckBox* box = Check1[std::size_t(boxes[std::size_t(i)])];
-        box->setEnabled(false);
-        place(*box, 120 + 2400 * i, 270, 2200, 300);
-    }
+    Frame3 = addInputStatus(QStringLiteral("Frame3"), {120, 2160, 7260, 660});
+    Check1[0] = inputStatusBox(
+        named(new QCheckBox(QStringLiteral("Enable"), Frame3), QStringLiteral("Check1"), 0), 120, 2200);
+    Check1[1] =
+        inputStatusBox(fromTable<QCheckBox>(kResetId, Frame3, QStringLiteral("Check1"), 1), 2520, 2200);
+    Check1[3] =
+        inputStatusBox(fromTable<QCheckBox>(kResetAllId, Frame3, QStringLiteral("Check1"), 3), 4920, 2200);
 }
 
 // Options 3, 5 and 7 belong to the operate time, 4, 6 and 8 to the maintenance time; they only show the
@@ -140,10 +104,8 @@ void HourMeterFrm::buildLiveControls() {
     const std::array<int, 2> titles = {kMaintenanceTimeId, kOperateTimeId};
     const std::array<int, 2> boxes = {2, 1};
     for (int f = 1; f <= 2; ++f) {
-        QGroupBox* frame =
-            named(new QGroupBox(QString::number(titles[std::size_t(f - 1)]), HourCounter_running),
-                  QStringLiteral("Frame2"), f);
-        captionFromTable(*frame, titles[std::size_t(f - 1)]);
+        QGroupBox* frame = fromTable<QGroupBox>(titles[std::size_t(f - 1)], HourCounter_running,
+                                                QStringLiteral("Frame2"), f);
         Frame2[std::size_t(f)] = frame;
         place(*frame, 120 + 3600 * (f - 1), 270, 3420, 1140);
         NumberBox* box = named(new NumberBox(frame), QStringLiteral("Text1"), boxes[std::size_t(f - 1)]);
@@ -181,7 +143,7 @@ void HourMeterFrm::applyUnitLength(int unit) {
 
 void HourMeterFrm::showHourMeter() {
     const int h = currentBlock();
-    if (!validMeter(h))
+    if (!holdsBlock(h))
         return;
     const auto& fields = meterFields(h);
     showLocked((fields[model::HourMeterField::Flags] & model::kBlockLockedBit) != 0);
@@ -196,14 +158,10 @@ void HourMeterFrm::showHourMeter() {
 }
 
 void HourMeterFrm::fillInputStatus(int h) {
-    const LadderUse use = LadderUseOf(model::kHourMeterH, model::kHourMeterHClosed, h);
-    const bool enable = use.coils(model::kCoilEnable) != 0,
-               reset = use.coils(model::kCoilResetNonRetentive) != 0,
-               resetAll = use.coils(model::kCoilResetAll) != 0, used = use.used;
-    Check1[0]->setChecked(enable);
-    Check1[1]->setChecked(reset);
-    Check1[3]->setChecked(resetAll);
-    usedCheck->setChecked(used);
+    showLadderUse(model::kHourMeterH, model::kHourMeterHClosed, h,
+                  {{Check1[0], model::kCoilEnable},
+                   {Check1[1], model::kCoilResetNonRetentive},
+                   {Check1[3], model::kCoilResetAll}});
 }
 
 void HourMeterFrm::unitChosen(int unit) {
@@ -263,8 +221,7 @@ bool HourMeterFrm::okAllowed() {
         return true;
     const std::optional<double> value = SetPointValue(Text1[0]->text(), platform::decimalSeparator());
     if (value && *value == 0) {
-        platform::MsgBox(QStringLiteral("Preset count value of Hour Meter should not be zero"),
-                         platform::vbInformation, model::AppTitle);
+        tell(QStringLiteral("Preset count value of Hour Meter should not be zero"));
         return false;
     }
     return true;
@@ -276,13 +233,9 @@ void HourMeterFrm::updateRun() {
 
 void HourMeterFrm::save_hour_meter_params() {
     normaliseSetPoint();
-    if (DataChanged == 0)
+    const int h = takeEdit();
+    if (h < 0)
         return;
-    const int h = currentBlock();
-    if (!validMeter(h))
-        return;
-    model::ProgramModified() = true;
-    DataChanged = 0;
     auto& flags = meterFields(h)[model::HourMeterField::Flags];
     flags = uint8_t(lockedChosen() ? flags | model::kBlockLockedBit : flags & ~model::kBlockLockedBit);
     if (!save_HourMeterPreset_time())
@@ -293,30 +246,22 @@ void HourMeterFrm::save_hour_meter_params() {
 bool HourMeterFrm::save_HourMeterPreset_time() {
     const int h = currentBlock();
     const int unit = chosenUnit();
-    if (!validMeter(h) || unit < 0)
+    if (!holdsBlock(h) || unit < 0)
         return true;
     return StoreHourMeterSetPoint(Text1[0]->text(), unit, meterFields(h));
 }
 
 void HourMeterFrm::applyRunState(bool running) {
-    for (QRadioButton* option : Option1)
-        option->setEnabled(!running);
     for (int u = 0; u < 3; ++u)
         Option2[std::size_t(u)]->setEnabled(!running);
     Text2->setEnabled(!running);
     commentFrame->setVisible(!running);
-    HourCounter_running->setVisible(running);
-    Combo1->setEnabled(!running);
     Text1[0]->setEnabled(!running || !lockedChosen());
-    Command3->setText(text(running ? kUpdateId : kOkId));
-    Command4->setText(text(running ? kCloseId : kCancelId));
-    Command3->setEnabled(!running);
+    showFrameForRun(running);
 }
 
 void HourMeterFrm::UpdateFieldsInRunTime(int16_t flags) {
-    const int h = currentBlock();
-    if (!validMeter(h))
-        throw model::RunTimeError(model::ErrorKind::SubscriptOutOfRange);
+    const int h = refreshedBlock();
     const int unit = HourMeterUnitOf(uint8_t(flags));
     Option2[std::size_t(3 + 2 * unit)]->setChecked(true);
     Option2[std::size_t(4 + 2 * unit)]->setChecked(true);
@@ -325,22 +270,11 @@ void HourMeterFrm::UpdateFieldsInRunTime(int16_t flags) {
     Text1[2]->setText(LiveHourMeterTime(run.HourMeterMaintenanceSeconds[std::size_t(h)], unit, separator));
     Text1[1]->setText(LiveHourMeterTime(run.HourMeterOperateSeconds[std::size_t(h)], unit, separator));
     const runtime::CompiledProgram& compiled = runtime::compiledProgram();
-    const auto line = [&](int16_t source, int unconnected, int active, int notActive) {
-        if (source == runtime::kNotConnected)
-            return text(unconnected);
-        if (source < 0 || source >= runtime::kSignals)
-            throw model::RunTimeError(model::ErrorKind::SubscriptOutOfRange);
-        return text(run.Or3Result[std::size_t(source)] == 1 ? active : notActive);
-    };
-    showChanged(
-        *Label6[3],
-        text(run.ElementState[std::size_t(kOutputSlotFirst + h)] == 1 ? kOutputActive : kOutputNotActive));
-    showChanged(*Label6[0], line(compiled.HourMeterEnableSource[std::size_t(h)], kEnableUnconnected,
-                                 kEnableActive, kEnableNotActive));
-    showChanged(*Label6[1], line(compiled.HourMeterResetSource[std::size_t(h)], kResetUnconnected,
-                                 kResetActive, kResetNotActive));
-    showChanged(*Label6[2], line(compiled.HourMeterResetAllSource[std::size_t(h)], kResetAllUnconnected,
-                                 kResetAllActive, kResetAllNotActive));
+    showChanged(*Label6[3], OutputStateText(kOutputSlotFirst + h));
+    showChanged(*Label6[0], InputStateText(compiled.HourMeterEnableSource[std::size_t(h)], kEnableStateIds));
+    showChanged(*Label6[1], InputStateText(compiled.HourMeterResetSource[std::size_t(h)], kResetStateIds));
+    showChanged(*Label6[2],
+                InputStateText(compiled.HourMeterResetAllSource[std::size_t(h)], kResetAllStateIds));
 }
 
 } // namespace blocks

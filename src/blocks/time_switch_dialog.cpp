@@ -1,23 +1,18 @@
 #include "blocks/time_switch_dialog.h"
 
 #include "blocks/dialog_controls.h"
-#include "blocks/ladder_use.h"
 #include "blocks/number_box.h"
 #include "blocks/time_switch_chart.h"
 #include "blocks/time_switch_store.h"
-#include "model/app_identity.h"
 #include "model/block_fields.h"
 #include "model/program_model.h"
-#include "model/run_time_error.h"
 #include "platform/clock.h"
 #include "runtime/run_state.h"
 #include "runtime/time_switch_eval.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -44,27 +39,17 @@ enum StringId : int {
     kStartTimeId = 4010,
     kEndTimeId = 4011,
     kMondayId = 4182,
-    kUpdateId = 4105,
-    kCloseId = 4086,
-    kOkId = 4084,
-    kCancelId = 4085,
-    kOutputActive = 4168,
-    kOutputNotActive = 4169,
 };
 
 // Where the two day forms put the controls that move.
 struct FormLayout {
-    int frame1Height, chartTop, buttonsTop, statusTop, commentTop, height;
+    double frame1Height, chartTop, buttonsTop, statusTop, commentTop, height;
 };
 constexpr FormLayout kDayRangeLayout = {2265, 3120, 6195, 5955, 5985, 7485};
 constexpr FormLayout kWeekdayMaskLayout = {3105, 4080, 7155, 6915, 6945, 8325};
 
 std::array<uint8_t, model::kTimeSwitchFields>& switchFields(int b) {
     return model::program().TimeSwitchParams[std::size_t(b)];
-}
-
-bool validBlock(int b) {
-    return b >= 0 && b < model::kTimeSwitches;
 }
 
 // Every caption carries a name, so that the window's scaling moves it with the controls it stands by.
@@ -84,17 +69,9 @@ frmTimeswitchBlock::frmTimeswitchBlock(QWidget* parent)
                       kHelpContext, kSavePromptId, QStringLiteral("Command2"), QStringLiteral("Command1"),
                       QStringLiteral("Text20"), QStringLiteral("Option1"), QStringLiteral("Check1"), true},
           parent) {
-    setFont(platform::designFont(QStringLiteral("MS Sans Serif"), 8.25));
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    Frame4->setObjectName(QStringLiteral("Frame4"));
-    clock_running->setObjectName(QStringLiteral("clock_running"));
-    place(*Frame2, 120, 120, 2400, 600);
-    place(*Option1[0], 120, 240, 800, 300);
-    place(*Option1[1], 1000, 240, 800, 300);
-    place(*Check1, 2760, 270, 2400, 300);
-    place(*Combo3, 7320, 120, 1515, 315);
-    Frame1 = named(new QGroupBox(QString::number(kBlockSettingsId), this), QStringLiteral("Frame1"), 0);
-    captionFromTable(*Frame1, kBlockSettingsId);
+    nameFrameControls(QStringLiteral("Frame2"), QStringLiteral("Frame4"), QStringLiteral("clock_running"));
+    placeBlockChoice({{120, 120, 2400, 600}, {2760, 270, 2400, 300}, {7320, 120, 1515, 315}, 240});
+    Frame1 = fromTable<QGroupBox>(kBlockSettingsId, this, QStringLiteral("Frame1"), 0);
     tableLabel(kWeekdaySettingsId, QStringLiteral("lblWeekdaySettings"), Frame1, 240, 360, 2400);
     buildDayControls();
     buildTimeControls();
@@ -119,10 +96,9 @@ void frmTimeswitchBlock::buildDayControls() {
     Combo2 = named(new QComboBox(frameOldTimeSwitch), QStringLiteral("Combo2"), 0);
     place(*Combo1, 1020, 300, 2160, 315);
     place(*Combo2, 4560, 300, 2160, 315);
-    for (QComboBox* list : {Combo1, Combo2}) {
-        list->installEventFilter(this);
+    chooseWithoutTyping({Combo1, Combo2});
+    for (QComboBox* list : {Combo1, Combo2})
         connect(list, &QComboBox::activated, this, [this] { dayChoice_Click(); });
-    }
 
     frameNewTimeSwitch = named(new QGroupBox(QStringLiteral("Start/End Day Selection "), Frame1),
                                QStringLiteral("frameNewTimeSwitch"));
@@ -182,15 +158,11 @@ void frmTimeswitchBlock::layOutForm(bool masks) {
     place(*Frame1, 120, 780, 8715, l.frame1Height);
     place(*Frame1Times, 0, l.frame1Height - 780, 8715, 660);
     place(*Picture1, 240, l.chartTop, TimeSwitchChart::kDesignWidth, TimeSwitchChart::kDesignHeight);
-    place(*Command2, 6300, l.buttonsTop, 1215, 390);
-    place(*Command1, 7620, l.buttonsTop, 1215, 390);
-    place(*clock_running, 120, l.statusTop, 5940, 780);
-    place(*Frame4, 120, l.commentTop, 5940, 720);
-    place(*Text20, 120, 300, 5700, 315);
-    setMinimumSize(0, 0);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    place(*this, 0, 0, kWidth, l.height - kCaptionAndBorders);
-    setFixedSize(size());
+    placeFooter({{120, l.commentTop, 5940, 720},
+                 {120, l.statusTop, 5940, 780},
+                 {6300, l.buttonsTop, 1215, 390},
+                 7620});
+    fixDesignSize(kWidth, l.height - kCaptionAndBorders);
 }
 
 void frmTimeswitchBlock::fillAtLoad() {
@@ -201,7 +173,6 @@ void frmTimeswitchBlock::fillAtLoad() {
             list->addItem(text(id));
         list->setCurrentIndex(-1);
     }
-    Activated = false;
 }
 
 bool frmTimeswitchBlock::weekdayMasks() const {
@@ -225,7 +196,7 @@ TimeSwitchEntry frmTimeswitchBlock::chosenEntry() const {
 
 void frmTimeswitchBlock::LoadClockIntoForm() {
     const int b = currentBlock();
-    if (!validBlock(b))
+    if (!holdsBlock(b))
         return;
     const auto& fields = switchFields(b);
     const TimeSwitchEntry shown = ShownTimeSwitchEntry(fields, weekdayMasks());
@@ -246,8 +217,7 @@ void frmTimeswitchBlock::LoadClockIntoForm() {
         Combo2->setCurrentIndex(shown.to);
         update_graph();
     }
-    const bool used = LadderUseOf(model::kTimeSwitch, model::kTimeSwitchClosed, b).used;
-    Check1->setChecked(used);
+    showLadderUse(model::kTimeSwitch, model::kTimeSwitchClosed, b);
 }
 
 bool frmTimeswitchBlock::CheckIfStartAndEndDaySelected() {
@@ -255,27 +225,23 @@ bool frmTimeswitchBlock::CheckIfStartAndEndDaySelected() {
     const std::optional<QString> missing = MissingDayMessage(entry);
     if (!missing)
         return true;
-    platform::MsgBox(*missing, platform::vbInformation, model::AppTitle);
+    tell(*missing);
     if (!entry.weekdayMasks)
         (entry.from < 0 ? Combo1 : Combo2)->setFocus();
     return false;
 }
 
 void frmTimeswitchBlock::save_clock_params() {
-    if (DataChanged == 0)
+    const int b = takeEdit();
+    if (b < 0)
         return;
-    const int b = currentBlock();
-    if (!validBlock(b))
-        return;
-    model::ProgramModified() = true;
-    DataChanged = 0;
     model::program().Comments.TimeSwitchComments[std::size_t(b)] = Text20->text();
     save_clock_settings();
 }
 
 void frmTimeswitchBlock::save_clock_settings() {
     const int b = currentBlock();
-    if (validBlock(b))
+    if (holdsBlock(b))
         StoreTimeSwitchEntry(chosenEntry(), switchFields(b));
 }
 
@@ -323,40 +289,22 @@ void frmTimeswitchBlock::timeBox_Change(NumberBox* box, int limit) {
         box->setText(*limited);
 }
 
-// The day lists are chosen with the mouse or the arrow keys; typed characters are dropped.
-bool frmTimeswitchBlock::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == Combo1 || watched == Combo2) && event->type() == QEvent::KeyPress &&
-        !static_cast<QKeyEvent*>(event)->text().isEmpty())
-        return true;
-    return BlockDialogFrame::eventFilter(watched, event);
-}
-
 void frmTimeswitchBlock::applyRunState(bool running) {
-    clock_running->setVisible(running);
     Picture1->showMarkers(running);
     Frame4->setVisible(!running);
     const bool editable = !running || !lockedChosen();
     for (QWidget* entry :
          std::initializer_list<QWidget*>{Combo1, Combo2, Text1, Text2, Text3, Text4, Command3})
         entry->setEnabled(editable);
-    Option1[0]->setEnabled(!running);
-    Option1[1]->setEnabled(!running);
-    Combo3->setEnabled(!running);
     Frame2->setEnabled(true);
-    Command2->setText(text(running ? kUpdateId : kOkId));
-    Command1->setText(text(running ? kCloseId : kCancelId));
-    Command2->setEnabled(!running);
-    DataChanged = 0;
+    showFrameForRun(running);
 }
 
 void frmTimeswitchBlock::UpdateFieldsInRunTime() {
-    const int b = currentBlock();
-    if (!validBlock(b))
-        throw model::RunTimeError(model::ErrorKind::SubscriptOutOfRange);
+    const int b = refreshedBlock();
     const QDateTime now = platform::localNow();
     Picture1->placeMarkers(now.time().hour(), now.time().minute(), now.date().dayOfWeek());
-    const bool on = runtime::runState().ElementState[std::size_t(kTimeSwitchStateFirst + b)] == 1;
-    showChanged(*Label6, text(on ? kOutputActive : kOutputNotActive));
+    showChanged(*Label6, OutputStateText(kTimeSwitchStateFirst + b));
 }
 
 } // namespace blocks

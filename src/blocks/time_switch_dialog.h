@@ -61,7 +61,6 @@ class frmTimeswitchBlock : public BlockDialogFrame {
     void applyRunState(bool running) override;
     bool okAllowed() override { return CheckIfStartAndEndDaySelected(); }
     void updateRun() override { update_graph(); }
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void buildDayControls();

@@ -1,14 +1,12 @@
 #include "blocks/timer_dialog.h"
 
-#include "blocks/ladder_use.h"
+#include "blocks/dialog_controls.h"
 #include "blocks/number_box.h"
 #include "blocks/timer_diagrams.h"
 #include "blocks/timer_mode_texts.h"
 #include "blocks/timer_store.h"
-#include "model/app_identity.h"
 #include "model/app_state.h"
 #include "model/block_fields.h"
-#include "model/lang_string.h"
 #include "model/number_text.h"
 #include "model/program_model.h"
 #include "model/run_time_error.h"
@@ -54,28 +52,13 @@ enum StringId : int {
     kSpOnId = 4134,
     kSpOffId = 4119,
     kModeId = 4099,
-    kInputStatusId = 4112,
     kTriggerId = 4102,
     kResetId = 4113,
     kOnTimeId = 4100,
     kOffTimeId = 4101,
-    kUpdateId = 4105,
-    kCloseId = 4086,
-    kOkId = 4084,
-    kCancelId = 4085,
-    kOutputActive = 4168,
-    kOutputNotActive = 4169,
-    kResetActive = 4173,
-    kResetNotActive = 4174,
-    kResetUnconnected = 4175,
-    kTriggerActive = 4179,
-    kTriggerNotActive = 4180,
-    kTriggerUnconnected = 4181,
 };
 
-QString text(int id) {
-    return model::GetLangString(int16_t(id));
-}
+constexpr InputStateIds kTriggerStateIds{4181, 4179, 4180};
 
 // The first three names are held in the program per language; four are the same in every language;
 // the rest come from the string table.
@@ -105,21 +88,8 @@ double valueOrZero(const QString& box) {
     return model::ParseNumber(box, platform::decimalSeparator()).value_or(0);
 }
 
-template <typename W> W* named(W* widget, const QString& name, int index = -1) {
-    widget->setObjectName(platform::controlName(name, index));
-    return widget;
-}
-
-void place(QWidget& widget, double left, double top, double width, double height) {
-    platform::setGeometryTwips(widget, left, top, width, height);
-}
-
 std::array<uint8_t, model::kTimerFields>& timerFields(int n) {
     return model::program().TimerParams[std::size_t(n)];
-}
-
-bool validTimer(int n) {
-    return n >= 0 && n < model::kTimers;
 }
 
 } // namespace
@@ -132,35 +102,20 @@ timer_form::timer_form(QWidget* parent)
                       QStringLiteral("Command3"), QStringLiteral("Command4"), QStringLiteral("Text2"),
                       QStringLiteral("Option1"), QStringLiteral("Check1(2)")},
           parent) {
-    setFont(platform::designFont(QStringLiteral("MS Sans Serif"), 8.25));
-    place(*this, 0, 0, kWidth, kHeight);
-    setFixedSize(size());
+    fixDesignSize(kWidth, kHeight);
     Check1[2] = usedCheck;
-    place(*lockedFrame, 5340, 120, 2100, 660);
-    place(*Option1[0], 120, 270, 800, 300);
-    place(*Option1[1], 1000, 270, 800, 300);
-    place(*usedCheck, 7560, 300, 2300, 300);
-    place(*Combo1, 10020, 120, 1260, 315);
-    place(*commentFrame, 5340, 3000, 5940, 720);
-    place(*Text2, 120, 300, 5700, 315);
-    place(*timer_running, 5340, 3840, 5940, 2760);
-    place(*Command3, 8760, 7560, 1200, 390);
-    place(*Command4, 10080, 7560, 1200, 390);
+    placeBlockChoice({{5340, 120, 2100, 660}, {7560, 300, 2300, 300}, {10020, 120, 1260, 315}});
+    placeFooter({{5340, 3000, 5940, 720}, {5340, 3840, 5940, 2760}, {8760, 7560, 1200, 390}, 10080});
     buildModeControls();
     buildSetPointFrame(0, 0, 1, 0, 0, 5340, 900);
     buildSetPointFrame(2, 5, 4, 2, 6, 8340, 900);
     Frame2[2]->hide();
-    Frame3 = named(new QGroupBox(QString::number(kInputStatusId), this), QStringLiteral("Frame3"));
-    platform::setTag(*Frame3, QString::number(kInputStatusId));
-    place(*Frame3, 5340, 2220, 2880, 660);
+    Frame3 = addInputStatus(QStringLiteral("Frame3"), {5340, 2220, 2880, 660});
     const std::array<int, 2> inputIds = {kTriggerId, kResetId};
-    for (int i = 0; i < 2; ++i) {
-        Check1[std::size_t(i)] = named(new QCheckBox(QString::number(inputIds[std::size_t(i)]), Frame3),
-                                       QStringLiteral("Check1"), i);
-        platform::setTag(*Check1[std::size_t(i)], QString::number(inputIds[std::size_t(i)]));
-        Check1[std::size_t(i)]->setEnabled(false);
-        place(*Check1[std::size_t(i)], 120 + 1380 * i, 270, 1300, 300);
-    }
+    for (int i = 0; i < 2; ++i)
+        Check1[std::size_t(i)] = inputStatusBox(
+            fromTable<QCheckBox>(inputIds[std::size_t(i)], Frame3, QStringLiteral("Check1"), i),
+            120 + 1380 * i, 1300);
     buildStatusControls();
     for (int i = 0; i < int(Text1.size()); ++i)
         connect(Text1[std::size_t(i)], &QLineEdit::textChanged, this, [this, i] { Text1_Change(i); });
@@ -169,8 +124,7 @@ timer_form::timer_form(QWidget* parent)
 }
 
 void timer_form::buildModeControls() {
-    Frame4 = named(new QGroupBox(QString::number(kModeId), this), QStringLiteral("Frame4"));
-    platform::setTag(*Frame4, QString::number(kModeId));
+    Frame4 = fromTable<QGroupBox>(kModeId, this, QStringLiteral("Frame4"));
     place(*Frame4, 120, 120, 5100, 5820);
     gd1 = named(new QTableWidget(kGridRows, 2, Frame4), QStringLiteral("gd1"));
     gd1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -248,10 +202,9 @@ void timer_form::buildStatusControls() {
     const std::array<int, 2> ids = {kOnTimeId, kOffTimeId};
     for (int k = 0; k < 2; ++k) {
         const int frame = frames[std::size_t(k)];
-        Frame2[std::size_t(frame)] = named(new QGroupBox(QString::number(ids[std::size_t(k)]), timer_running),
-                                           QStringLiteral("Frame2"), frame);
+        Frame2[std::size_t(frame)] =
+            fromTable<QGroupBox>(ids[std::size_t(k)], timer_running, QStringLiteral("Frame2"), frame);
         QGroupBox* box = Frame2[std::size_t(frame)];
-        platform::setTag(*box, QString::number(ids[std::size_t(k)]));
         place(*box, 120 + 2880 * k, 270, 2760, 1200);
         const SetPointControls c{named(new NumberBox(box), QStringLiteral("Text1"), k == 0 ? 2 : 7),
                                  named(new NumberBox(box), QStringLiteral("Text1"), k == 0 ? 3 : 6),
@@ -284,11 +237,9 @@ void timer_form::buildStatusControls() {
     }
     const std::array<const char*, 3> captions = {"Trigger:", "Reset:", "Output:"};
     for (int i = 0; i < 3; ++i) {
-        Label6[std::size_t(i)] =
-            named(new QLabel(QString::fromLatin1(captions[std::size_t(i)]), timer_running),
-                  QStringLiteral("Label6"), i);
-        Label6[std::size_t(i)]->setTextFormat(Qt::PlainText);
-        place(*Label6[std::size_t(i)], 120, 1560 + 330 * i, 5000, 300);
+        Label6[std::size_t(i)] = named(plainLabel(QString::fromLatin1(captions[std::size_t(i)]),
+                                                  timer_running, 120, 1560 + 330 * i, 5000, 300),
+                                       QStringLiteral("Label6"), i);
     }
 }
 
@@ -297,7 +248,6 @@ void timer_form::fillAtLoad() {
     gd1->setColumnWidth(0, platform::twipsToPixels(kLetterColumn / 4));
     gd1->setColumnWidth(1, platform::twipsToPixels(kNameColumn * 2.7));
     fillModeGrid();
-    Activated = false;
     ModeEdited = false;
 }
 
@@ -445,7 +395,7 @@ void timer_form::Text1_Change(int index) {
     if (!value)
         return;
     if ((index == 0 || index == 5) && *value > 999.9) {
-        platform::MsgBox(QStringLiteral("Maximum Value is 999.9"), platform::vbOKOnly, model::AppTitle);
+        tell(QStringLiteral("Maximum Value is 999.9"), platform::vbOKOnly);
         box->setText(SecondsText(999.9, separator));
     } else if ((index == 1 || index == 4) && *value > 59) {
         box->setText(QStringLiteral("59"));
@@ -492,13 +442,9 @@ void timer_form::NormalisePresetBoxes() {
 
 void timer_form::save_timer_params() {
     NormalisePresetBoxes();
-    if (DataChanged == 0)
+    const int n = takeEdit();
+    if (n < 0)
         return;
-    const int n = currentBlock();
-    if (!validTimer(n))
-        return;
-    model::ProgramModified() = true;
-    DataChanged = 0;
     auto& fields = timerFields(n);
     if (lockedChosen())
         fields[Flags] |= model::kBlockLockedBit;
@@ -511,7 +457,7 @@ void timer_form::save_timer_params() {
 
 void timer_form::save_preset_time() {
     const int n = currentBlock();
-    if (!validTimer(n))
+    if (!holdsBlock(n))
         return;
     TimerEntry entry;
     entry.mode = modeRow() - 1;
@@ -536,7 +482,7 @@ void timer_form::selectModeRow(int row) {
 
 void timer_form::LoadTimerIntoForm() {
     const int n = currentBlock();
-    if (!validTimer(n))
+    if (!holdsBlock(n))
         return;
     const auto& fields = timerFields(n);
     const QChar separator = platform::decimalSeparator();
@@ -573,12 +519,8 @@ void timer_form::LoadTimerIntoForm() {
 }
 
 void timer_form::fillInputStatus(int n) {
-    const LadderUse use = LadderUseOf(model::kTimerT, int16_t(model::kTimerT + model::kClosedOffset), n);
-    const int triggers = use.coils(model::kCoilTrigger), resets = use.coils(model::kCoilResetNonRetentive);
-    const bool used = use.used;
-    Check1[0]->setChecked(triggers != 0);
-    Check1[1]->setChecked(resets != 0);
-    usedCheck->setChecked(used);
+    showLadderUse(model::kTimerT, int16_t(model::kTimerT + model::kClosedOffset), n,
+                  {{Check1[0], model::kCoilTrigger}, {Check1[1], model::kCoilResetNonRetentive}});
 }
 
 void timer_form::applyRunState(bool running) {
@@ -586,27 +528,15 @@ void timer_form::applyRunState(bool running) {
         Text1[std::size_t(i)]->setEnabled(!running);
     for (int i : {0, 1, 2, 6, 7, 8})
         Option2[std::size_t(i)]->setEnabled(!running);
-    for (QRadioButton* option : Option1)
-        option->setEnabled(!running);
     Frame4->setEnabled(!running);
     Text2->setEnabled(!running);
-    timer_running->setVisible(running);
-    Combo1->setEnabled(!running);
-    if (running) {
-        Command3->setText(text(kUpdateId));
-        Command4->setText(text(kCloseId));
-        Command3->setEnabled(false);
+    showFrameForRun(running);
+    if (running)
         for (int i : {0, 1, 4, 5})
             Text1[std::size_t(i)]->setEnabled(!lockedChosen());
-    } else {
-        Command3->setText(text(kOkId));
-        Command4->setText(text(kCancelId));
-        Command3->setEnabled(true);
-    }
     const int n = currentBlock();
-    if (validTimer(n))
+    if (holdsBlock(n))
         showLocked((timerFields(n)[Flags] & model::kBlockLockedBit) != 0);
-    DataChanged = 0;
     ModeEdited = false;
 }
 
@@ -622,10 +552,10 @@ void timer_form::updateRun() {
 }
 
 void timer_form::UpdateFieldsInRunTime(uint8_t unitsByte) {
-    const int n = currentBlock();
+    const int n = refreshedBlock();
     const uint8_t u1 = unitsByte & 0x0F;
     const uint8_t u2 = unitsByte >> 4;
-    if (!validTimer(n) || u1 > kHhMm || u2 > kHhMm)
+    if (u1 > kHhMm || u2 > kHhMm)
         throw model::RunTimeError(model::ErrorKind::SubscriptOutOfRange);
     const runtime::RunState& run = runtime::runState();
     const SetPointControls on = statusControls(1);
@@ -651,28 +581,10 @@ void timer_form::UpdateFieldsInRunTime(uint8_t unitsByte) {
 
 void timer_form::ShowInputStates() {
     const int n = currentBlock();
-    const runtime::RunState& run = runtime::runState();
     const runtime::CompiledProgram& compiled = runtime::compiledProgram();
-    const auto signal = [&](int16_t source) {
-        if (source < 0 || source >= runtime::kSignals)
-            throw model::RunTimeError(model::ErrorKind::SubscriptOutOfRange);
-        return run.Or3Result[std::size_t(source)] == 1;
-    };
-    const auto show = [](QLabel* label, int id) {
-        const QString shown = text(id);
-        if (label->text() != shown)
-            label->setText(shown);
-    };
-    show(Label6[2], run.ElementState[std::size_t(runtime::kTimerStateFirst + n)] == 1 ? kOutputActive
-                                                                                      : kOutputNotActive);
-    const int16_t trigger = compiled.TimerTriggerSource[std::size_t(n)];
-    show(Label6[0], trigger == runtime::kNotConnected ? kTriggerUnconnected
-                    : signal(trigger)                 ? kTriggerActive
-                                                      : kTriggerNotActive);
-    const int16_t reset = compiled.TimerResetSource[std::size_t(n)];
-    show(Label6[1], reset == runtime::kNotConnected ? kResetUnconnected
-                    : signal(reset)                 ? kResetActive
-                                                    : kResetNotActive);
+    showChanged(*Label6[2], OutputStateText(runtime::kTimerStateFirst + n));
+    showChanged(*Label6[0], InputStateText(compiled.TimerTriggerSource[std::size_t(n)], kTriggerStateIds));
+    showChanged(*Label6[1], InputStateText(compiled.TimerResetSource[std::size_t(n)], kResetStateIds));
 }
 
 } // namespace blocks

@@ -96,39 +96,10 @@ class BlockDialogTexts : public blocktest::BlockDialogTest, public testing::With
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         runtime::runState().SimulationRunning = false;
     }
-
-    static QWidget* openDialog(model::BlockDialog kind);
 };
 
-QWidget* BlockDialogTexts::openDialog(model::BlockDialog kind) {
-    switch (kind) {
-    case model::BlockDialog::timer_form:
-        return blocks::OpenTimerDialog();
-    case model::BlockDialog::counter_form:
-        return blocks::OpenCounterDialog();
-    case model::BlockDialog::analog_form:
-        return blocks::OpenAnalogDialog();
-    case model::BlockDialog::frmTimeswitchBlock:
-        return blocks::OpenTimeSwitchDialog();
-    case model::BlockDialog::compare_form:
-        return blocks::OpenCompareDialog();
-    case model::BlockDialog::HourMeterFrm:
-        return blocks::OpenHourMeterDialog();
-    case model::BlockDialog::run_text_form:
-        break;
-    }
-    return nullptr;
-}
-
 TEST_P(BlockDialogTexts, EveryDialogShowsItsTextsWholeForEditingAndBesideARun) {
-    const std::pair<model::BlockDialog, const char*> dialogs[] = {
-        {model::BlockDialog::timer_form, "timer"},
-        {model::BlockDialog::counter_form, "counter"},
-        {model::BlockDialog::analog_form, "analog"},
-        {model::BlockDialog::frmTimeswitchBlock, "time_switch"},
-        {model::BlockDialog::compare_form, "compare"},
-        {model::BlockDialog::HourMeterFrm, "hour_meter"}};
-    for (const auto& [kind, name] : dialogs)
+    for (const auto& [kind, name] : blocktest::kEveryBlockDialog)
         for (bool inRun : {false, true})
             measureDialog(kind, name, inRun);
 }

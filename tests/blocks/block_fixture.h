@@ -1,8 +1,14 @@
 #pragma once
 // A cleared program and a block dialog of any kind opened on one block the way the opener shows it
 // beside a run (modeless), so that a test can drive its controls as a user would, in or out of a run.
+#include "blocks/analog_dialog.h"
 #include "blocks/block_dialogs.h"
+#include "blocks/compare_dialog.h"
+#include "blocks/counter_dialog.h"
+#include "blocks/hour_meter_dialog.h"
 #include "blocks/number_box.h"
+#include "blocks/time_switch_dialog.h"
+#include "blocks/timer_dialog.h"
 #include "editor/current_blocks.h"
 #include "model/app_state.h"
 #include "model/program_model.h"
@@ -19,9 +25,17 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace blocktest {
+
+// Every kind of block dialog, with the short name by which a test reports it.
+inline constexpr std::pair<model::BlockDialog, const char*> kEveryBlockDialog[] = {
+    {model::BlockDialog::timer_form, "timer"},     {model::BlockDialog::counter_form, "counter"},
+    {model::BlockDialog::analog_form, "analog"},   {model::BlockDialog::frmTimeswitchBlock, "time_switch"},
+    {model::BlockDialog::compare_form, "compare"}, {model::BlockDialog::HourMeterFrm, "hour_meter"}};
 
 class BlockDialogTest : public testing::Test {
   protected:
@@ -68,6 +82,20 @@ class BlockDialogTest : public testing::Test {
             return nullptr;
         QTest::keyClick(&dialog, key, Qt::AltModifier);
         return QApplication::focusWidget();
+    }
+    // The kind's open dialog, if any.
+    static blocks::BlockDialogFrame* openDialog(model::BlockDialog kind) {
+        const std::pair<model::BlockDialog, blocks::BlockDialogFrame*> open[] = {
+            {model::BlockDialog::timer_form, blocks::OpenTimerDialog()},
+            {model::BlockDialog::counter_form, blocks::OpenCounterDialog()},
+            {model::BlockDialog::analog_form, blocks::OpenAnalogDialog()},
+            {model::BlockDialog::frmTimeswitchBlock, blocks::OpenTimeSwitchDialog()},
+            {model::BlockDialog::compare_form, blocks::OpenCompareDialog()},
+            {model::BlockDialog::HourMeterFrm, blocks::OpenHourMeterDialog()}};
+        for (const auto& [k, dialog] : open)
+            if (k == kind)
+                return dialog;
+        return nullptr;
     }
     static void choose(QComboBox* list, int index) {
         list->setCurrentIndex(index);
