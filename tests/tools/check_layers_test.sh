@@ -89,6 +89,13 @@ expect pass editor/a.cpp '#include "editor/c.h"' -- print/b.cpp '#include "edito
 expect pass editor/a.cpp '#include "editor/b.h"' -- editor/b.cpp '#include "editor/a.h"'
 expect pass editor/a.cpp '#include "b.h"' -- editor/b.cpp '#include "a.h"'
 expect pass run_windows/a.cpp '#include "runtime/b.h"' -- runtime/b.cpp '#include "model/c.h"'
+# Nor round a circle of three: each step is one way, the whole is not.
+expect fail editor/a.cpp '#include "print/b.h"' -- print/b.cpp '#include "textmsg/c.h"' -- \
+    textmsg/c.cpp '#include "editor/a.h"'
+expect_said 'folders editor/, print/, textmsg/ include each other round a circle'
+expect_said 'textmsg/c.cpp:1: includes "editor/a.h"'
+expect pass editor/a.cpp '#include "print/b.h"' -- print/b.cpp '#include "textmsg/c.h"' -- \
+    editor/d.cpp '#include "textmsg/c.h"'
 
 [ "$failures" = 0 ] && echo "check-layers: all cases as expected"
 exit $((failures > 0))
