@@ -2,6 +2,7 @@
 // Small helpers with which the block dialogs build their controls: a control named as the program names
 // it, placed in design twips, and captioned from the string table with its id kept for translation.
 #include "model/app_identity.h"
+#include "model/block_fields.h"
 #include "model/lang_string.h"
 #include "platform/forms.h"
 
@@ -43,7 +44,10 @@ enum ComparisonCaptionId : int {
     kF2Id = 324,
 };
 inline QStringList ComparisonOperators() {
-    return {">", "<", ">=", "<=", "=", "<>"};
+    QStringList operators;
+    for (const char* name : model::kComparisonOperators)
+        operators << QString::fromLatin1(name);
+    return operators;
 }
 
 // A control created with a caption from the string table, and named.

@@ -1,9 +1,13 @@
 #pragma once
 // Where each setting of a block lives in its parameter record. Every field is one byte; presets, counts,
 // references and limits are one decimal digit per byte, most significant first.
+#include <array>
 #include <cstdint>
 
 namespace model {
+
+// The comparison operators of the analog and compare blocks, by their code 0 to 5.
+constexpr std::array<const char*, 6> kComparisonOperators = {">", "<", ">=", "<=", "=", "<>"};
 
 // TimerParams (16 x 11).
 namespace TimerField {

@@ -2,6 +2,7 @@
 
 #include "editor/grid_operations.h"
 #include "model/app_identity.h"
+#include "model/block_fields.h"
 #include "model/block_usage.h"
 #include "model/lang_string.h"
 #include "model/program_model.h"
@@ -98,7 +99,7 @@ QString dayName(int blockNumber, uint8_t day) {
 }
 
 QString operatorText(uint8_t op) {
-    static const std::array<const char*, 6> texts = {">", "<", ">=", "<=", "=", "<>"};
+    const auto& texts = model::kComparisonOperators;
     return op < texts.size() ? QString::fromLatin1(texts[op]) : QString();
 }
 

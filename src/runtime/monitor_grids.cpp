@@ -2,6 +2,7 @@
 // refreshes from the run state and the compiled block-input sources.
 #include "runtime/monitor_grids.h"
 
+#include "model/block_fields.h"
 #include "model/lang_string.h"
 #include "model/program_model.h"
 #include "model/text_helpers.h"
@@ -42,8 +43,8 @@ bool isUsed(uint8_t flags) {
 }
 
 QString operatorName(int code) {
-    static const char* const names[] = {">", "<", ">=", "<=", "=", "<>"};
-    return QString::fromLatin1(code >= 0 && code <= 5 ? names[code] : names[0]);
+    const auto& names = model::kComparisonOperators;
+    return QString::fromLatin1(code >= 0 && code < int(names.size()) ? names[std::size_t(code)] : names[0]);
 }
 
 QString outputCell(int slot) {
