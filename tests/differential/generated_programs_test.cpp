@@ -29,7 +29,8 @@
 //   up to there.
 // - A count rung that rises in the scan in which the counter's reset falls counts on the PC and not on
 //   the controller (see firstCountsPart); an hour meter's time may differ by the seconds of the step
-//   after each start and end of its enable (see meterTimesPart).
+//   after each start and end of its enable, and by what the two sides' resets leave (see
+//   meterTimesPart).
 #include "comm/program_image_file.h"
 #include "differential_fixture.h"
 #include "model/program_model.h"
@@ -128,7 +129,7 @@ struct BlockRecords {
     PerBlock<float, differential::kTimersUsed> timerStart;
     PerBlock<int, differential::kTimersUsed> engineTimerBusy; // timing, or a pulse or delay running
     PerBlock<int, differential::kCountersUsed> countSignal, clearSignal, pcCount, engineCount;
-    PerBlock<int, differential::kHourMetersUsed> meterPhase;
+    PerBlock<int, differential::kHourMetersUsed> meterPhase, enableSignal;
     PerBlock<double, differential::kHourMetersUsed> pcSeconds, engineSeconds;
 };
 
@@ -351,10 +352,20 @@ class GeneratedPrograms : public differential::PcAndEngineTest {
         }
         for (std::size_t h = 0; h < differential::kHourMetersUsed; ++h) {
             records.meterPhase[h].push_back(run.HourMeterPhase[h]);
+            records.enableSignal[h].push_back(pcSignal(compiled.HourMeterEnableSource[h]));
             records.pcSeconds[h].push_back(run.HourMeterMaintenanceSeconds[h]);
         }
     }
 };
+
+// The milliseconds that have passed at each scan of a script, its own step included.
+std::vector<int64_t> scriptClock(const std::vector<ScanInput>& script) {
+    std::vector<int64_t> clock;
+    int64_t ms = 0;
+    for (const ScanInput& in : script)
+        clock.push_back(ms += in.advanceMs);
+    return clock;
+}
 
 bool changedAt(const std::vector<int>& v, int s) {
     return s > 0 && v[std::size_t(s)] != v[std::size_t(s - 1)];
@@ -363,11 +374,13 @@ bool changedAt(const std::vector<int>& v, int s) {
 // The one-scan pulses that the PC's timer modes give where the controller's give none, each as the
 // PC's mode table writes it:
 // - a reset that is on while the trigger moves: the PC writes the output on in the step that starts the
-//   timer's phase (modes 5, 8, 9 and 13 on the rise, 10 and 11 on the fall, 7 at the end of its delay)
+//   timer's phase (modes 5, 8, 9 and 13 on the rise, 10 and 11 on the fall, 7 and 12 at the end of
+//   their delay)
 //   and off only in the next step, in the state that the reset sent it to; the controller holds a reset
 //   timer off;
-// - mode 13, a trigger that rises during the pulse after a fall: the PC goes through idle, whose step
-//   writes the output off, before the new pulse; the controller restarts the pulse;
+// - mode 13, a trigger that rises during the pulse after a fall, or as it ends: the PC goes through
+//   idle, whose step writes the output off, before the new pulse (a drop of one scan, or of two when
+//   the pulse's time was up); the controller restarts the pulse;
 // - mode 7, a delay that ends in the scan in which the trigger rises again after a release: the PC
 //   measures first and writes the output on, then starts afresh; the controller starts afresh first;
 // - mode 12, an off delay that the trigger restarted while it was back on: the PC times it from the
@@ -381,7 +394,7 @@ struct Smoothed {
 
 Smoothed withoutOneScanPulses(int mode, const std::vector<int>& pc, const std::vector<int>& engine,
                               const std::vector<int>& trigger, const std::vector<int>& reset) {
-    static const std::set<int> kPulseUnderReset = {5, 7, 8, 9, 10, 11, 13};
+    static const std::set<int> kPulseUnderReset = {5, 7, 8, 9, 10, 11, 12, 13};
     Smoothed out{pc, int(pc.size())};
     auto at = [&](const std::vector<int>& v, int s) {
         return s >= 0 && s < int(v.size()) ? v[std::size_t(s)] : 0;
@@ -389,14 +402,23 @@ Smoothed withoutOneScanPulses(int mode, const std::vector<int>& pc, const std::v
     for (int s = 1; s < int(pc.size()); ++s) {
         const bool onePulse =
             at(pc, s - 1) == 0 && at(pc, s) == 1 && (s + 1 == int(pc.size()) || at(pc, s + 1) == 0);
-        const bool oneDrop = at(pc, s - 1) == 1 && at(pc, s) == 0 && at(pc, s + 1) == 1;
+        const int dropLength = at(pc, s - 1) == 1 && at(pc, s) == 0 ? (at(pc, s + 1)   ? 1
+                                                                       : at(pc, s + 2) ? 2
+                                                                                       : 0)
+                                                                    : 0;
         const bool underReset = onePulse && kPulseUnderReset.count(mode) && at(reset, s);
-        const bool riseDuringPulse = oneDrop && mode == 13 && at(trigger, s - 1) && !at(trigger, s - 2);
+        const bool riseDuringPulse = mode == 13 && dropLength > 0 &&
+                                     (changedAt(trigger, s - 1) || changedAt(trigger, s)) && at(trigger, s);
         const bool delayEndsAtARise = onePulse && mode == 7 && at(trigger, s) && !at(trigger, s - 1);
         const bool offDelayEndsSooner = mode == 12 && at(pc, s - 1) == 1 && at(pc, s) == 0 &&
                                         at(engine, s) == 1 && at(engine, s + 1) == 0;
-        if (underReset || riseDuringPulse || delayEndsAtARise || offDelayEndsSooner) {
+        if (underReset || delayEndsAtARise || offDelayEndsSooner) {
             out.trace[std::size_t(s)] = at(pc, s - 1);
+            out.firstPulse = std::min(out.firstPulse, s);
+        }
+        if (riseDuringPulse) {
+            for (int k = s; k < s + dropLength; ++k)
+                out.trace[std::size_t(k)] = 1;
             out.firstPulse = std::min(out.firstPulse, s);
         }
     }
@@ -420,13 +442,16 @@ std::vector<int> alignedEngine(const Element& element, std::vector<int> engine, 
 // - kRestartBeforeAJump: the PC restarted the timer's timing in the scan before a jump of the clock, the
 //   controller starts it in its pass after the jump: the jump counts on the PC only (modes 10 and 11
 //   restart on every scan while the trigger holds, mode 12 in its off delay while it is back on);
-// - kIdleAfterAPulse: modes 10, 11 and 13 leave their pulse-over state only through idle, one scan each,
-//   so a trigger that is on for a single scan there arms nothing on the PC, where the controller takes
-//   both its edges;
-// - kRiseAtTheResetsFall: the trigger rises in the scan in which the reset falls; the PC takes the rise,
-//   the controller, whose reset holds the trigger's edge in most modes, waits for the next;
+// - kIdleAfterAPulse: modes 10, 11 and 13 leave their pulse-over state, and mode 7 its delay at a new
+//   rise after a release, only through idle, one scan each, so a trigger that is on for a single scan
+//   there arms or starts nothing on the PC, where the controller takes both its edges;
+// - kEdgeAtTheResetsFall: the trigger moves in the scan in which the reset falls, or in the last scan
+//   of the reset: the PC's idle and armed states follow the trigger under the reset, and take that edge
+//   (or run on with what they started), where the controller's reset holds the trigger's edges;
 // - kLevelAsLongAsThePreset: in mode 12 the trigger holds a level for about SP1: the controller measures
-//   it up to its pass after the change and may reach SP1, the PC up to its last scan before the change.
+//   it from its pass after one change to its pass after the next, the PC from the scan of the change (or
+//   the last scan before it, after a restart) to the last scan before the next (or that scan itself), so
+//   one side may reach SP1 where the other does not.
 // The script is the engine's, one step longer than the PC's.
 std::vector<int> timerExcuses(int t, int mode, const std::vector<int>& engine, const std::vector<int>& pc,
                               const BlockRecords& records, const std::vector<ScanInput>& script) {
@@ -450,25 +475,28 @@ std::vector<int> timerExcuses(int t, int mode, const std::vector<int>& engine, c
         if (script[std::size_t(s)].advanceMs > kScanMs &&
             start[std::size_t(s - 1)] != start[std::size_t(s - 2)])
             from.push_back(s); // RestartBeforeAJump
-    if (mode == 10 || mode == 11 || mode == 13)
-        for (int s = 1; s + 1 < scans; ++s)
-            if (state[std::size_t(s - 1)] == 2 && trigger[std::size_t(s)] && !trigger[std::size_t(s + 1)])
-                from.push_back(s + 1); // IdleAfterAPulse
+    const bool leavesThroughIdle = mode == 10 || mode == 11 || mode == 13 || mode == 7;
+    for (int s = 1; leavesThroughIdle && s + 1 < scans; ++s)
+        if (state[std::size_t(s - 1)] == 2 && trigger[std::size_t(s)] && !trigger[std::size_t(s + 1)] &&
+            (mode != 7 || changedAt(trigger, s)))
+            from.push_back(s + 1); // IdleAfterAPulse
     for (int s = 1; s < scans; ++s)
-        if (changedAt(trigger, s) && trigger[std::size_t(s)] && changedAt(reset, s) && !reset[std::size_t(s)])
-            from.push_back(s); // RiseAtTheResetsFall
+        if (changedAt(reset, s) && !reset[std::size_t(s)] &&
+            (changedAt(trigger, s) || changedAt(trigger, s - 1)))
+            from.push_back(s); // EdgeAtTheResetsFall
     if (mode == 12) {
-        std::vector<int64_t> clock;
-        int64_t ms = 0;
-        for (const ScanInput& in : script)
-            clock.push_back(ms += in.advanceMs);
+        const std::vector<int64_t> clock = scriptClock(script);
         const double sp1 = std::round(double(runtime::runState().TimerPreset1[std::size_t(t)]) * 1000.0);
         for (int s = 1, levelFrom = 0; s < scans; ++s) {
             if (!changedAt(trigger, s))
                 continue;
-            const double pcSpan = double(clock[std::size_t(s - 1)] - clock[std::size_t(levelFrom)]);
-            const double engineSpan = double(clock[std::size_t(s + 1)] - clock[std::size_t(levelFrom + 1)]);
-            if (pcSpan < sp1 && sp1 <= engineSpan)
+            const auto span = [&](int to, int from) {
+                return double(clock[std::size_t(to)] - clock[std::size_t(std::max(0, from))]);
+            };
+            const double spans[] = {span(s - 1, levelFrom), span(s, levelFrom - 1),
+                                    span(s + 1, levelFrom + 1)};
+            if (*std::min_element(std::begin(spans), std::end(spans)) < sp1 &&
+                sp1 <= *std::max_element(std::begin(spans), std::end(spans)))
                 from.push_back(s); // LevelAsLongAsThePreset
             levelFrom = s;
         }
@@ -530,21 +558,22 @@ CountsPart firstCountsPart(const BlockRecords& records, int scans) {
 // last enabled scan; the controller starts and ends it a pass later, and its reading of a scan is taken
 // at the clock of the next. So the seconds that the clock crosses in the step after each start count on
 // the PC only, those of the step of each end and of the step after the scan on the controller only
-// (kSecondsAtTheEnablesEdges). Empty when the two times stay within that; `excused` marks the scans at
-// which those seconds put the two on the two sides of the preset, where the contacts may differ. The
-// script is the engine's, one step longer than the PC's.
+// (kSecondsAtTheEnablesEdges). Three orders of steps of the resets add to that, each below. Empty when
+// the two times stay within what these allow; `excused` marks the scans at which they put the two on
+// the two sides of the preset, where the contacts may differ. The script is the engine's, one step
+// longer than the PC's.
 std::string meterTimesPart(std::size_t h, const BlockRecords& records, const std::vector<ScanInput>& script,
                            int until, std::vector<bool>& excused) {
-    std::vector<int64_t> clock; // the whole seconds that both sides count, per scan
-    int64_t ms = 0;
-    for (const ScanInput& in : script)
-        clock.push_back((ms += in.advanceMs) / 1000);
+    std::vector<int64_t> clock = scriptClock(script); // the whole seconds that both sides count, per scan
+    for (int64_t& ms : clock)
+        ms /= 1000;
     auto step = [&](int s) {
         return s >= 1 && s < int(clock.size()) ? clock[std::size_t(s)] - clock[std::size_t(s - 1)] : 0;
     };
     const double preset = runtime::runState().HourMeterPreset[h];
     const auto& phase = records.meterPhase[h];
     double pcLead = 0, engineLead = 0;
+    int enabledUnderReset = -1;
     for (int s = 0; s < until; ++s) {
         const double pc = records.pcSeconds[h][std::size_t(s)];
         const double engine = records.engineSeconds[h][std::size_t(s + 1)];
@@ -562,8 +591,27 @@ std::string meterTimesPart(std::size_t h, const BlockRecords& records, const std
         // (kResetAtTheEnablesFall).
         if (before == 1 && now != 1 && engine == 0)
             pcLead += pc;
+        // A reset in the idle step that resumes counting clears the PC's time after its base was taken
+        // from it, so the next update brings the time back (kResetWhileStarting); the controller's stays
+        // cleared.
+        if (before != 1 && now == 1 && pc == 0 && s > 0)
+            pcLead += records.pcSeconds[h][std::size_t(s - 1)];
+        // An enable that rises while the reset is held starts the controller's trip at its next pass,
+        // and the held reset no longer clears it; the PC keeps its time at 0 until the reset falls
+        // (kEnableUnderTheReset).
+        if (now == 2 && changedAt(records.enableSignal[h], s) && records.enableSignal[h][std::size_t(s)] &&
+            enabledUnderReset < 0)
+            enabledUnderReset = s;
+        const double underReset =
+            enabledUnderReset < 0
+                ? 0
+                : double(clock[std::size_t(s + 1)] - clock[std::size_t(enabledUnderReset + 1)]);
+        if (before == 2 && now != 2) {
+            engineLead += underReset;
+            enabledUnderReset = -1;
+        }
         const double counting = now == 1 ? double(step(s + 1)) : 0;
-        if (pc - engine > pcLead || engine - pc > engineLead + counting) {
+        if (pc - engine > pcLead || engine - pc > engineLead + counting + (now == 2 ? underReset : 0)) {
             std::ostringstream out;
             out << "H" << h + 1 << " has " << pc << " s on the PC and " << engine
                 << " s in the engine after scan " << s << "\n";
@@ -585,24 +633,32 @@ int firstNearChanges(const std::vector<Element>& elements, const Trace& engine,
         int scan;
         int source;
         bool timed;
+        bool driven; // a relay or output on the timer side
         bool operator<(const Move& o) const { return scan < o.scan; }
     };
     std::vector<Move> moves;
     for (std::size_t e = 0; e < elements.size(); ++e) {
-        if (elements[e].drivenByTimers)
-            continue;
         const int shift = elements[e].movedAtNextPass ? 1 : 0;
-        for (std::size_t s = 1; s < engine[e].size(); ++s)
-            if (engine[e][s] != engine[e][s - 1])
-                moves.push_back({int(s) - shift, int(e), elements[e].timed});
+        for (std::size_t s = 0; s < engine[e].size(); ++s) // before the first scan every element is off
+            if (engine[e][s] != (s == 0 ? 0 : engine[e][s - 1]))
+                moves.push_back({int(s) - shift, int(e), elements[e].timed, elements[e].drivenByTimers});
     }
     for (std::size_t s = 1; s < script.size(); ++s)
         if (script[s].inputs != script[s - 1].inputs)
-            moves.push_back({int(s), -1, false});
+            moves.push_back({int(s), -1, false, false});
+    // A relay or output that timer contacts drive follows them a scan or more later: it meets the change
+    // of a timer or an hour meter only when it moves in the same scan (it was moved by something else).
+    auto meet = [](const Move& first, const Move& next) {
+        if (first.source == next.source)
+            return false;
+        if (first.driven || next.driven)
+            return first.scan == next.scan && !(first.driven && next.driven) && (first.timed && next.timed);
+        return first.timed || next.timed;
+    };
     std::stable_sort(moves.begin(), moves.end());
     for (std::size_t k = 0; k < moves.size(); ++k)
         for (std::size_t j = k + 1; j < moves.size() && moves[j].scan - moves[k].scan <= kTimerLagScans; ++j)
-            if (moves[j].source != moves[k].source && (moves[j].timed || moves[k].timed))
+            if (meet(moves[k], moves[j]))
                 return std::max(0, moves[k].scan);
     return int(engine.front().size());
 }
