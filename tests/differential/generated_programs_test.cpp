@@ -469,35 +469,35 @@ std::vector<int> timerExcuses(int t, int mode, const std::vector<int>& engine, c
             ++p;
         for (int c = e + 1; c <= p + 1 && c < scans; ++c)
             if (changedAt(trigger, c) || changedAt(reset, c))
-                from.push_back(c); // InputBetweenTheChanges
+                from.push_back(c); // kInputBetweenTheChanges
     }
     for (int s = 2; s < scans; ++s)
         if (script[std::size_t(s)].advanceMs > kScanMs &&
             start[std::size_t(s - 1)] != start[std::size_t(s - 2)])
-            from.push_back(s); // RestartBeforeAJump
+            from.push_back(s); // kRestartBeforeAJump
     const bool leavesThroughIdle = mode == 10 || mode == 11 || mode == 13 || mode == 7;
     for (int s = 1; leavesThroughIdle && s + 1 < scans; ++s)
         if (state[std::size_t(s - 1)] == 2 && trigger[std::size_t(s)] && !trigger[std::size_t(s + 1)] &&
             (mode != 7 || changedAt(trigger, s)))
-            from.push_back(s + 1); // IdleAfterAPulse
+            from.push_back(s + 1); // kIdleAfterAPulse
     for (int s = 1; s < scans; ++s)
         if (changedAt(reset, s) && !reset[std::size_t(s)] &&
             (changedAt(trigger, s) || changedAt(trigger, s - 1)))
-            from.push_back(s); // EdgeAtTheResetsFall
+            from.push_back(s); // kEdgeAtTheResetsFall
     if (mode == 12) {
         const std::vector<int64_t> clock = scriptClock(script);
         const double sp1 = std::round(double(runtime::runState().TimerPreset1[std::size_t(t)]) * 1000.0);
         for (int s = 1, levelFrom = 0; s < scans; ++s) {
             if (!changedAt(trigger, s))
                 continue;
-            const auto span = [&](int to, int from) {
-                return double(clock[std::size_t(to)] - clock[std::size_t(std::max(0, from))]);
+            const auto span = [&](int to, int since) {
+                return double(clock[std::size_t(to)] - clock[std::size_t(std::max(0, since))]);
             };
             const double spans[] = {span(s - 1, levelFrom), span(s, levelFrom - 1),
                                     span(s + 1, levelFrom + 1)};
             if (*std::min_element(std::begin(spans), std::end(spans)) < sp1 &&
                 sp1 <= *std::max_element(std::begin(spans), std::end(spans)))
-                from.push_back(s); // LevelAsLongAsThePreset
+                from.push_back(s); // kLevelAsLongAsThePreset
             levelFrom = s;
         }
     }
