@@ -405,11 +405,13 @@ void resetSendsToIdle(Timer& t) {
 }
 
 // Mode 10: the pulse starts when the trigger falls and runs to its end whatever the trigger does.
+// Arming starts the clock, as it does in mode 11: a trigger that falls in the scan after the arming is
+// otherwise timed from the start of an earlier pulse, and its pulse ends at once.
 void trailingEdgeImpulse1(Timer& t) {
     switch (t.state()) {
     case 0:
         if (t.triggerOn())
-            t.setState(1);
+            t.start(1);
         t.outputOff();
         t.clearFlags();
         t.triggerReleased() = 0;

@@ -79,12 +79,12 @@ void ProgramGenerator::generate() {
 // Presets of 0.1 to 2.5 s in tenths, or of 1 to 3 s in minutes and seconds; every mode.
 void ProgramGenerator::drawTimers() {
     using namespace model::TimerField;
-    const int used = options_.timers && !options_.timerModes.empty() ? pick(0, kTimersUsed) : 0;
+    const int used = pick(0, kTimersUsed);
     for (int t = 1; t <= used; ++t) {
         auto& f = model::program().TimerParams[std::size_t(t - 1)];
         const bool minutesAndSeconds = chance(20);
         f[Units] = minutesAndSeconds ? 0x11 : 0x00;
-        f[Mode] = options_.timerModes[std::size_t(pick(0, int(options_.timerModes.size()) - 1))];
+        f[Mode] = uint8_t(pick(0, 13));
         for (int sp : {SetPoint1, SetPoint2})
             putDigits(&f[std::size_t(sp)], 4, minutesAndSeconds ? pick(1, 3) : pick(1, 25));
         addRung(T(t), model::kCoilTrigger, false);
@@ -195,7 +195,7 @@ void ProgramGenerator::drawTimeSwitches() {
 // hour meter after the network, as it does a timer, so its contact is on the timed side.
 void ProgramGenerator::drawHourMeters() {
     using namespace model::HourMeterField;
-    const int used = options_.hourMeters ? pick(0, kHourMetersUsed) : 0;
+    const int used = pick(0, kHourMetersUsed);
     for (int h = 1; h <= used; ++h) {
         auto& f = model::program().HourMeterParams[std::size_t(h - 1)];
         putDigits(&f[SetPoint], 5, pick(1, 3));

@@ -41,11 +41,6 @@ inline bool isTimedOutput(int n) {
 
 struct GeneratorOptions {
     bool textResetCoil = false; // a text message gets a reset coil, which the controller refuses
-    // The kinds whose PC evaluation still parts from the controller's in ways the generated scripts meet
-    // (see the agreement test); off, the programs hold none of them.
-    bool timers = true, hourMeters = true;
-    // The timer modes drawn, when timers are.
-    std::vector<uint8_t> timerModes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
 };
 
 class ProgramGenerator {
