@@ -20,10 +20,6 @@ namespace {
 // The progress range of a program area write: both areas and their pieces' headers.
 constexpr float kWriteProgressMaximum = 4390;
 
-bool onSerialLink() {
-    return !commSettings().EthernetMode;
-}
-
 // Leaves the bytes at their place in the scratch file; what lies beyond them stays as it was.
 void traceInScratchFile(const uint8_t* bytes, int count, int position) {
     const QString path = scratchFilePath();
@@ -95,7 +91,7 @@ QString scratchFilePath() {
 }
 
 bool ReadLadderArea(DeviceImage& image) {
-    if (onSerialLink())
+    if (comm::OnSerialLink())
         OpenCommPort();
     return readProgramArea(kAreaLadder, image, 0, kLadderAreaSize);
 }
@@ -116,7 +112,7 @@ bool ReadDeviceConfiguration(ConfigShort& shortRecord, ConfigLong& longRecord) {
     const int16_t model = ReadDeviceType();
     if (model == kUnknownDeviceType)
         return false;
-    if (onSerialLink())
+    if (comm::OnSerialLink())
         OpenCommPort();
     const int size = configurationSize(model);
     const std::optional<Bytes> bytes = readWholeArea(kAreaConfiguration, size);
@@ -126,7 +122,7 @@ bool ReadDeviceConfiguration(ConfigShort& shortRecord, ConfigLong& longRecord) {
     else if (bytes)
         shortRecord =
             shortConfigFrom(std::span<const uint8_t, kShortConfigSize>(bytes->data(), kShortConfigSize));
-    if (onSerialLink())
+    if (comm::OnSerialLink())
         CloseCommPort();
     return bytes.has_value();
 }

@@ -32,6 +32,11 @@ struct CommSettings {
 
 CommSettings& commSettings();
 
+// The serial port or the USB bridge is the link (a port to open and close around requests), not TCP.
+inline bool OnSerialLink() {
+    return !commSettings().EthernetMode;
+}
+
 // What the communication settings dialog asks of the layers above it (the settings file is written
 // through the device operations' link); empty until they fill them in.
 struct CommSettingsLinks {

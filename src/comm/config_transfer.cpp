@@ -13,10 +13,6 @@
 namespace comm {
 namespace {
 
-bool onSerialLink() {
-    return !commSettings().EthernetMode;
-}
-
 bool readBlock(ConfigShort& cfg8, ConfigLong& cfg11, int16_t modelCode) {
     if (!ReadDeviceConfiguration(cfg8, cfg11))
         return false;
@@ -40,7 +36,7 @@ bool TransferDeviceConfiguration(ConfigShort& cfg8, bool bRead, ConfigLong& cfg1
     platform::showHourglass();
     const int16_t modelCode = ReadDeviceType();
     if (modelCode == kUnknownDeviceType) {
-        if (onSerialLink())
+        if (comm::OnSerialLink())
             CloseCommPort();
         platform::showNormalPointer();
         return false;
@@ -50,11 +46,11 @@ bool TransferDeviceConfiguration(ConfigShort& cfg8, bool bRead, ConfigLong& cfg1
         return false;
     }
     bool result = false;
-    if (!onSerialLink() || OpenCommPort()) {
+    if (!comm::OnSerialLink() || OpenCommPort()) {
         linkState().CommAbortFlag = false;
         result = bRead ? readBlock(cfg8, cfg11, modelCode) : writeBlock(cfg8, cfg11, modelCode);
     }
-    if (onSerialLink())
+    if (comm::OnSerialLink())
         CloseCommPort();
     platform::showNormalPointer();
     return result;

@@ -19,10 +19,6 @@ constexpr uint8_t kSecondTrialId = 254;
 constexpr uint8_t kThirdTrialId = 1;
 constexpr uint8_t kDialogClosed = 255;
 
-bool onSerialLink() {
-    return !commSettings().EthernetMode;
-}
-
 bool pingAnswered(uint8_t address) {
     return PingDevice(kAreaTime, address) == kSuccess;
 }
@@ -56,7 +52,7 @@ bool DetectDevice() {
     st.ScanTrialId = 1;
     st.ModbusIdFound = false;
     st.FastProbe = false;
-    if (onSerialLink()) {
+    if (comm::OnSerialLink()) {
         if (!OpenCommPort())
             return false;
         st.CommAbortFlag = false;
@@ -83,7 +79,7 @@ bool DetectDevice() {
     }
     st.ProbeMode = false;
     st.ScanCounter = 0;
-    if (onSerialLink())
+    if (comm::OnSerialLink())
         CloseCommPort();
     platform::showNormalPointer();
     return found;

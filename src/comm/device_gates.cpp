@@ -30,10 +30,6 @@ constexpr int kStringInvalidPassword = 4256;
 constexpr int kStringLeaveRunMode = 4279;
 constexpr int kStringContinue = 4282;
 
-bool onSerialLink() {
-    return !commSettings().EthernetMode;
-}
-
 void enableDeviceCommands(bool enabled) {
     DeviceOperationLinks& links = deviceOperationLinks();
     if (links.UpdateUndoRedoCommands)
@@ -89,13 +85,13 @@ QString missingModulesMessage(uint8_t expansions) {
 } // namespace
 
 bool RunDevice() {
-    const bool opened = !onSerialLink() || OpenCommPort();
+    const bool opened = !comm::OnSerialLink() || OpenCommPort();
     bool accepted = false;
     if (opened) {
         enableDeviceCommands(false);
         accepted = sendModeCommand(kModeRun);
     }
-    if (onSerialLink())
+    if (comm::OnSerialLink())
         CloseCommPort();
     enableDeviceCommands(true);
     return accepted;
@@ -103,9 +99,9 @@ bool RunDevice() {
 
 bool StopDevice() {
     enableDeviceCommands(false);
-    const bool opened = !onSerialLink() || OpenCommPort();
+    const bool opened = !comm::OnSerialLink() || OpenCommPort();
     const bool accepted = opened && sendModeCommand(kModeStop);
-    if (onSerialLink())
+    if (comm::OnSerialLink())
         CloseCommPort();
     enableDeviceCommands(true);
     return accepted;
@@ -141,7 +137,7 @@ bool ConfirmLeaveRunMode() {
 }
 
 bool CheckExtensionModules() {
-    if (onSerialLink() && !OpenCommPort()) {
+    if (comm::OnSerialLink() && !OpenCommPort()) {
         CloseCommPort();
         return false;
     }
@@ -154,7 +150,7 @@ bool CheckExtensionModules() {
     const uint8_t expansions = usesLongConfiguration(modelCode) ? cfg11.Expansions : cfg8.Expansions;
     forgetSecret(cfg8);
     forgetSecret(cfg11);
-    if (onSerialLink())
+    if (comm::OnSerialLink())
         CloseCommPort();
     if (!read)
         return false;

@@ -30,10 +30,6 @@ constexpr size_t kCompatibilityHeaderLength = 6;
 const std::array<int16_t, 8> kLcdGroup{0, 1, 4, 6, 8, 9, 10, 11};
 const std::array<int16_t, 8> kLedGroup{2, 3, 5, 7, 12, 13, 14, 15};
 
-bool onSerialLink() {
-    return !commSettings().EthernetMode;
-}
-
 template <size_t N> bool inGroup(const std::array<int16_t, N>& group, int16_t code) {
     return std::find(group.begin(), group.end(), code) != group.end();
 }
@@ -187,7 +183,7 @@ void showNotSupportedMessage() {
 int16_t ReadDeviceType() {
     Bytes request = NewRequest(2);
     request[1] = kReportSlaveId;
-    if (onSerialLink())
+    if (comm::OnSerialLink())
         OpenCommPort();
     Bytes reply;
     int16_t result = kUnknownDeviceType;
@@ -201,7 +197,7 @@ int16_t ReadDeviceType() {
         else
             platform::MsgBox(model::GetLangString(kStringModelNotSupported), platform::vbExclamation);
     }
-    if (onSerialLink())
+    if (comm::OnSerialLink())
         CloseCommPort();
     return result;
 }
@@ -246,7 +242,7 @@ uint8_t ReadDeviceRevision() {
 }
 
 QString ReadFirmwareVersion() {
-    if (onSerialLink()) {
+    if (comm::OnSerialLink()) {
         if (OpenCommPort())
             linkState().CommAbortFlag = false;
     }
@@ -259,13 +255,13 @@ QString ReadFirmwareVersion() {
             identificationState().DeviceInfoBytes = information->bytes;
         }
     }
-    if (onSerialLink())
+    if (comm::OnSerialLink())
         CloseCommPort();
     return text;
 }
 
 uint8_t CheckTransferCompatibility(uint8_t revision) {
-    const bool serial = onSerialLink();
+    const bool serial = comm::OnSerialLink();
     if (serial)
         OpenCommPort();
     Bytes request = BuildAreaFrame(AreaRead, kPhaseNext, kAreaCompatibility, 0, Bytes{1, 0, 1, 0});
@@ -292,7 +288,7 @@ uint8_t CheckTransferCompatibility(uint8_t revision) {
 }
 
 bool SendSaveRequest() {
-    const bool serial = onSerialLink();
+    const bool serial = comm::OnSerialLink();
     if (serial && !OpenCommPort())
         return false;
     linkState().CommAbortFlag = false;

@@ -17,17 +17,13 @@ namespace {
 
 const QString kTitle = QStringLiteral("Quorvel Software");
 
-bool onSerialLink() {
-    return !commSettings().EthernetMode;
-}
-
 void openPortOnSerial() {
-    if (onSerialLink())
+    if (comm::OnSerialLink())
         OpenCommPort();
 }
 
 void closePortOnSerial() {
-    if (onSerialLink())
+    if (comm::OnSerialLink())
         CloseCommPort();
 }
 
@@ -89,7 +85,7 @@ ClockWindowLinks& clockWindowLinks() {
 }
 
 bool ReadDiscreteInputs(uint16_t firstInput, uint16_t numberOfInputs, uint8_t numberOfBytes, Bytes& output) {
-    if (onSerialLink() && !OpenCommPort())
+    if (comm::OnSerialLink() && !OpenCommPort())
         return false;
     Bytes request = BuildReadFrame(kReadDiscreteInputs, firstInput, numberOfInputs);
     Bytes reply;

@@ -42,12 +42,8 @@ constexpr int16_t kFirstWeek = 305, kFirstMonth = 310;
 constexpr int16_t kWeekdays[7] = {4188, 4182, 4183, 4184, 4185, 4186, 4187};
 constexpr int kWeeks = 5, kMonths = 12, kOffsetHours = 4, kOffsetMinutes = 60;
 
-bool onSerialLink() {
-    return !comm::commSettings().EthernetMode;
-}
-
 void closePort() {
-    if (onSerialLink())
+    if (comm::OnSerialLink())
         comm::CloseCommPort();
 }
 
@@ -310,7 +306,7 @@ void frmClockSettings::CmdReadDst_Click() {
         return;
     }
     comm::linkState().CommAbortFlag = false;
-    if (onSerialLink() && !comm::OpenCommPort()) {
+    if (comm::OnSerialLink() && !comm::OpenCommPort()) {
         closePort();
         EnableControls(true);
         return;
@@ -349,7 +345,7 @@ void frmClockSettings::CmdSetDst_Click() {
     comm::linkState().CommAbortFlag = false;
     if (!passwordGatePassed())
         return end();
-    if (onSerialLink() && !comm::OpenCommPort())
+    if (comm::OnSerialLink() && !comm::OpenCommPort())
         return end();
     const uint8_t revision = comm::ReadDeviceRevision();
     if (revision == 0) {
@@ -358,14 +354,14 @@ void frmClockSettings::CmdSetDst_Click() {
     }
     const uint8_t compatibility = comm::CheckTransferCompatibility(revision);
     if (compatibility == comm::kNoCompatibilityAnswer) {
-        if (!onSerialLink() || !comm::linkState().CommFailed)
+        if (!comm::OnSerialLink() || !comm::linkState().CommFailed)
             showCommunicationMessage();
         return end();
     }
     // Another compatibility class: its message has been shown, and nothing is written to it.
     if (compatibility == comm::kNotCompatible)
         return end();
-    if (onSerialLink() && !comm::OpenCommPort())
+    if (comm::OnSerialLink() && !comm::OpenCommPort())
         return end();
     const bool written = on ? comm::WriteDstRegisters(13, 26, rule) : comm::ResetDstRegister(1, 2);
     if (!written) {

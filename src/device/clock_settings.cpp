@@ -56,10 +56,6 @@ bool inClockRange(const QDate& date) {
     return date.isValid() && date.year() >= 2000 && date.year() <= 2099;
 }
 
-bool onSerialLink() {
-    return !comm::commSettings().EthernetMode;
-}
-
 void showMessage(int16_t id, int style) {
     platform::MsgBox(model::GetLangString(id), style, model::AppTitle);
 }
@@ -253,7 +249,7 @@ void frmClockSettings::SetClockSettings(const std::vector<uint8_t>& RxBuff, int 
 }
 
 void frmClockSettings::closePortAndEnable() {
-    if (onSerialLink())
+    if (comm::OnSerialLink())
         comm::CloseCommPort();
     EnableControls(true);
 }
@@ -310,7 +306,7 @@ bool frmClockSettings::passwordGatePassed() {
 }
 
 void frmClockSettings::cmdReadClock_Click() {
-    if (onSerialLink() && !comm::CheckCommPort()) {
+    if (comm::OnSerialLink() && !comm::CheckCommPort()) {
         EnableControls(true);
         return;
     }
@@ -319,7 +315,7 @@ void frmClockSettings::cmdReadClock_Click() {
         EnableControls(true);
         return;
     }
-    if (onSerialLink() && (!comm::CheckCommPort() || !comm::OpenCommPort())) {
+    if (comm::OnSerialLink() && (!comm::CheckCommPort() || !comm::OpenCommPort())) {
         closePortAndEnable();
         return;
     }
@@ -367,7 +363,7 @@ bool frmClockSettings::readOlderClock() {
 
 void frmClockSettings::cmdSetClock_Click() {
     EnableControls(false);
-    if (onSerialLink() && !comm::CheckCommPort()) {
+    if (comm::OnSerialLink() && !comm::CheckCommPort()) {
         EnableControls(true);
         return;
     }
@@ -384,7 +380,7 @@ void frmClockSettings::cmdSetClock_Click() {
         return;
     }
     comm::linkState().CommAbortFlag = false;
-    if (onSerialLink() && !comm::OpenCommPort()) {
+    if (comm::OnSerialLink() && !comm::OpenCommPort()) {
         closePortAndEnable();
         return;
     }
@@ -423,7 +419,7 @@ void frmClockSettings::StopButton_Click() {
     st.ScanCounter = 254;
     st.CommAbortFlag = true;
     EnableControls(true);
-    if (onSerialLink())
+    if (comm::OnSerialLink())
         comm::CloseCommPort();
 }
 

@@ -76,10 +76,6 @@ platform::LineControl* line(QWidget* parent, const char* name, double x1, double
     return l;
 }
 
-bool onSerialLink() {
-    return !comm::commSettings().EthernetMode;
-}
-
 // The detection with the operation's end of it: false when no controller answered or a request of the
 // detection failed, with no flag left set.
 bool controllerDetected() {
@@ -216,7 +212,7 @@ bool DeviceUtilitiesWindow::backlightGatesPassed(int16_t& deviceType) {
 }
 
 bool DeviceUtilitiesWindow::controllerFitsProgram() {
-    if (!onSerialLink())
+    if (!comm::OnSerialLink())
         return comm::CheckDeviceModel();
     const bool opened = comm::OpenCommPort();
     const bool fits = !opened || comm::CheckDeviceModel();

@@ -119,10 +119,6 @@ uint8_t modbusId() {
     return comm::commSettings().ModbusId;
 }
 
-bool onSerialLink() {
-    return !comm::commSettings().EthernetMode;
-}
-
 } // namespace
 
 UpdateFlowState& updateFlowState() {
@@ -293,7 +289,7 @@ bool UpdateFlows::enterBootLoaderOrTell() {
 }
 
 bool UpdateFlows::reopenSerialPortOrTell() {
-    if (!onSerialLink())
+    if (!comm::OnSerialLink())
         return true;
     link_.CloseUpdatePort();
     if (link_.OpenUpdatePort())

@@ -25,10 +25,6 @@ constexpr int kAnalogInputs = 8;
 constexpr int kOutputQ = 176, kOutputU = 184, kOutputV = 192, kOutputW = 200;
 constexpr uint16_t kCoilCount = 16;
 
-bool onSerialLink() {
-    return !comm::commSettings().EthernetMode;
-}
-
 bool isOn(int slot) {
     return runState().ElementState[size_t(slot)] == 1;
 }
@@ -107,7 +103,7 @@ bool WriteForcedInputs() {
 }
 
 bool BeginDeviceSimulation() {
-    if (!onSerialLink())
+    if (!comm::OnSerialLink())
         return comm::StartPlcSimulation();
     if (!comm::OpenCommPort())
         return false;
@@ -117,7 +113,7 @@ bool BeginDeviceSimulation() {
 }
 
 bool IsDeviceRevisionAbove2() {
-    if (!onSerialLink())
+    if (!comm::OnSerialLink())
         return comm::ReadDeviceRevision() > 2;
     if (!comm::OpenCommPort())
         return false;

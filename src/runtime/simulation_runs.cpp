@@ -75,10 +75,6 @@ bool callDisplay(const std::function<bool()>& display) {
 const QString kTitle = QStringLiteral("Quorvel Software");
 constexpr int16_t kStringDeviceCommError = 327;
 
-bool onSerialLink() {
-    return !comm::commSettings().EthernetMode;
-}
-
 // The models with a DC supply, whose analog inputs the controller reports.
 bool hasAnalogInputs(int16_t model) {
     switch (model) {
@@ -111,7 +107,7 @@ bool deviceReportsCommError() {
     if (!comm::ReadDeviceCommError())
         return false;
     platform::MsgBox(model::GetLangString(kStringDeviceCommError), platform::vbExclamation, kTitle);
-    if (onSerialLink())
+    if (comm::OnSerialLink())
         comm::CloseCommPort();
     return true;
 }
@@ -294,7 +290,7 @@ void SimulateWithPLC() {
             return;
         }
         run.DeviceSessionActive = true;
-        if (onSerialLink() && !comm::OpenCommPort()) {
+        if (comm::OnSerialLink() && !comm::OpenCommPort()) {
             run.DeviceSessionActive = false;
             EndSimulation();
             return;
@@ -316,7 +312,7 @@ void EndSimulation() {
     model::WindowLinks& windows = model::windowLinks();
     run.SimulatingWithDevice = false;
     if (run.DeviceSessionActive) {
-        if (onSerialLink())
+        if (comm::OnSerialLink())
             comm::CloseCommPort();
         if (!comm::linkState().CommFailed)
             comm::StopDevice();

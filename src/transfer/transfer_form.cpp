@@ -57,10 +57,6 @@ constexpr int kStringMoveToRunMode = 345;
 constexpr int kStringDeviceDataRead = 4306;
 constexpr int kStringReadFailed = 4307;
 
-bool onSerialLink() {
-    return !comm::commSettings().EthernetMode;
-}
-
 QPushButton* button(QWidget* parent, const char* name, const char* tagId, double left, double top,
                     double width, double height) {
     auto* b = new QPushButton(QString::fromLatin1(tagId), parent);
@@ -218,7 +214,7 @@ void transfer_form::showAreaProgress(const QString& status) {
 }
 
 void transfer_form::closeOut() {
-    if (onSerialLink() && comm::Comm1().portOpen())
+    if (comm::OnSerialLink() && comm::Comm1().portOpen())
         comm::CloseCommPort();
     unsetCursor();
     platform::showNormalPointer();
@@ -233,7 +229,7 @@ void transfer_form::cmd_stop_Click() {
     st.FastProbe = false;
     st.ScanCounter = kScanEnded;
     EnableControls(true);
-    if (onSerialLink())
+    if (comm::OnSerialLink())
         comm::CloseCommPort();
     unsetCursor();
     platform::showNormalPointer();
@@ -271,7 +267,7 @@ bool transfer_form::passGatesBeforeIdentification() {
 // controller whose model was not compared.
 bool transfer_form::identifyController() {
     bool identified = false;
-    if (!onSerialLink()) {
+    if (!comm::OnSerialLink()) {
         identified = comm::IdentifyDevice();
     } else if (comm::OpenCommPort()) {
         identified = comm::IdentifyDevice();
@@ -330,7 +326,7 @@ bool transfer_form::sendProgram() {
     }
     showStatus(model::GetLangString(kStringWriting));
     platform::showHourglass();
-    if (onSerialLink() && !comm::OpenCommPort()) {
+    if (comm::OnSerialLink() && !comm::OpenCommPort()) {
         comm::StopResponseTimer();
         reportWriteFailure();
         return false;
@@ -394,7 +390,7 @@ void transfer_form::deleteImageFile() {
 void transfer_form::reportWriteSuccess() {
     comm::StopDevice();
     showStatus(model::GetLangString(kStringWritten));
-    if (onSerialLink())
+    if (comm::OnSerialLink())
         comm::CloseCommPort();
     unsetCursor();
     platform::showNormalPointer();
@@ -452,7 +448,7 @@ void transfer_form::receiveProgram() {
         closeOut();
         return;
     }
-    if (!onSerialLink()) {
+    if (!comm::OnSerialLink()) {
         platform::showHourglass();
         prgBar->setValue(prgBar->minimum());
         prgBar->setVisible(true);
@@ -524,7 +520,7 @@ bool transfer_form::readProgramIntoEditor(int16_t modelCode, QString& refusal) {
     model::callIfConnected(windows.RefreshLadderPage, true);
     model::callIfConnected(windows.SelectElementFamily, model::paletteState().PaletteFamily);
     showStatus(model::GetLangString(kStringDeviceDataRead));
-    if (onSerialLink())
+    if (comm::OnSerialLink())
         comm::CloseCommPort();
     unsetCursor();
     platform::showNormalPointer();
