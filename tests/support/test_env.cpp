@@ -61,6 +61,7 @@ QString homeFolder() {
 void PerTestEnvironment::OnTestStart(const testing::TestInfo&) {
     installPrivateFolders();
     platform::useRealClock();
+    platform::useSystemZone();
     platform::setScreenOverride(std::nullopt);
     platform::setShortDatePatternOverride(std::nullopt);
     platform::setDecimalSeparatorOverride(std::nullopt);
