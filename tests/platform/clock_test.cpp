@@ -9,8 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <optional>
-#include <string>
 
 namespace {
 
@@ -19,8 +17,6 @@ class StandInZone : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        if (const char* tz = std::getenv("TZ"))
-            savedTz = tz;
         file = dir.path() + QStringLiteral("/localtime");
         writeZone(3600);
         platform::setZoneSource({file, [this](qint64) {
@@ -33,10 +29,6 @@ class StandInZone : public testing::Test {
     void TearDown() override {
         platform::useSystemZone();
         platform::useRealClock();
-        if (savedTz)
-            setenv("TZ", savedTz->c_str(), 1);
-        else
-            unsetenv("TZ");
     }
 
     void writeZone(int offsetSeconds, const QString& into = {}) {
@@ -50,7 +42,6 @@ class StandInZone : public testing::Test {
     QTemporaryDir dir;
     QString file;
     int reads = 0;
-    std::optional<std::string> savedTz;
 };
 
 TEST_F(StandInZone, TheZoneIsReadOnceAMinuteWhileNothingChanges) {
@@ -108,8 +99,6 @@ TEST_F(StandInZone, ATzChangeIsTakenAtTheNextReading) {
 
 // The system's zone through the C library, against Qt's own conversion of the same instant.
 TEST(SystemZone, TheWallClockIsTheLocalTimeOfTheInstant) {
-    const char* saved = std::getenv("TZ");
-    const std::optional<std::string> savedTz = saved ? std::optional<std::string>(saved) : std::nullopt;
     const char* zones[] = {"UTC0", "CET-1CEST,M3.5.0,M10.5.0/3", "EST5EDT,M3.2.0,M11.1.0", "<+0530>-5:30"};
     const QDateTime instants[] = {
         QDateTime(QDate(2027, 1, 4), QTime(23, 59, 59), Qt::UTC),
@@ -129,11 +118,6 @@ TEST(SystemZone, TheWallClockIsTheLocalTimeOfTheInstant) {
             EXPECT_EQ(wall.toMSecsSinceEpoch(), instant.toMSecsSinceEpoch());
         }
     }
-    platform::useRealClock();
-    if (savedTz)
-        setenv("TZ", savedTz->c_str(), 1);
-    else
-        unsetenv("TZ");
 }
 
 } // namespace

@@ -12,7 +12,6 @@
 #include <QDateTime>
 
 #include <cstdlib>
-#include <optional>
 #include <string>
 
 namespace {
@@ -141,23 +140,10 @@ QDateTime utc(int month, int day, int hour, int minute, int second) {
     return QDateTime(QDate(2027, month, day), QTime(hour, minute, second), Qt::UTC);
 }
 
+// The test environment puts TZ back before the next test.
 class TimeSwitchesInARun : public testing::TestWithParam<ZoneChangeCase> {
   protected:
-    void SetUp() override {
-        if (const char* tz = std::getenv("TZ"))
-            savedTz_ = tz;
-        scanning::prepareFreshProgram();
-    }
-    void TearDown() override {
-        if (savedTz_)
-            setenv("TZ", savedTz_->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-  private:
-    std::optional<std::string> savedTz_;
+    void SetUp() override { scanning::prepareFreshProgram(); }
 };
 
 TEST_P(TimeSwitchesInARun, SwitchOnTheMinuteOfTheNewZoneOrClock) {
