@@ -56,32 +56,38 @@ constexpr std::array<CoilKind, 16> kCoils = {{{148, {81, 4}},
                                               {69, {72, 4}},
                                               {65, {72, 4}}}};
 
-inline void setContact(int16_t* cells, int position, int k) {
-    const Family& f = kContacts[k % kContacts.size()];
+constexpr int16_t kTimeSwitchContact = 146;
+constexpr Family kRelayContacts = {77, 64};
+
+// Without time switches, their contacts are relays' instead.
+inline void setContact(int16_t* cells, int position, int k, bool timeSwitches) {
+    const Family& listed = kContacts[k % kContacts.size()];
+    const Family& f = listed.code == kTimeSwitchContact && !timeSwitches ? kRelayContacts : listed;
     const bool closed = k % 3 == 0;
-    cells[3 * position] = int16_t(f.code == 146 ? (closed ? 156 : 146) : f.code + (closed ? 26 : 0));
+    cells[3 * position] =
+        int16_t(f.code == kTimeSwitchContact ? (closed ? 156 : 146) : f.code + (closed ? 26 : 0));
     cells[3 * position + 1] = int16_t(model::kOperandBase + k % f.count);
 }
 
 // Even pairs of lines are two contacts in parallel in column 1; the other lines are single rungs.
-inline void fillLadder() {
+inline void fillLadder(bool timeSwitches = true) {
     auto& grid = model::program().LadderGrid;
     grid.fill(model::kEmptyCell);
     for (int line = 0; line < model::kLadderLines; ++line) {
         int16_t* cells = grid.data() + line * model::kCellsPerLine;
         const bool pairTop = line % 4 == 0, pairBottom = line % 4 == 1;
-        setContact(cells, 0, line);
+        setContact(cells, 0, line, timeSwitches);
         if (pairBottom) {
             cells[2] = 131;
             continue;
         }
         cells[2] = pairTop ? 141 : 133;
-        setContact(cells, 1, line + 5);
+        setContact(cells, 1, line + 5, timeSwitches);
         cells[5] = 133;
         if (line % 5 == 0) {
             cells[6] = cells[7] = model::kJoiningLink;
         } else {
-            setContact(cells, 2, line + 11);
+            setContact(cells, 2, line + 11, timeSwitches);
         }
         cells[8] = 133;
         const CoilKind& coil = kCoils[line % kCoils.size()];

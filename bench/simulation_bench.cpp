@@ -1,8 +1,11 @@
 // The cost of a simulation pass. SimulationScan on a full program (all 250 lines used, contacts of every
 // family, the coils of every output and block input, all 16 timers in their modes, all counters and time
-// switches in use), and one run-loop pass with the ladder page painted: the yield, the scan, the run
-// colours of the visible cells (inputs toggle every pass, so cells change colour) and the dialog refresh.
+// switches in use), beside the same program whose time-switch contacts are relays' (so that the cost of
+// reading the local time shows), and one run-loop pass with the ladder page painted: the yield, the
+// scan, the run colours of the visible cells (inputs toggle every pass, so cells change colour) and the
+// dialog refresh.
 #include "editor/ladder_window.h"
+#include "model/block_fields.h"
 #include "model/program_model.h"
 #include "model/undo_folders.h"
 #include "model/window_links.h"
@@ -31,8 +34,8 @@ uint32_t& scriptedInputs() {
     return inputs;
 }
 
-void startRun() {
-    fillLadder();
+void startRun(bool timeSwitches = true) {
+    fillLadder(timeSwitches);
     fillBlocks();
     model::windowLinks().SimulatedInputBoxes = [] { return scriptedInputs(); };
     runtime::runState().SimulationRunning = true;
@@ -40,17 +43,32 @@ void startRun() {
         std::abort();
 }
 
-void BM_SimulationScanOfAFullProgram(benchmark::State& state) {
+void scanFullProgram(benchmark::State& state, bool timeSwitches) {
     model::windowLinks() = model::WindowLinks{};
-    startRun();
+    startRun(timeSwitches);
+    int used = 0;
+    for (const auto& p : model::program().TimeSwitchParams)
+        used += (p[model::TimeSwitchField::Flags] & model::kBlockUsedBit) != 0;
+    if ((used > 0) != timeSwitches)
+        std::abort();
     uint32_t pass = 0;
     for (auto _ : state) {
         scriptedInputs() = (++pass & 1) ? 0x5A5A5A5Au : 0xA5A5A5A5u;
         benchmark::DoNotOptimize(runtime::SimulationScan(runtime::ScanMode::FromInputWindow));
     }
     state.counters["OR3 groups"] = runtime::compiledProgram().Or3Count;
+    state.counters["time switches"] = used;
+}
+
+void BM_SimulationScanOfAFullProgram(benchmark::State& state) {
+    scanFullProgram(state, true);
 }
 BENCHMARK(BM_SimulationScanOfAFullProgram)->Unit(benchmark::kMicrosecond);
+
+void BM_SimulationScanOfAFullProgramWithoutTimeSwitches(benchmark::State& state) {
+    scanFullProgram(state, false);
+}
+BENCHMARK(BM_SimulationScanOfAFullProgramWithoutTimeSwitches)->Unit(benchmark::kMicrosecond);
 
 void BM_RunLoopPassWithThePagePainted(benchmark::State& state) {
     model::windowLinks() = model::WindowLinks{};

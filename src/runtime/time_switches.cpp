@@ -111,7 +111,7 @@ void EvaluateTimeSwitches() {
     if (!anyUsed)
         return;
     runState().ClockRead = true;
-    const QDateTime now = platform::localNow();
+    const QDateTime now = platform::localWallClock();
     const int16_t controllerModel = model::program().ControllerModel;
     const int weekday = now.date().dayOfWeek();
     const int hour = now.time().hour();

@@ -25,7 +25,8 @@ struct SwitchIntervals {
 void BuildSwitchIntervals(int i, SwitchIntervals& intervals);
 
 // The time-switch step of the scan: every switch off, then each used one set from the local date and
-// time by the model's form. The clock is read once, and only when a switch is used.
+// time by the model's form. The clock is read once, and only when a switch is used; the zone is asked
+// again only when it may have changed (platform::localWallClock).
 void EvaluateTimeSwitches();
 
 } // namespace runtime

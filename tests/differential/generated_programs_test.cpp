@@ -49,11 +49,15 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -121,6 +125,54 @@ std::vector<Element> comparedElements() {
 
 using Trace = std::vector<std::vector<int>>; // [element][scan]
 
+// The seeds of the programs to run: the suite's first kPrograms, or those that QUORVEL_DIFF_SEEDS names,
+// as "first-last" or as one seed, so that thousands can be run by hand.
+struct SeedRange {
+    uint32_t first = 1;
+    uint32_t last = kPrograms;
+};
+
+std::optional<SeedRange> parseSeedRange(std::string_view text) {
+    auto number = [](std::string_view digits) -> std::optional<uint32_t> {
+        uint32_t value = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || value == 0)
+            return std::nullopt;
+        return value;
+    };
+    const std::size_t dash = text.find('-');
+    const auto first = number(text.substr(0, dash));
+    const auto last = dash == std::string_view::npos ? first : number(text.substr(dash + 1));
+    if (!first || !last || *last < *first)
+        return std::nullopt;
+    return SeedRange{*first, *last};
+}
+
+std::optional<SeedRange> seedsToRun() {
+    const char* text = std::getenv("QUORVEL_DIFF_SEEDS");
+    return text && *text ? parseSeedRange(text) : SeedRange{};
+}
+
+TEST(SeedRanges, AreReadAsARangeOrOneSeedAndRefusedOtherwise) {
+    struct Case {
+        const char* text;
+        std::optional<std::pair<uint32_t, uint32_t>> seeds;
+    };
+    const Case cases[] = {
+        {"1-6000", {{1, 6000}}}, {"911", {{911, 911}}},   {"5554-5554", {{5554, 5554}}},
+        {"", std::nullopt},      {"0-10", std::nullopt},  {"10-5", std::nullopt},
+        {"1-", std::nullopt},    {"-5", std::nullopt},    {"1-6000x", std::nullopt},
+        {"seven", std::nullopt}, {"1 - 5", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto range = parseSeedRange(c.text);
+        ASSERT_EQ(range.has_value(), c.seeds.has_value());
+        if (range)
+            EXPECT_EQ(std::make_pair(range->first, range->last), *c.seeds);
+    }
+}
+
 // What the blocks held after each scan beyond their contacts: the signals and the states of the PC's
 // timers, and on both sides the counts of the counters and the times of the hour meters.
 struct BlockRecords {
@@ -129,7 +181,7 @@ struct BlockRecords {
     PerBlock<float, differential::kTimersUsed> timerStart;
     PerBlock<int, differential::kTimersUsed> engineTimerBusy; // timing, or a pulse or delay running
     PerBlock<int, differential::kCountersUsed> countSignal, clearSignal, pcCount, engineCount;
-    PerBlock<int, differential::kHourMetersUsed> meterPhase, enableSignal;
+    PerBlock<int, differential::kHourMetersUsed> meterPhase, enableSignal, resetAllSignal;
     PerBlock<double, differential::kHourMetersUsed> pcSeconds, engineSeconds;
 };
 
@@ -353,6 +405,7 @@ class GeneratedPrograms : public differential::PcAndEngineTest {
         for (std::size_t h = 0; h < differential::kHourMetersUsed; ++h) {
             records.meterPhase[h].push_back(run.HourMeterPhase[h]);
             records.enableSignal[h].push_back(pcSignal(compiled.HourMeterEnableSource[h]));
+            records.resetAllSignal[h].push_back(pcSignal(compiled.HourMeterResetAllSource[h]));
             records.pcSeconds[h].push_back(run.HourMeterMaintenanceSeconds[h]);
         }
     }
@@ -380,7 +433,9 @@ bool changedAt(const std::vector<int>& v, int s) {
 //   timer off;
 // - mode 13, a trigger that rises during the pulse after a fall, or as it ends: the PC goes through
 //   idle, whose step writes the output off, before the new pulse (a drop of one scan, or of two when
-//   the pulse's time was up); the controller restarts the pulse;
+//   the pulse's time was up); the controller restarts the pulse. A drop counts from the trace as
+//   smoothed so far: the end of a one-scan pulse under a held reset, taken out above, is no drop (a
+//   trigger that flips on every scan makes one of those just before a pulse after the reset's fall);
 // - mode 7, a delay that ends in the scan in which the trigger rises again after a release: the PC
 //   measures first and writes the output on, then starts afresh; the controller starts afresh first;
 // - mode 12, an off delay that the trigger restarted while it was back on: the PC times it from the
@@ -402,10 +457,10 @@ Smoothed withoutOneScanPulses(int mode, const std::vector<int>& pc, const std::v
     for (int s = 1; s < int(pc.size()); ++s) {
         const bool onePulse =
             at(pc, s - 1) == 0 && at(pc, s) == 1 && (s + 1 == int(pc.size()) || at(pc, s + 1) == 0);
-        const int dropLength = at(pc, s - 1) == 1 && at(pc, s) == 0 ? (at(pc, s + 1)   ? 1
-                                                                       : at(pc, s + 2) ? 2
-                                                                                       : 0)
-                                                                    : 0;
+        const int dropLength = at(out.trace, s - 1) == 1 && at(pc, s) == 0 ? (at(pc, s + 1)   ? 1
+                                                                              : at(pc, s + 2) ? 2
+                                                                                              : 0)
+                                                                           : 0;
         const bool underReset = onePulse && kPulseUnderReset.count(mode) && at(reset, s);
         const bool riseDuringPulse = mode == 13 && dropLength > 0 &&
                                      (changedAt(trigger, s - 1) || changedAt(trigger, s)) && at(trigger, s);
@@ -558,7 +613,7 @@ CountsPart firstCountsPart(const BlockRecords& records, int scans) {
 // last enabled scan; the controller starts and ends it a pass later, and its reading of a scan is taken
 // at the clock of the next. So the seconds that the clock crosses in the step after each start count on
 // the PC only, those of the step of each end and of the step after the scan on the controller only
-// (kSecondsAtTheEnablesEdges). Three orders of steps of the resets add to that, each below. Empty when
+// (kSecondsAtTheEnablesEdges). Four orders of steps of the resets add to that, each below. Empty when
 // the two times stay within what these allow; `excused` marks the scans at which they put the two on
 // the two sides of the preset, where the contacts may differ. The script is the engine's, one step
 // longer than the PC's.
@@ -582,6 +637,13 @@ std::string meterTimesPart(std::size_t h, const BlockRecords& records, const std
         if (pc == 0 && engine == 0)
             pcLead = engineLead = 0;
         if (before != 1 && now == 1)
+            pcLead += double(step(s + 1));
+        // A reset all that is on in the scan in which the enable rises: the PC's idle step starts
+        // counting and then clears the times, and counts on from that scan's clock when the reset all
+        // has fallen in the next; the controller's held reset all keeps the meter from starting until its
+        // pass after the fall, a step later (kResetAllAtTheEnablesRise).
+        const bool startedLastScan = before == 1 && now == 1 && (s < 2 || phase[std::size_t(s - 2)] != 1);
+        if (startedLastScan && records.resetAllSignal[h][std::size_t(s - 1)])
             pcLead += double(step(s + 1));
         if (before == 1 && now != 1)
             engineLead += double(step(s));
@@ -711,9 +773,11 @@ std::string traceText(const std::vector<int>& trace) {
 }
 
 TEST_F(GeneratedPrograms, AgreeScanForScanOnOutputsRelaysAndBlockContacts) {
+    const std::optional<SeedRange> seeds = seedsToRun();
+    ASSERT_TRUE(seeds) << "QUORVEL_DIFF_SEEDS names no seeds; give \"first-last\" or one seed";
     const std::vector<Element> elements = comparedElements();
     int moved = 0;
-    for (uint32_t seed = 1; seed <= kPrograms; ++seed) {
+    for (uint32_t seed = seeds->first; seed <= seeds->last; ++seed) {
         SCOPED_TRACE("program seed " + std::to_string(seed));
         newProgram();
         differential::ProgramGenerator(seed, {}).generate();
@@ -779,7 +843,8 @@ TEST_F(GeneratedPrograms, AgreeScanForScanOnOutputsRelaysAndBlockContacts) {
         EngineTest::TearDown();
         EngineTest::SetUp();
     }
-    EXPECT_GT(moved, kPrograms) << "the scripts must move the elements, or agreement shows nothing";
+    EXPECT_GT(moved, int(seeds->last - seeds->first + 1))
+        << "the scripts must move the elements, or agreement shows nothing";
 }
 
 // The controller refuses a text message with a reset coil; the program check refuses it as well, so that

@@ -211,6 +211,56 @@ TEST_F(LadderInFrameTest, AnOpenTimerDialogFollowsTheRunAndGoesWithItsEnd) {
     EXPECT_EQ(blocks::OpenTimerDialog(), nullptr) << "the end of the run unloads the dialog";
 }
 
+// S1 -- (Q1); S1 on Mondays from 13:00 to 14:00.
+model::ProgramData timeSwitchProgram() {
+    model::ProgramData p = testsupport::clearedProgram();
+    const int16_t cells[12] = {146, 210, 133, 133, 133, 133, 133, 133, 133, 148, 81, 210};
+    std::copy(std::begin(cells), std::end(cells), p.LadderGrid.begin());
+    p.TimeSwitchParams[0] = {model::kBlockUsedBit, 1, 1, 13, 0, 14, 0};
+    return p;
+}
+
+// The zone and the clock change while the run goes on: the output lamp follows the new local time at
+// once, not at the next minute.
+TEST_F(LadderInFrameTest, ATimeSwitchFollowsAZoneChangeAndAClockSetDuringTheRun) {
+    setenv("TZ", "UTC0", 1); // the test environment puts it back before the next test
+    const QString path = programPath("switch.h53");
+    ASSERT_TRUE(model::saveProgramFile(timeSwitchProgram(), path));
+    ASSERT_TRUE(startWith(path));
+    frame().show();
+    platform::setFakeClock(QDateTime(QDate(2027, 1, 4), QTime(12, 0, 10), Qt::UTC)); // a Monday
+    std::vector<uint32_t> lamps;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { runtime::runState().SimulationRunning = false; });
+    watchdog.start(10000);
+    auto lamp = [&] { lamps.push_back(run_windows::SimulatedIOWindow()->Shape1[0]->FillColor()); };
+    scheduleSteps({
+        [&] {
+            lamp();
+            setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1); // 13:00:10
+        },
+        [&] {
+            lamp();
+            platform::setFakeClockAhead(-60 * 1000); // 12:59:10
+        },
+        [&] {
+            lamp();
+            platform::setFakeClockAhead(int64_t(182) * 24 * 3600 *
+                                        1000); // Monday 5 July, 13:59:10 summer time
+        },
+        [&] {
+            lamp();
+            frame().item("mnuSimulationEnd")->trigger();
+        },
+    });
+    frame().item("mnuSimulateWithPC")->trigger();
+    platform::useRealClock();
+    EXPECT_TRUE(watchdog.isActive());
+    EXPECT_EQ(lamps, (std::vector<uint32_t>{run_windows::LampOffColour, run_windows::LampOnColour,
+                                            run_windows::LampOffColour, run_windows::LampOnColour}));
+}
+
 TEST_F(LadderInFrameTest, FromTheToolbarOnAModelWithoutScreenNoDeviceScreenRunsAndItsItemIsHidden) {
     model::ProgramData program = motorProgram();
     program.ControllerModel = 2;

@@ -5,10 +5,14 @@
 #include "platform/clock.h"
 #include "runtime/run_state.h"
 #include "runtime/scan_runner.h"
+#include "support/ladder_drawing.h"
 
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -109,5 +113,142 @@ TEST(SwitchesInAScan, TheSwitchFollowsTheClockAcrossMidnight) {
     }
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 1, 0}));
 }
+
+// A run whose zone or clock changes while it goes on: S1 drives Q1, and the run scans every 50 ms from a
+// moment given in UTC under the real zone reading (TZ as the case sets it). At `eventMs` of run time the
+// clock is set by `clockSetMs` or TZ becomes `tzAfter`; the switch and Q1 must change at the first scan
+// at or after `flipMs`, and at no other.
+struct ZoneChangeCase {
+    const char* name;
+    const char* tz;
+    QDateTime startUtc;
+    std::array<uint8_t, 7> params;
+    int64_t eventMs = -1;
+    int64_t clockSetMs = 0;
+    const char* tzAfter = nullptr;
+    int64_t flipMs = 0;
+    int before = 0;
+};
+
+void PrintTo(const ZoneChangeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+constexpr const char* kCentralEurope = "CET-1CEST,M3.5.0,M10.5.0/3";
+
+QDateTime utc(int month, int day, int hour, int minute, int second) {
+    return QDateTime(QDate(2027, month, day), QTime(hour, minute, second), Qt::UTC);
+}
+
+// The test environment puts TZ back before the next test.
+class TimeSwitchesInARun : public testing::TestWithParam<ZoneChangeCase> {
+  protected:
+    void SetUp() override { scanning::prepareFreshProgram(); }
+};
+
+TEST_P(TimeSwitchesInARun, SwitchOnTheMinuteOfTheNewZoneOrClock) {
+    const ZoneChangeCase& c = GetParam();
+    setenv("TZ", c.tz, 1);
+    drawing::draw(
+        0, drawing::rung({model::kCoilStateChange, drawing::Q(1)}, drawing::element(model::kTimeSwitch, 1)));
+    model::program().TimeSwitchParams[0] = c.params;
+    scanning::ScanRunner runner(c.startUtc);
+    ASSERT_TRUE(runner.start());
+    constexpr int64_t kStepMs = 50, kRunMs = 30 * 1000;
+    for (int64_t t = kStepMs; t <= kRunMs; t += kStepMs) {
+        SCOPED_TRACE(testing::Message() << "run time " << t << " ms");
+        const bool event = c.eventMs > t - kStepMs && c.eventMs <= t;
+        const scanning::ScanRecord r = runner.scan({kStepMs, 0, [&] {
+                                                        if (event && c.tzAfter)
+                                                            setenv("TZ", c.tzAfter, 1);
+                                                        if (event)
+                                                            platform::setFakeClockAhead(c.clockSetMs);
+                                                    }});
+        const int expected = t >= c.flipMs ? 1 - c.before : c.before;
+        ASSERT_EQ(r.timeSwitch(1), expected);
+        ASSERT_EQ(r.Q(1), expected);
+    }
+}
+
+const ZoneChangeCase kZoneChanges[] = {
+    // 2027-03-28 and 2027-10-31 are the last Sundays of March and October.
+    {"DaylightSavingStartsAtThreeOClock",
+     kCentralEurope,
+     utc(3, 28, 0, 59, 50),
+     {1, Sun, Sun, 3, 0, 3, 30},
+     -1,
+     0,
+     nullptr,
+     10000,
+     0},
+    {"DaylightSavingEndsAtThreeOClock",
+     kCentralEurope,
+     utc(10, 31, 0, 59, 50),
+     {1, Sun, Sun, 2, 0, 2, 30},
+     -1,
+     0,
+     nullptr,
+     10000,
+     0},
+    {"TzChangesInTheMiddleOfAMinute",
+     "UTC0",
+     utc(1, 4, 12, 0, 10),
+     {1, Mon, Mon, 13, 0, 14, 0},
+     20000,
+     0,
+     kCentralEurope,
+     20000,
+     0},
+    {"TzChangesBack",
+     kCentralEurope,
+     utc(1, 4, 12, 0, 10),
+     {1, Mon, Mon, 13, 0, 14, 0},
+     20000,
+     0,
+     "UTC0",
+     20000,
+     1},
+    {"TheClockIsSetIntoSummerTime",
+     kCentralEurope,
+     utc(1, 4, 11, 0, 10),
+     {1, Mon, Mon, 13, 0, 14, 0},
+     5000,
+     int64_t(182) * 24 * 3600 * 1000,
+     nullptr,
+     5000,
+     0},
+    {"TheClockIsSetBackIntoWinterTime",
+     kCentralEurope,
+     utc(7, 5, 11, 0, 10),
+     {1, Mon, Mon, 13, 0, 14, 0},
+     5000,
+     -int64_t(182) * 24 * 3600 * 1000,
+     nullptr,
+     5000,
+     1},
+    {"TheClockIsSetBackMinutes",
+     kCentralEurope,
+     utc(1, 4, 12, 0, 10),
+     {1, Mon, Mon, 13, 0, 14, 0},
+     5000,
+     -120 * 1000,
+     nullptr,
+     5000,
+     1},
+    {"TheClockIsSetAheadSeconds",
+     kCentralEurope,
+     utc(1, 4, 11, 59, 20),
+     {1, Mon, Mon, 13, 0, 14, 0},
+     5000,
+     40 * 1000,
+     nullptr,
+     5000,
+     0},
+};
+
+INSTANTIATE_TEST_SUITE_P(ZoneAndClock, TimeSwitchesInARun, testing::ValuesIn(kZoneChanges),
+                         [](const testing::TestParamInfo<ZoneChangeCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

@@ -11,6 +11,9 @@
 #include <QMenu>
 
 #include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
 
 namespace testsupport {
 namespace {
@@ -58,9 +61,28 @@ QString homeFolder() {
     return currentHome() ? currentHome()->path() : QString();
 }
 
+namespace {
+
+// A test may set TZ for itself; each test starts under the zone that the tests were started under.
+void restoreStartingZone() {
+    static const std::optional<std::string> startingTz = []() -> std::optional<std::string> {
+        const char* tz = std::getenv("TZ");
+        return tz ? std::optional<std::string>(tz) : std::nullopt;
+    }();
+    if (startingTz)
+        setenv("TZ", startingTz->c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
+
+} // namespace
+
 void PerTestEnvironment::OnTestStart(const testing::TestInfo&) {
     installPrivateFolders();
     platform::useRealClock();
+    restoreStartingZone();
+    platform::useSystemZone();
     platform::setScreenOverride(std::nullopt);
     platform::setShortDatePatternOverride(std::nullopt);
     platform::setDecimalSeparatorOverride(std::nullopt);
