@@ -3,6 +3,7 @@
 #include "platform/forms.h"
 #include "shell/frm_main.h"
 #include "shell/main_module.h"
+#include "shell/session_end.h"
 
 #include <QApplication>
 
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
     if (!shell::Main(QCoreApplication::arguments().value(1)))
         return 0;
     const std::unique_ptr<frmMain> frame(shell::mainFrame());
+    shell::WatchSessionEnd(*frame);
     return app.exec();
 }
