@@ -1,5 +1,6 @@
 #include "platform/session_end.h"
 
+#include <QMetaMethod>
 #include <QSocketNotifier>
 
 #include <array>
@@ -49,8 +50,13 @@ bool SessionEnd::watch() {
 
 void SessionEnd::readPending() {
     unsigned char byte = 0;
-    while (::read(endPipe[0], &byte, 1) == 1)
+    while (::read(endPipe[0], &byte, 1) == 1) {
+        if (!isSignalConnected(QMetaMethod::fromSignal(&SessionEnd::ending))) {
+            ::signal(byte, SIG_DFL);
+            ::raise(byte);
+        }
         emit ending(byte);
+    }
 }
 
 } // namespace platform

@@ -18,7 +18,8 @@ class SessionEnd : public QObject {
     static SessionEnd& instance();
 
   signals:
-    // The session is ending: the signal's number.
+    // The session is ending: the signal's number. While nobody listens (the program is still starting and
+    // holds nothing to lose), the signal ends the process as it would have without the watch.
     void ending(int signalNumber);
 
   private:

@@ -1,9 +1,9 @@
 #include "model/app_identity.h"
 #include "platform/design_fonts.h"
 #include "platform/forms.h"
+#include "platform/session_end.h"
 #include "shell/frm_main.h"
 #include "shell/main_module.h"
-#include "shell/session_end.h"
 
 #include <QApplication>
 
@@ -11,11 +11,11 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    platform::SessionEnd::watch();
     platform::useDesignFonts();
     platform::setDefaultMsgBoxTitle(model::AppTitle);
     if (!shell::Main(QCoreApplication::arguments().value(1)))
         return 0;
     const std::unique_ptr<frmMain> frame(shell::mainFrame());
-    shell::WatchSessionEnd(*frame);
     return app.exec();
 }

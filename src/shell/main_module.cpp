@@ -101,6 +101,8 @@ bool Main(const QString& commandLine) {
         showSplash(*shell::mainFrame());
         fillDeviceCompatTable();
         loadLadderWindow(*shell::mainFrame());
+        // Listening first: an offered copy, once opened, lives only in memory.
+        shell::WatchSessionEnd(*shell::mainFrame());
         shell::OfferRecoveryCopies();
         return true;
     } catch (const std::exception& error) {

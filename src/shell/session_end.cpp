@@ -30,7 +30,6 @@ QString offerText(const model::RecoveryCopy& copy) {
 namespace shell {
 
 void WatchSessionEnd(frmMain& frame) {
-    platform::SessionEnd::watch();
     QObject::connect(&platform::SessionEnd::instance(), &platform::SessionEnd::ending, &frame,
                      [&frame](int) { EndOfSession(frame); });
     // A session manager that lets the program ask gets the frame's questions, and a Cancel among them

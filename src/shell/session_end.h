@@ -8,7 +8,8 @@ class frmMain;
 
 namespace shell {
 
-// From now on the end of the session closes the frame.
+// From now on the end of the session closes the frame (the program catches the signals from its first
+// moment, see platform::SessionEnd).
 void WatchSessionEnd(frmMain& frame);
 // The session ends: keeps a copy of a changed program and closes the frame. False when the user cancelled
 // the close; a second end while the questions are still up changes nothing.

@@ -30,12 +30,8 @@ class SessionEnd : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(home.isValid());
-        const QString config = home.path() + QStringLiteral("/.config/Brellix/QUORVEL/Only Orbel");
-        ASSERT_TRUE(QDir().mkpath(config));
-        QFile ini(config + QStringLiteral("/Config.ini"));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[APPLICATION SETTINGS]\r\nLanguageDlg:= 1\r\nLanguage:= 0\r\n");
-        ini.close();
+        const QString config = testsupport::homeWithLanguageChosen(home.path());
+        ASSERT_FALSE(config.isEmpty());
         recovery = config + QStringLiteral("/Recovery");
         program = home.path() + QStringLiteral("/pump.h53");
         model::ProgramData data = testsupport::clearedProgram();

@@ -31,6 +31,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -38,6 +39,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -481,12 +483,7 @@ TEST_F(StartupShutdown, AnotherUsersLockRefusesTheProgramOnlyWhileItIsHeld) {
 
         QTemporaryDir home(QStringLiteral("/tmp/quorvel-home-XXXXXX"));
         ASSERT_TRUE(home.isValid());
-        const QString config = home.path() + QStringLiteral("/.config/Brellix/QUORVEL/Only Orbel");
-        ASSERT_TRUE(QDir().mkpath(config));
-        QFile ini(config + QStringLiteral("/Config.ini"));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[APPLICATION SETTINGS]\r\nLanguageDlg:= 1\r\nLanguage:= 0\r\n");
-        ini.close();
+        ASSERT_FALSE(testsupport::homeWithLanguageChosen(home.path()).isEmpty());
         ASSERT_EQ(QProcess::execute(QStringLiteral("chown"),
                                     {QStringLiteral("-R"), QStringLiteral("4343:4343"), home.path()}),
                   0);
@@ -506,7 +503,14 @@ TEST_F(StartupShutdown, AnotherUsersLockRefusesTheProgramOnlyWhileItIsHeld) {
                    QProcess::execute(QStringLiteral("flock"),
                                      {QStringLiteral("-n"), lock, QStringLiteral("true")}) == 1;
         };
-        const bool opened = testsupport::waitUntil(openedByThirdUser, row.held ? 8000 : 30000);
+        // Looked at without an event loop: an earlier test's close asked the application's loops to end.
+        QElapsedTimer clock;
+        clock.start();
+        bool opened = openedByThirdUser();
+        while (!opened && clock.elapsed() < (row.held ? 8000 : 30000)) {
+            QThread::msleep(100);
+            opened = openedByThirdUser();
+        }
         EXPECT_EQ(opened, !row.held);
         if (row.held) {
             EXPECT_EQ(QFileInfo(lock).ownerId(), 4242u) << "a held lock was replaced";

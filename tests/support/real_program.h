@@ -1,7 +1,9 @@
 #pragma once
 // The real program as a user meets it: started as its own process on a private X server that the test
 // watches for the windows it shows and types keys into, with a home folder of its own.
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -200,5 +202,16 @@ class StartedProgram {
     }
     QProcess process;
 };
+
+// A home folder whose user chose the language already, so the program starts without its first-run dialog;
+// the per-user folder, or nothing when it could not be written.
+inline QString homeWithLanguageChosen(const QString& home) {
+    const QString config = home + QStringLiteral("/.config/Brellix/QUORVEL/Only Orbel");
+    QFile ini(config + QStringLiteral("/Config.ini"));
+    if (!QDir().mkpath(config) || !ini.open(QIODevice::WriteOnly) ||
+        ini.write("[APPLICATION SETTINGS]\r\nLanguageDlg:= 1\r\nLanguage:= 0\r\n") < 0)
+        return {};
+    return config;
+}
 
 } // namespace testsupport
