@@ -13,6 +13,7 @@
 #include "model/program_file.h"
 #include "model/program_lock.h"
 #include "model/program_model.h"
+#include "model/recovery_copies.h"
 #include "model/undo_folders.h"
 #include "model/undo_redo.h"
 #include "model/window_links.h"
@@ -107,7 +108,7 @@ bool writeLockedProgram(const SaveTarget& target) {
     model::OpenFileState& s = openFileState();
     model::ProgramData& p = program();
     const QString oldPath = p.ProgramFilePath;
-    if (!model::SaveProgramFile(target.path)) {
+    if (!model::SaveUserProgramFile(target.path)) {
         if (model::isSameProgramFile(target.path, oldPath))
             s.LockFileNumbers[0] = std::move(s.LockFileNumbers[1]);
         else
@@ -128,18 +129,18 @@ bool writeLockedProgram(const SaveTarget& target) {
 
 // Takes the lock of the file about to be written into element 1. The program's own file keeps the lock it
 // holds, so that no other opener can take the file while it is rewritten; only its side files go.
-bool lockSaveTarget(const QString& path) {
+bool lockSaveTarget(const QString& path, platform::LockRefusal* why = nullptr) {
     model::OpenFileState& s = openFileState();
     const QString& own = program().ProgramFilePath;
     if (!model::isSameProgramFile(own, path))
-        return model::LockProgramFile(path);
+        return model::LockProgramFile(path, why);
     if (s.LockFileNumbers[0].holds(model::lockFilePath(path))) {
         model::releaseSideFiles(own);
         s.LockFileNumbers[1] = std::move(s.LockFileNumbers[0]);
         return true;
     }
     model::ReleaseProgramFiles(own);
-    return model::LockProgramFile(path);
+    return model::LockProgramFile(path, why);
 }
 
 bool renameFolder(QString& folder, const QString& newPath) {
@@ -247,8 +248,10 @@ void OpenCommandLineFile(const QString& commandLine) {
         return;
     }
     s.FileToOpen = quoted ? commandLine.mid(1, commandLine.size() - 2) : commandLine;
-    if (!model::LockStartupFile(s.FileToOpen)) {
-        MsgBox(QStringLiteral("File already Opened!"), platform::vbExclamation, model::AppTitle);
+    platform::LockRefusal refusal;
+    if (!model::LockStartupFile(s.FileToOpen, &refusal)) {
+        MsgBox(model::lockRefusalText(s.FileToOpen, refusal, QStringLiteral("File already Opened!")),
+               platform::vbExclamation, model::AppTitle);
         model::endProcess();
     }
 }
@@ -312,10 +315,12 @@ void OpenProgram() {
         model::callIfConnected(hooks.StartBlinkTimer);
         return;
     }
-    if (model::LockProgramFile(*path))
+    platform::LockRefusal refusal;
+    if (model::LockProgramFile(*path, &refusal))
         readLockedFile(*path);
     else
-        MsgBox(QStringLiteral("File already Opened!"), platform::vbOKOnly, model::AppTitle);
+        MsgBox(model::lockRefusalText(*path, refusal, QStringLiteral("File already Opened!")),
+               platform::vbOKOnly, model::AppTitle);
     showOpenedProgram();
 }
 
@@ -344,8 +349,11 @@ int16_t SaveProgram(bool saveAs) {
         saveAs || p.ProgramFileName == kUntitledTitle || p.ProgramFileName.endsWith(QStringLiteral(".g50"));
     if (needsDialog ? !chooseSaveTarget(dialog, target) : !mayReplaceExistingFile(target))
         return kSaveCancelled;
-    if (!lockSaveTarget(target.path)) {
-        MsgBox(QStringLiteral("Can not replace. File already opened!"), platform::vbOKOnly, model::AppTitle);
+    platform::LockRefusal refusal;
+    if (!lockSaveTarget(target.path, &refusal)) {
+        MsgBox(model::lockRefusalText(target.path, refusal,
+                                      QStringLiteral("Can not replace. File already opened!")),
+               platform::vbOKOnly, model::AppTitle);
         moveUndoFoldersToTitle(target.title);
         return kSaveLockRefused;
     }
@@ -362,6 +370,30 @@ int16_t Save_File_BeforeSend() {
     if (!lockSaveTarget(target.path))
         return editor::kSaveDone;
     return writeLockedProgram(target) ? editor::kSaveDone : editor::kSaveWriteFailed;
+}
+
+// The copy becomes the program under the file it belongs to, as the user left it: changed and not saved.
+// A program file that another opener holds now, or that has no lock, leaves the copy untitled.
+void OpenRecoveredProgram(const QString& copy, const QString& programPath) {
+    model::OpenFileState& s = openFileState();
+    model::ProgramData& p = program();
+    const bool ownFile = model::isSameProgramFile(programPath, p.ProgramFilePath) &&
+                         s.LockFileNumbers[0].holds(model::lockFilePath(programPath));
+    const bool locked = ownFile || model::LockProgramFile(programPath);
+    if (!ownFile)
+        model::ReleaseProgramFiles(p.ProgramFilePath);
+    if (locked && !ownFile)
+        s.LockFileNumbers[0] = std::move(s.LockFileNumbers[1]);
+    p.ProgramFilePath = locked ? programPath : QString();
+    p.ProgramFileName = locked ? model::fileTitleOf(programPath) : kUntitledTitle;
+    s.FileToOpen.clear();
+    runtime::ClearProgram();
+    const bool loaded = model::LoadProgramFile(copy);
+    if (!loaded)
+        runtime::InitProgramData();
+    runtime::ClearUnusedBlocks();
+    showOpenedProgram();
+    model::ProgramModified() = loaded;
 }
 
 bool OpenHTMLProgram(const QString& HTMLFile) {

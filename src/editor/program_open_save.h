@@ -51,6 +51,10 @@ int16_t Save_File_BeforeSend();
 enum class SaveChanges { NotAsked, Saved, Declined, Cancelled };
 SaveChanges AskToSaveChanges();
 
+// Opens a copy that a process left before it could save it (the session ended, or a save was cut short) as
+// the program it was: under its program file when that can be locked, else untitled, and modified.
+void OpenRecoveredProgram(const QString& copy, const QString& programPath);
+
 // Opens a document with the program the desktop associates with it; true when that program started.
 bool OpenHTMLProgram(const QString& HTMLFile);
 

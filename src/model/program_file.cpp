@@ -7,8 +7,7 @@
 #include "model/model_ui.h"
 #include "platform/codec1252.h"
 #include "platform/forms.h"
-
-#include <QSaveFile>
+#include "platform/staged_write.h"
 
 namespace model {
 namespace {
@@ -102,24 +101,18 @@ QByteArray programFileContent(const ProgramData& data) {
     return out;
 }
 
-bool reportWriteError(const QSaveFile& file) {
-    platform::MsgBox(file.errorString(), platform::vbOKOnly, model::AppTitle);
+} // namespace
+
+bool saveProgramFile(const ProgramData& data, const QString& path, const platform::StagedWriteNotes& notes) {
+    QString error;
+    if (platform::writeFileStaged(path, programFileContent(data), notes, &error))
+        return true;
+    platform::MsgBox(error, platform::vbOKOnly, model::AppTitle);
     return false;
 }
 
-} // namespace
-
 bool saveProgramFile(const ProgramData& data, const QString& path) {
-    const QByteArray content = programFileContent(data);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return reportWriteError(file);
-    // Without a commit the temporary file is discarded and the old file stays as it was.
-    if (file.write(content) != content.size())
-        return reportWriteError(file);
-    if (!file.commit())
-        return reportWriteError(file);
-    return true;
+    return model::saveProgramFile(data, path, {});
 }
 
 bool SaveProgramFile(const QString& path) {

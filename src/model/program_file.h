@@ -2,6 +2,7 @@
 // Program files: the writer of the current layout and the reader of all three layouts. The same pair serves
 // the user's files, the exit file def.txt, the undo and redo snapshots and the mail attachment.
 #include "model/program_model.h"
+#include "platform/staged_write.h"
 
 #include <QString>
 
@@ -18,6 +19,8 @@ bool LoadProgramFile(const QString& path);
 // their messages as SaveProgramFile and LoadProgramFile do; loadProgramFile leaves the windows alone (the
 // caller that commits the copy runs model::ApplyModelToUI).
 bool saveProgramFile(const ProgramData& data, const QString& path);
+// The same, telling `notes` where the new copy lies until it replaces the file.
+bool saveProgramFile(const ProgramData& data, const QString& path, const platform::StagedWriteNotes& notes);
 bool loadProgramFile(ProgramData& data, const QString& path);
 
 } // namespace model

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <array>
+#include <cstring>
 
 namespace model {
 namespace {
@@ -77,19 +78,28 @@ void releaseProgramLock(const QString& programPath) {
         platform::removeLockFile(lockFilePath(programPath), openFileState().LockFileNumbers[0]);
 }
 
-bool LockProgramFile(const QString& path) {
+bool LockProgramFile(const QString& path, platform::LockRefusal* why) {
     platform::FileLock& lock = model::openFileState().LockFileNumbers[1];
-    lock =
-        path.isEmpty() ? platform::FileLock() : platform::FileLock::acquire(model::lockFilePath(path), path);
+    lock = path.isEmpty() ? platform::FileLock()
+                          : platform::FileLock::acquire(model::lockFilePath(path), path, why);
     return lock.held();
 }
 
-bool LockStartupFile(const QString& path) {
+bool LockStartupFile(const QString& path, platform::LockRefusal* why) {
     if (path.isEmpty())
         return true;
     platform::FileLock& lock = model::openFileState().LockFileNumbers[0];
-    lock = platform::FileLock::acquire(model::lockFilePath(path), path);
+    lock = platform::FileLock::acquire(model::lockFilePath(path), path, why);
     return lock.held();
+}
+
+QString lockRefusalText(const QString& programPath, const platform::LockRefusal& why,
+                        const QString& heldText) {
+    if (why.held || why.error == 0)
+        return heldText;
+    const QString folder = QFileInfo(model::lockFilePath(programPath)).absolutePath();
+    return QStringLiteral("No lock file can be made for %1 in the folder %2 (%3).")
+        .arg(model::fileTitleOf(programPath), folder, QString::fromLocal8Bit(std::strerror(why.error)));
 }
 
 void ReleaseProgramFiles(const QString& path) {

@@ -3,6 +3,8 @@
 // as the program is open so that no second opener (in this instance or another) takes the same file, and
 // the side files ".ret" and ".LAD" that go with the program when it is released. Every side-file name
 // changes only the final extension of the program path.
+#include "platform/file_lock.h"
+
 #include <QString>
 
 #include <optional>
@@ -28,10 +30,14 @@ void releaseProgramLock(const QString& programPath);
 // Takes the lock of the path into LockFileNumbers(1); false (without a message) when the path is empty or
 // the lock cannot be taken. Besides the lock file, the program file itself is locked, so a second name of
 // it (a hard link has no link to resolve) is refused too.
-bool LockProgramFile(const QString& path);
+bool LockProgramFile(const QString& path, platform::LockRefusal* why = nullptr);
 // Takes the lock of the command-line program into LockFileNumbers(0); false when it cannot be taken, which
 // the caller reports. An empty path takes nothing and is no failure.
-bool LockStartupFile(const QString& path);
+bool LockStartupFile(const QString& path, platform::LockRefusal* why = nullptr);
+// What a refused lock tells the user: `heldText` when another opener holds the file; when no lock file
+// could be made at all, that, with the folder and the system's reason.
+QString lockRefusalText(const QString& programPath, const platform::LockRefusal& why,
+                        const QString& heldText);
 // Lets the program's files go, in this order, ending silently at the first step that fails: the lock
 // (LockFileNumbers(0) closed, the lock file deleted unless another opener holds it), the ".ret" side file,
 // the ".LAD" image file. The program file itself is never touched.

@@ -43,6 +43,7 @@
 #include "model/program_file.h"
 #include "model/program_lock.h"
 #include "model/program_model.h"
+#include "model/recovery_copies.h"
 #include "model/undo_folders.h"
 #include "model/undo_redo.h"
 #include "model/view_mode.h"
@@ -844,10 +845,15 @@ void frmMain::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    if (Form_QueryUnload()) {
+    closing_ = true;
+    const bool cancelled = Form_QueryUnload();
+    closing_ = false;
+    if (cancelled) {
         event->ignore();
         return;
     }
+    // The questions were answered: a copy kept for a later start in case they never were is not needed.
+    model::dropRecoveryCopy();
     Form_Unload();
     event->accept();
 }

@@ -32,6 +32,8 @@ class frmMain : public QMainWindow, public model::MainFrameItems {
     // Closing: the questions, then the clean-up. QueryUnload answers whether the close is cancelled.
     bool Form_QueryUnload();
     void Form_Unload();
+    // Whether the closing questions are being asked now.
+    bool closing() const { return closing_; }
     void SetHelpContextIds();
     // Checks the edit-mode item that the view-mode setting names.
     void showViewMode();
@@ -132,6 +134,7 @@ class frmMain : public QMainWindow, public model::MainFrameItems {
 
     int16_t ToolbarHiddenFlag = 0;
     bool unloaded_ = false;
+    bool closing_ = false;
 };
 
 namespace shell {

@@ -1,6 +1,7 @@
 #include "model/app_identity.h"
 #include "platform/design_fonts.h"
 #include "platform/forms.h"
+#include "platform/session_end.h"
 #include "shell/frm_main.h"
 #include "shell/main_module.h"
 
@@ -10,6 +11,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    platform::SessionEnd::watch();
     platform::useDesignFonts();
     platform::setDefaultMsgBoxTitle(model::AppTitle);
     if (!shell::Main(QCoreApplication::arguments().value(1)))

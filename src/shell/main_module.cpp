@@ -20,6 +20,7 @@
 #include "shell/config_ini.h"
 #include "shell/frm_main.h"
 #include "shell/opening_form.h"
+#include "shell/session_end.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -100,6 +101,9 @@ bool Main(const QString& commandLine) {
         showSplash(*shell::mainFrame());
         fillDeviceCompatTable();
         loadLadderWindow(*shell::mainFrame());
+        // Listening first: an offered copy, once opened, lives only in memory.
+        shell::WatchSessionEnd(*shell::mainFrame());
+        shell::OfferRecoveryCopies();
         return true;
     } catch (const std::exception& error) {
         platform::MsgBox(QString::fromUtf8(error.what()), platform::vbCritical, model::AppTitle);

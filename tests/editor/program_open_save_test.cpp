@@ -890,14 +890,14 @@ TEST_F(OpenSave, AFailedSaveIsNeverReportedAsDone) {
     struct Row {
         const char* name;
         Target target;
-        const char* prompt; // the save's own box; nullptr when the writer shows its message
+        const char* prompt; // how the save's own box begins; nullptr when the writer shows its message
         int16_t result;
     };
     const std::vector<Row> rows = {
         {"a file locked by another instance", Target::LockedByOther, "Can not replace. File already opened!",
          editor::kSaveLockRefused},
         {"a folder that cannot hold the lock file", Target::FolderWithoutRights,
-         "Can not replace. File already opened!", editor::kSaveLockRefused},
+         "No lock file can be made for x.h53", editor::kSaveLockRefused},
         {"a write that fails", Target::FolderInTheWay, nullptr, editor::kSaveWriteFailed},
     };
     for (const Row& row : rows) {
@@ -941,7 +941,8 @@ TEST_F(OpenSave, AFailedSaveIsNeverReportedAsDone) {
         EXPECT_NE(result, kSaveCancelled);
         ASSERT_EQ(boxes.shown().size(), 1u);
         if (row.prompt) {
-            EXPECT_EQ(boxes.shown()[0].prompt, QString::fromLatin1(row.prompt));
+            EXPECT_TRUE(boxes.shown()[0].prompt.startsWith(QString::fromLatin1(row.prompt)))
+                << boxes.shown()[0].prompt.toStdString();
             EXPECT_EQ(boxes.shown()[0].style, platform::vbOKOnly);
         }
         EXPECT_TRUE(ProgramModified());

@@ -33,7 +33,9 @@ TEST_F(ProgramLock, ALockFileBesideTheProgramRefusesEveryOtherOpener) {
     lockAsOpenProgram(program);
 
     EXPECT_TRUE(QFileInfo::exists(program + QStringLiteral(".temp")));
-    EXPECT_EQ(QFileInfo(lockFilePath(program)).permissions() & (QFile::ReadOther | QFile::WriteOther), 0);
+    // Every user may test the lock; nobody else may write into it.
+    EXPECT_EQ(QFileInfo(lockFilePath(program)).permissions() & (QFile::ReadOther | QFile::WriteOther),
+              QFile::ReadOther);
     EXPECT_FALSE(LockProgramFile(program)) << "a second lock in the same process";
     EXPECT_FALSE(openFileState().LockFileNumbers[1].held());
     EXPECT_TRUE(refusedInChildProcess(program));

@@ -3,6 +3,7 @@
 // a home folder of its own that holds nothing yet.
 #include "model/program_file.h"
 #include "support/program_fixtures.h"
+#include "support/real_program.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -27,129 +28,11 @@
 
 namespace {
 
+using testsupport::StartedProgram;
+using testsupport::waitUntil;
+using testsupport::WatchedDisplay;
+
 const QString kLanguageDialogTitle = QStringLiteral("Language / Idioma");
-
-// Waits in the event loop, looking at the condition now and then, until it holds or the time is up.
-bool waitUntil(const std::function<bool()>& condition, int milliseconds) {
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-        if (condition())
-            loop.quit();
-    });
-    if (condition())
-        return true;
-    deadline.start(milliseconds);
-    look.start(50);
-    loop.exec();
-    return condition();
-}
-
-// A private X server whose top-level windows the test sees in the order they are shown, with their titles.
-class WatchedDisplay {
-  public:
-    WatchedDisplay() {
-        server_.start(QStringLiteral("Xvfb"),
-                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                       QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                       QStringLiteral("1024x768x24")});
-        if (!server_.waitForStarted(5000))
-            return;
-        QByteArray number;
-        waitUntil(
-            [&] {
-                number += server_.readAllStandardOutput();
-                return number.contains('\n');
-            },
-            10000);
-        name = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-        link_ = xcb_connect(name.toUtf8().constData(), nullptr);
-        if (xcb_connection_has_error(link_))
-            return;
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(link_)).data->root;
-        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(link_, root_, XCB_CW_EVENT_MASK, &mask);
-        xcb_flush(link_);
-        titleAtom_ = atom("_NET_WM_NAME");
-    }
-    ~WatchedDisplay() {
-        if (link_)
-            xcb_disconnect(link_);
-        server_.terminate();
-        server_.waitForFinished(5000);
-    }
-
-    bool usable() const { return link_ && !xcb_connection_has_error(link_) && root_ != 0; }
-
-    // The titles of the top-level windows in the order they were first shown.
-    const QStringList& shownTitles() {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(link_)) {
-            if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
-                const auto* mapped = reinterpret_cast<xcb_map_notify_event_t*>(event);
-                if (mapped->event == root_ && !mapped->override_redirect)
-                    titles_.append(titleOf(mapped->window));
-            }
-            std::free(event);
-        }
-        return titles_;
-    }
-
-    QString name;
-
-  private:
-    xcb_atom_t atom(const char* atomName) {
-        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-            xcb_intern_atom_reply(
-                link_, xcb_intern_atom(link_, 0, static_cast<uint16_t>(std::strlen(atomName)), atomName),
-                nullptr),
-            &std::free);
-        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    }
-
-    QString titleOf(xcb_window_t window) {
-        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-            xcb_get_property_reply(
-                link_, xcb_get_property(link_, 0, window, titleAtom_, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
-                nullptr),
-            &std::free);
-        if (!reply)
-            return {};
-        return QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                                 xcb_get_property_value_length(reply.get()));
-    }
-
-    QProcess server_;
-    xcb_connection_t* link_ = nullptr;
-    xcb_window_t root_ = 0;
-    xcb_atom_t titleAtom_ = XCB_ATOM_NONE;
-    QStringList titles_;
-};
-
-// The program started with nothing of the test's environment but a home folder of its own and the
-// display; it is ended when the test is done with it.
-class StartedProgram {
-  public:
-    StartedProgram(const QString& program, const QStringList& arguments, const QString& home,
-                   const QString& display) {
-        QProcessEnvironment env;
-        env.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
-        env.insert(QStringLiteral("HOME"), home);
-        env.insert(QStringLiteral("DISPLAY"), display);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(program, arguments);
-    }
-    ~StartedProgram() {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-    QProcess process;
-};
 
 QString configFolderUnder(const QString& home) {
     return home + QStringLiteral("/.config/Brellix/QUORVEL/Only Orbel");

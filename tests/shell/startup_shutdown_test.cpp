@@ -1,12 +1,12 @@
 #include "comm/comm_settings.h"
-#include "editor/program_open_save.h"
-#include "editor/undo_commands.h"
-#include "model/app_identity.h"
-#include "model/app_state.h"
 #include "editor/cell_drawing.h"
 #include "editor/editor_state.h"
 #include "editor/ladder_window.h"
+#include "editor/program_open_save.h"
+#include "editor/undo_commands.h"
 #include "editor_menus/palette_form.h"
+#include "model/app_identity.h"
+#include "model/app_state.h"
 #include "model/model_ui.h"
 #include "model/open_file_state.h"
 #include "model/program_file.h"
@@ -18,23 +18,35 @@
 #include "platform/forms.h"
 #include "platform/host.h"
 #include "platform/settings_store.h"
+#include "platform/staged_write.h"
 #include "runtime/run_state.h"
 #include "shell/frm_main.h"
 #include "shell/frm_select_language.h"
 #include "shell/main_module.h"
 #include "shell/opening_form.h"
 #include "support/program_fixtures.h"
+#include "support/real_program.h"
 #include "support/test_env.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -427,6 +439,192 @@ TEST_F(StartupShutdown, ClosingStoresThePlacementUnlessMinimised) {
     EXPECT_EQ(platform::GetSetting("Quorvel Software", "Settings", "MainLeft"), "450");
     EXPECT_EQ(platform::GetSetting("Quorvel Software", "Settings", "MainWidth"), "7500");
     EXPECT_FALSE(runtime::runState().SimulationRunning);
+}
+
+// A lock file that no instance holds never refuses the program, whichever user left it and whatever mode
+// it has; one that an instance of another user holds does. The other user is played by setpriv, so this
+// needs the superuser; the opener is the real program started as a third user.
+TEST_F(StartupShutdown, AnotherUsersLockRefusesTheProgramOnlyWhileItIsHeld) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "playing two other users takes the superuser (setpriv)";
+    struct Row {
+        const char* name;
+        bool held;
+    };
+    const std::vector<Row> rows = {{"a lock left by a killed instance, kept to its owner", false},
+                                   {"a lock held by a running instance", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir shared(
+            QStringLiteral("/tmp/quorvel-shared-XXXXXX")); // a folder that both users write, as a project
+                                                           // folder on a shared drive
+        ASSERT_TRUE(shared.isValid());
+        QFile::setPermissions(shared.path(), QFileDevice::Permissions(0x7777));
+        const QString program = shared.path() + QStringLiteral("/pump.h53");
+        ASSERT_TRUE(model::saveProgramFile(testsupport::clearedProgram(), program));
+        QFile::setPermissions(program, QFileDevice::Permissions(0x6644));
+        const QString lock = program + QStringLiteral(".temp");
+        const QStringList asOwner = {QStringLiteral("--reuid=4242"), QStringLiteral("--regid=4242"),
+                                     QStringLiteral("--clear-groups"), QStringLiteral("sh"),
+                                     QStringLiteral("-c")};
+        // An instance holds the lock file and the program file; a killed one left the lock file only.
+        const QString script = row.held ? QStringLiteral("umask 077; exec flock -n '%1' flock -n '%2' -c "
+                                                         "'echo held; read line'")
+                                              .arg(program, lock)
+                                        : QStringLiteral("umask 077; : > '%1'").arg(lock);
+        QProcess owner;
+        owner.start(QStringLiteral("setpriv"), asOwner + QStringList{script});
+        if (row.held)
+            ASSERT_TRUE(owner.waitForReadyRead(10000)) << "the other user's instance took no lock";
+        else
+            ASSERT_TRUE(owner.waitForFinished(10000));
+        ASSERT_EQ(QFileInfo(lock).ownerId(), 4242u);
+        ASSERT_EQ(QFileInfo(lock).permissions() & QFile::ReadOther, 0);
+
+        QTemporaryDir home(QStringLiteral("/tmp/quorvel-home-XXXXXX"));
+        ASSERT_TRUE(home.isValid());
+        ASSERT_FALSE(testsupport::homeWithLanguageChosen(home.path()).isEmpty());
+        ASSERT_EQ(QProcess::execute(QStringLiteral("chown"),
+                                    {QStringLiteral("-R"), QStringLiteral("4343:4343"), home.path()}),
+                  0);
+        QProcess opener;
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        opener.setProcessEnvironment(env);
+        opener.start(QStringLiteral("setpriv"),
+                     {QStringLiteral("--reuid=4343"), QStringLiteral("--regid=4343"),
+                      QStringLiteral("--clear-groups"), QStringLiteral(QUORVEL_BIN_DIR "/quorvel"), program});
+        ASSERT_TRUE(opener.waitForStarted(10000));
+        // The program holds the file once its lock file is its own and nobody else can lock it.
+        const auto openedByThirdUser = [&] {
+            return QFileInfo(lock).ownerId() == 4343u &&
+                   QProcess::execute(QStringLiteral("flock"),
+                                     {QStringLiteral("-n"), lock, QStringLiteral("true")}) == 1;
+        };
+        // Looked at without an event loop: an earlier test's close asked the application's loops to end.
+        QElapsedTimer clock;
+        clock.start();
+        bool opened = openedByThirdUser();
+        while (!opened && clock.elapsed() < (row.held ? 8000 : 30000)) {
+            QThread::msleep(100);
+            opened = openedByThirdUser();
+        }
+        EXPECT_EQ(opened, !row.held);
+        if (row.held) {
+            EXPECT_EQ(QFileInfo(lock).ownerId(), 4242u) << "a held lock was replaced";
+            EXPECT_EQ(owner.state(), QProcess::Running);
+        } else {
+            EXPECT_EQ(opener.state(), QProcess::Running) << "the left lock ended the start";
+            EXPECT_NE(QFileInfo(lock).permissions() & QFile::ReadOther, 0)
+                << "the new lock file cannot be tested by the other users";
+        }
+        opener.kill();
+        opener.waitForFinished(5000);
+        owner.closeWriteChannel();
+        owner.waitForFinished(5000);
+    }
+}
+
+// Without any lock file the program is refused as before, but the box says why and where.
+TEST_F(StartupShutdown, AFolderThatCannotHoldALockFileIsNamedInsteadOfAnOpenedFile) {
+    const QString folder = programPath(QStringLiteral("read-only"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    // The superuser writes any folder but the kernel's own.
+    const bool stillWritable = ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
+    const QString lockFolder = stillWritable ? QStringLiteral("/proc") : folder;
+    const QString path = lockFolder + QStringLiteral("/pump.h53");
+    writeConfig("[APPLICATION SETTINGS]\r\nLanguageDlg:= 1\r\n");
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbOK);
+
+    EXPECT_THROW(shell::Main(path), ProcessEnded);
+
+    ASSERT_EQ(boxes.prompts().size(), 1u);
+    const QString prompt = boxes.prompts()[0];
+    EXPECT_TRUE(prompt.startsWith("No lock file can be made for pump.h53 in the folder " + lockFolder + " ("))
+        << prompt.toStdString();
+    EXPECT_FALSE(model::MainWindowReady());
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A save killed after any of its steps, then the next start: either the file is the old one or the new one,
+// and a complete new copy that lies beside it under a name of its own is offered and opens as the changed
+// program under its file. Nothing else of the save is left.
+TEST_F(StartupShutdown, ASaveKilledAtAnyStepLeavesNoCopyThatTheNextStartDoesNotOffer) {
+    struct Row {
+        const char* name;
+        platform::StagedStep killedAfter;
+        int16_t fileMarker;
+        bool offered;
+    };
+    const std::vector<Row> rows = {
+        {"before the copy exists", platform::StagedStep::CopyAnnounced, 1, false},
+        {"while the copy is written", platform::StagedStep::CopyCreated, 1, false},
+        {"between the copy and the rename", platform::StagedStep::CopyComplete, 1, true},
+        {"after the rename", platform::StagedStep::Replaced, 2, false},
+    };
+    const auto contactOf = [](const model::ProgramData& data) { return data.LadderGrid[1]; };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString path = folder.path() + QStringLiteral("/pump.h53");
+        model::ProgramData old = testsupport::clearedProgram();
+        old.LadderGrid[0] = model::kInputI;
+        old.LadderGrid[1] = int16_t(model::kOperandBase + 1);
+        ASSERT_TRUE(model::saveProgramFile(old, path));
+
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The first run: File > Save of the edited program, killed after the step.
+            model::ProgramData& p = model::program();
+            p = old;
+            p.LadderGrid[1] = int16_t(model::kOperandBase + 2);
+            p.ProgramFilePath = path;
+            p.ProgramFileName = QStringLiteral("pump.h53");
+            platform::stagedStepSeam() = [&row](platform::StagedStep step) {
+                if (step == row.killedAfter)
+                    ::raise(SIGKILL);
+            };
+            editor::SaveProgram(false);
+            ::_exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the save ran past the step";
+
+        model::ProgramData onDisk;
+        ASSERT_TRUE(model::loadProgramFile(onDisk, path));
+        EXPECT_EQ(contactOf(onDisk), model::kOperandBase + row.fileMarker);
+
+        testsupport::ScriptedBoxes boxes;
+        if (row.offered)
+            boxes.answer(platform::vbYes);
+        ASSERT_TRUE(startWith(QString()));
+        if (row.offered) {
+            ASSERT_EQ(boxes.prompts().size(), 1u);
+            EXPECT_TRUE(boxes.prompts()[0].startsWith("The last save of " + path + " did not finish."))
+                << boxes.prompts()[0].toStdString();
+            EXPECT_EQ(model::program().ProgramFilePath, path);
+            EXPECT_TRUE(model::ProgramModified());
+            EXPECT_EQ(contactOf(model::program()), model::kOperandBase + 2)
+                << "the new content was not opened";
+            EXPECT_EQ(shell::mainFrame()->windowTitle(),
+                      "Quorvel Software      ( pump.h53 )  ( " + path + " )");
+        } else {
+            EXPECT_TRUE(boxes.prompts().empty());
+        }
+        const QStringList left = QDir(folder.path()).entryList(QDir::Files);
+        EXPECT_EQ(left.filter(QRegularExpression(QStringLiteral("^pump\\.h53\\.[A-Za-z0-9]{6}$"))),
+                  QStringList())
+            << "a copy of the save is left that nothing names";
+        TearDown();
+        SetUp();
+    }
 }
 
 } // namespace
