@@ -27,6 +27,7 @@ namespace simwindow {
 namespace {
 
 constexpr int kHelpContextId = 270;
+constexpr int kCaptionId = 4087;
 constexpr double kBarThickness = 250;
 constexpr double kContainerWidth = 15255, kContainerHeight = 11055;
 constexpr double kUnitTop = 3660, kSwitchTop = 1950, kOutputTop = 8730;
@@ -194,7 +195,9 @@ void frmDevSimulation::setEnginePauseMilliseconds(int milliseconds) {
 frmDevSimulation::frmDevSimulation(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmDevSimulation"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(platform::lookupString(4087).value_or(QStringLiteral("Device Simulator")));
+    setWindowTitle(platform::lookupString(kCaptionId).value_or(QStringLiteral("Device Simulator")));
+    // The caption's id, which the translation at loading turns into the current language's text.
+    platform::setTag(*this, QString::number(kCaptionId));
     setProperty("HelpContextID", kHelpContextId);
     buildDiagram();
     buildTimers();
