@@ -150,9 +150,22 @@ QString indexed(const QString& name, int index) {
     return platform::controlName(name, index);
 }
 
-QRectF pixelRect(double left, double top, double width, double height) {
-    return QRectF(platform::twipsToPixels(left), platform::twipsToPixels(top), platform::twipsToPixels(width),
-                  platform::twipsToPixels(height));
+// A place on a unit's picture, designed in twips, in the picture's design pixels.
+QRectF designRect(double left, double top, double width, double height) {
+    const double k = platform::kDesignTwipsPerPixel;
+    return QRectF(left / k, top / k, width / k, height / k);
+}
+
+QSizeF designSizeOfUnit(int m) {
+    return QSizeF(kUnitWidth[m] / platform::kDesignTwipsPerPixel,
+                  kUnitHeight[m] / platform::kDesignTwipsPerPixel);
+}
+
+// How long the screen shows one picture: the LCD is drawn again at most this often.
+int displayPeriodMilliseconds(const QWidget& widget) {
+    const QScreen* screen = widget.screen();
+    const double hz = screen ? screen->refreshRate() : 0;
+    return hz >= 20 && hz <= 500 ? std::max(1, int(1000 / hz)) : 16;
 }
 
 platform::LineControl* line(QWidget* parent, const QString& name, double x1, double y1, double x2, double y2,
@@ -264,25 +277,26 @@ void frmDevSimulation::buildBaseUnit() {
     picPelko = new PicturePanel(QStringLiteral("picPelko"), picDeviceSimulation);
     platform::setGeometryTwips(*picPelko, kModuleLeft[0], kUnitTop, kUnitWidth[0], kUnitHeight[0]);
     picPelko->setFocusPolicy(Qt::StrongFocus);
+    picPelko->setDesignSize(designSizeOfUnit(0));
     base.picture = picPelko;
     for (const KeyPlace& k : kKeypad)
-        picPelko->addShape({QString::fromLatin1(k.name), QRectF(k.left, k.top, kKeySize, kKeySize),
-                            k.green ? kLightGreen : kKeyGrey, k.green ? kLightGreen : kKeyBorder, true});
-    picPelko->addShape(
-        {QStringLiteral("StartKey"), QRectF(105, 166, kKeySize, kKeySize), kLightGreen, kLightGreen, false});
+        picPelko->addShape(QString::fromLatin1(k.name), QRectF(k.left, k.top, kKeySize, kKeySize),
+                           k.green ? kLightGreen : kKeyGrey, k.green ? kLightGreen : kKeyBorder, true);
+    picPelko->addShape(QStringLiteral("StartKey"), QRectF(105, 166, kKeySize, kKeySize), kLightGreen,
+                       kLightGreen, false);
     // The LED-only units show their state where the LCD units have their glass.
-    picPelko->addShape(
-        {QStringLiteral("Power_LED"), QRectF(40, 150, 10, 10), QColor(0, 200, 0), QColor(0, 120, 0), false});
-    picPelko->addShape(
-        {QStringLiteral("Run_LED"), QRectF(75, 150, 10, 10), QColor(0, 200, 0), QColor(0, 120, 0), false});
-    picPelko->addShape(
-        {QStringLiteral("Error_LED"), QRectF(110, 150, 10, 10), QColor(230, 0, 0), QColor(140, 0, 0), false});
+    picPelko->addShape(QStringLiteral("Power_LED"), QRectF(40, 150, 10, 10), QColor(0, 200, 0),
+                       QColor(0, 120, 0), false);
+    picPelko->addShape(QStringLiteral("Run_LED"), QRectF(75, 150, 10, 10), QColor(0, 200, 0),
+                       QColor(0, 120, 0), false);
+    picPelko->addShape(QStringLiteral("Error_LED"), QRectF(110, 150, 10, 10), QColor(230, 0, 0),
+                       QColor(140, 0, 0), false);
     for (int i = 0; i < 8; ++i)
-        picPelko->addShape({indexed(QStringLiteral("InputLED_Base"), i), QRectF(26 + 16 * i, 30, 7, 7),
-                            QColor(255, 60, 60), QColor(140, 0, 0), false});
+        picPelko->addShape(indexed(QStringLiteral("InputLED_Base"), i), QRectF(26 + 16 * i, 30, 7, 7),
+                           QColor(255, 60, 60), QColor(140, 0, 0), false);
     for (int i = 0; i < 4; ++i)
-        picPelko->addShape({indexed(QStringLiteral("OutputLED_Base"), i), QRectF(44 + 52 * i, 258, 7, 7),
-                            QColor(255, 60, 60), QColor(140, 0, 0), false});
+        picPelko->addShape(indexed(QStringLiteral("OutputLED_Base"), i), QRectF(44 + 52 * i, 258, 7, 7),
+                           QColor(255, 60, 60), QColor(140, 0, 0), false);
     picPelko->onKeyDown = [this](int key) { picPelko_KeyDown(key); };
     picPelko->onKeyUp = [this](int key) { picPelko_KeyUp(key); };
     picPelko->onMouseDown = [this](float x, float y) { picPelko_MouseDown(x, y); };
@@ -307,16 +321,17 @@ void frmDevSimulation::buildModule(int m) {
     const QString led = QLatin1String(kLedSuffix[m]);
     module.picture = new PicturePanel(QStringLiteral("picExt") + suffix.right(1), picDeviceSimulation);
     platform::setGeometryTwips(*module.picture, kModuleLeft[m], kUnitTop, kUnitWidth[m], kUnitHeight[m]);
+    module.picture->setDesignSize(designSizeOfUnit(m));
     for (int i = 0; i < 8; ++i)
-        module.picture->addShape({indexed(QStringLiteral("InputLED_") + led, i),
-                                  pixelRect(390 + 240 * i, 1800, 105, 105), QColor(255, 60, 60),
-                                  QColor(140, 0, 0), false});
+        module.picture->addShape(indexed(QStringLiteral("InputLED_") + led, i),
+                                 designRect(390 + 240 * i, 1800, 105, 105), QColor(255, 60, 60),
+                                 QColor(140, 0, 0), false);
     for (int i = 0; i < 4; ++i)
-        module.picture->addShape({indexed(QStringLiteral("OutputLED_") + led, i),
-                                  pixelRect(630 + 720 * i, 2580, 105, 105), QColor(255, 60, 60),
-                                  QColor(140, 0, 0), false});
-    module.picture->addShape({QStringLiteral("Shape1"), pixelRect(3150, 3900, 150, 150), QColor(0, 200, 0),
-                              QColor(0, 120, 0), true});
+        module.picture->addShape(indexed(QStringLiteral("OutputLED_") + led, i),
+                                 designRect(630 + 720 * i, 2580, 105, 105), QColor(255, 60, 60),
+                                 QColor(140, 0, 0), false);
+    module.picture->addShape(QStringLiteral("Shape1"), designRect(3150, 3900, 150, 150), QColor(0, 200, 0),
+                             QColor(0, 120, 0), true);
     for (int i = 0; i < 8; ++i) {
         auto* box = new PictureCheckBox(indexed(QStringLiteral("chkInput") + suffix, i), picDeviceSimulation);
         platform::setGeometryTwips(*box, kSwitchLeft[m][i], kSwitchTop, 285, 645);
@@ -431,6 +446,9 @@ void frmDevSimulation::buildTimers() {
     Timer1 = timer("Timer1", 20, &frmDevSimulation::Timer1_Timer);
     tmrInfinit = timer("tmrInfinit", 1, &frmDevSimulation::tmrInfinit_Timer);
     tmrTimeDifferance = timer("tmrTimeDifferance", 1000, &frmDevSimulation::tmrTimeDifferance_Timer);
+    lcdFlush_ = new QTimer(this);
+    lcdFlush_->setSingleShot(true);
+    connect(lcdFlush_, &QTimer::timeout, this, &frmDevSimulation::showLcdChanges);
     tmrBlinkingErrorLEDTimer = new QTimer(this);
     tmrBlinkingPowerLEDTimer = new QTimer(this);
     tmrBlinkingRunStopLEDTimer = new QTimer(this);
@@ -491,9 +509,6 @@ bool frmDevSimulation::Form_Load() {
 
 void frmDevSimulation::scaleForScreenDpi() {
     platform::ScaleFormForDpi(*this);
-    for (int m = 0; m < 4; ++m)
-        modules[m].picture->fitShapesToSize(QSizeF(kUnitWidth[m] / platform::kDesignTwipsPerPixel,
-                                                   kUnitHeight[m] / platform::kDesignTwipsPerPixel));
 }
 
 void frmDevSimulation::setStartValues() {
@@ -541,7 +556,7 @@ bool frmDevSimulation::bindAndStartEngine() {
         return false;
     }
     engine_ = engine;
-    platform_ = std::make_unique<EnginePlatform>(picPelko->size());
+    platform_ = std::make_unique<EnginePlatform>(picPelko->designSize().toSize());
     picPelko->setOverlay(&platform_->surface());
     engine_->SetPlatform(&platform_->table());
     engine_->InitialiseDLL(QFile::encodeName(imageFile_).constData(), engineVariant(model()));
@@ -576,8 +591,7 @@ void frmDevSimulation::tmrInfinit_Timer() {
     if (!engine_)
         return;
     uint8_t result = engine_->RunInfiniteLoopFunction(platform_->deviceContext());
-    if (platform_->takePainted())
-        picPelko->update();
+    collectLcdChanges();
     if (result == 0) {
         RefreshOutputs();
         tmrBlinkingErrorLEDTimer->stop();
@@ -585,8 +599,7 @@ void frmDevSimulation::tmrInfinit_Timer() {
         return;
     }
     result = engine_->RunInfiniteLoopFunction(platform_->deviceContext());
-    if (platform_->takePainted())
-        picPelko->update();
+    collectLcdChanges();
     if (result == 1 && LongPressFlag == 0 && !isLcdModel(model())) {
         picPelko->setShapeVisible(QStringLiteral("Run_LED"), false);
         if (!tmrBlinkingErrorLEDTimer->isActive())
@@ -596,6 +609,21 @@ void frmDevSimulation::tmrInfinit_Timer() {
         if (RunState == -1)
             RunState = 0;
     }
+}
+
+// The engine changes a few dots at nearly every pass; the screen shows them once a display period, so the
+// changes gather until then and go to the screen together, at the latest one period after the first.
+void frmDevSimulation::collectLcdChanges() {
+    const QRect changed = platform_->takeChanged();
+    if (changed.isEmpty())
+        return;
+    lcdChanges_ |= changed;
+    if (!lcdFlush_->isActive())
+        lcdFlush_->start(displayPeriodMilliseconds(*this));
+}
+
+void frmDevSimulation::showLcdChanges() {
+    picPelko->overlayChanged(std::exchange(lcdChanges_, QRect()));
 }
 
 void frmDevSimulation::focusInEvent(QFocusEvent*) {

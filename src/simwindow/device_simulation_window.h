@@ -7,6 +7,7 @@
 #include "simwindow/device_simulation_parts.h"
 #include "simwindow/engine_host.h"
 
+#include <QRect>
 #include <QWidget>
 
 #include <array>
@@ -123,7 +124,8 @@ class frmDevSimulation : public QWidget {
     void readBackImageFile();
     void enableMainFrame(bool enabled);
 
-    void runEnginePass(const std::function<void()>& call);
+    void collectLcdChanges();
+    void showLcdChanges();
     void restartRunTick();
     void showInputLed(int module, int index, bool on);
     void showOutputLed(int module, int index, bool on);
@@ -147,6 +149,9 @@ class frmDevSimulation : public QWidget {
     // Inputs 7 and 8 of each module as the engine derives them from the voltages.
     std::array<uint8_t, 4> engineAnalogBits_{};
     bool closed_ = false;
+    // The LCD's dots changed since it was last shown, and the timer that shows them.
+    QRect lcdChanges_;
+    QTimer* lcdFlush_ = nullptr;
     QString imageFile_;
     // What opening wrote into the image file, to tell an edit on the keypad from an untouched image.
     comm::DeviceImage writtenImage_{};
