@@ -155,20 +155,14 @@ void PicturePanel::overlayChanged(const QRect& changedPart) {
 void PicturePanel::paintEvent(QPaintEvent* event) {
     const QRect exposed = event->rect();
     QPainter painter(this);
+    painter.setClipRegion(event->region());
     if (!pictureKey_.isEmpty())
         painter.drawPixmap(QPoint(0, 0), cachedPicture(pictureKey_, *this));
-    if (overlay_ && !designSize_.isEmpty()) {
-        const double sx = width() / designSize_.width(), sy = height() / designSize_.height();
-        const QRectF exposedOnOverlay(exposed.left() / sx, exposed.top() / sy, exposed.width() / sx,
-                                      exposed.height() / sy);
-        const QRect source = exposedOnOverlay.toAlignedRect() & overlay_->rect();
-        if (!source.isEmpty()) {
-            painter.save();
-            painter.scale(sx, sy);
-            painter.drawImage(source.topLeft(), *overlay_, source);
-            painter.restore();
-        }
-    }
+    // The whole overlay under the paint's clip: a part drawn on its own would round its edges
+    // otherwise than the whole, and its dots would shift against their neighbours.
+    if (overlay_ && !designSize_.isEmpty())
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(size())), *overlay_,
+                          QRectF(QPointF(0, 0), designSize_));
     painter.setRenderHint(QPainter::Antialiasing);
     for (const Shape& s : shapes_) {
         if (!s.visible || !s.rect.toAlignedRect().adjusted(-1, -1, 1, 1).intersects(exposed))

@@ -232,6 +232,11 @@ int16_t frmDevSimulation::model() const {
 }
 
 void frmDevSimulation::buildDiagram() {
+    // Around a diagram stretched over the window the window shows the diagram's own white.
+    QPalette window = palette();
+    window.setColor(QPalette::Window, Qt::white);
+    setPalette(window);
+    setAutoFillBackground(true);
     picDeviceSimulation = new QWidget(this);
     picDeviceSimulation->setObjectName(QStringLiteral("picDeviceSimulation"));
     picDeviceSimulation->setAutoFillBackground(true);
@@ -257,15 +262,18 @@ void frmDevSimulation::buildDiagram() {
     hsbDeviceSimulation->setObjectName(QStringLiteral("hsbDeviceSimulation"));
     platform::setGeometryTwips(*hsbDeviceSimulation, 0, 4320, 15000, kBarThickness);
     hsbDeviceSimulation->hide();
+    // The bars move a diagram larger than the window; a stretched one stays centred.
     connect(hsbDeviceSimulation, &QScrollBar::valueChanged, this, [this](int v) {
-        picDeviceSimulation->move(-platform::twipsToPixels(v), picDeviceSimulation->y());
+        if (!diagramFits_)
+            picDeviceSimulation->move(-platform::twipsToPixels(v), picDeviceSimulation->y());
     });
     vsbDeviceSimulation = new QScrollBar(Qt::Vertical, this);
     vsbDeviceSimulation->setObjectName(QStringLiteral("vsbDeviceSimulation"));
     platform::setGeometryTwips(*vsbDeviceSimulation, 8760, 0, kBarThickness, 11000);
     vsbDeviceSimulation->hide();
     connect(vsbDeviceSimulation, &QScrollBar::valueChanged, this, [this](int v) {
-        picDeviceSimulation->move(picDeviceSimulation->x(), -platform::twipsToPixels(v));
+        if (!diagramFits_)
+            picDeviceSimulation->move(picDeviceSimulation->x(), -platform::twipsToPixels(v));
     });
     // The bars take no arrow keys across their direction, and none of them reaches the keypad by mistake.
     hsbDeviceSimulation->setFocusPolicy(Qt::NoFocus);
@@ -503,6 +511,8 @@ bool frmDevSimulation::Form_Load() {
         closeAfterFailedOpening();
         return false;
     }
+    keepDesignedDiagram();
+    fitDiagramToWindow();
     Timer1->start();
     return true;
 }
@@ -1058,7 +1068,71 @@ void frmDevSimulation::FitToScreen() {
 
 void frmDevSimulation::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    fitDiagramToWindow();
     layoutWindowScrollBars();
+}
+
+void frmDevSimulation::keepDesignedDiagram() {
+    designedControls_.clear();
+    designedLines_.clear();
+    designedDiagram_ = picDeviceSimulation->size();
+    for (QWidget* w : picDeviceSimulation->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (auto* l = qobject_cast<platform::LineControl*>(w)) {
+            designedLines_.push_back({l, l->startPixel(), l->endPixel(), l->BorderWidth()});
+            continue;
+        }
+        const auto* label = qobject_cast<QLabel*>(w);
+        designedControls_.push_back({w, w->geometry(), label ? label->font().pixelSize() : 0});
+    }
+}
+
+namespace {
+
+int scaled(int pixels, double zoom) {
+    return int(std::lround(pixels * zoom));
+}
+
+QRect scaled(const QRect& r, double zoom) {
+    const QPoint topLeft(scaled(r.left(), zoom), scaled(r.top(), zoom));
+    const QPoint farEdge(scaled(r.left() + r.width(), zoom), scaled(r.top() + r.height(), zoom));
+    return QRect(topLeft, farEdge - QPoint(1, 1));
+}
+
+double twipsOf(int pixels, double zoom) {
+    return platform::pixelsToTwips(scaled(pixels, zoom));
+}
+
+} // namespace
+
+void frmDevSimulation::fitDiagramToWindow() {
+    if (designedDiagram_.isEmpty())
+        return;
+    const double fit =
+        std::min(double(width()) / designedDiagram_.width(), double(height()) / designedDiagram_.height());
+    diagramFits_ = fit >= 1;
+    zoom_ = std::max(1.0, fit);
+    picDeviceSimulation->setUpdatesEnabled(false);
+    const QSize diagram(int(designedDiagram_.width() * zoom_), int(designedDiagram_.height() * zoom_));
+    picDeviceSimulation->resize(diagram);
+    if (diagramFits_)
+        picDeviceSimulation->move((width() - diagram.width()) / 2, (height() - diagram.height()) / 2);
+    else
+        picDeviceSimulation->move(-platform::twipsToPixels(hsbDeviceSimulation->value()),
+                                  -platform::twipsToPixels(vsbDeviceSimulation->value()));
+    for (const DesignedControl& c : designedControls_) {
+        c.control->setGeometry(scaled(c.geometry, zoom_));
+        if (c.fontPixels > 0) {
+            QFont font = c.control->font();
+            font.setPixelSize(scaled(c.fontPixels, zoom_));
+            c.control->setFont(font);
+        }
+    }
+    for (const DesignedLine& l : designedLines_) {
+        l.line->setBorderWidth(scaled(l.width, zoom_));
+        l.line->setEnds(twipsOf(l.start.x(), zoom_), twipsOf(l.start.y(), zoom_), twipsOf(l.end.x(), zoom_),
+                        twipsOf(l.end.y(), zoom_));
+    }
+    picDeviceSimulation->setUpdatesEnabled(true);
 }
 
 void frmDevSimulation::layoutWindowScrollBars() {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QScrollBar;
@@ -74,6 +75,10 @@ class frmDevSimulation : public QWidget {
     void ShowSupplyPictures();
     void TrimCommonLines();
     void layoutWindowScrollBars();
+    // The diagram stretched over the window, keeping its proportions and centred; a window smaller than
+    // the diagram shows it at its designed size with the scroll bars.
+    void fitDiagramToWindow();
+    double diagramZoom() const { return zoom_; }
 
     // Controls, by the program's names.
     QWidget* picDeviceSimulation = nullptr;
@@ -125,6 +130,7 @@ class frmDevSimulation : public QWidget {
     void enableMainFrame(bool enabled);
 
     void collectLcdChanges();
+    void keepDesignedDiagram();
     void showLcdChanges();
     void restartRunTick();
     void showInputLed(int module, int index, bool on);
@@ -149,6 +155,22 @@ class frmDevSimulation : public QWidget {
     // Inputs 7 and 8 of each module as the engine derives them from the voltages.
     std::array<uint8_t, 4> engineAnalogBits_{};
     bool closed_ = false;
+    // Every control of the diagram as the opening laid it out, which every fit scales from.
+    struct DesignedControl {
+        QWidget* control;
+        QRect geometry;
+        int fontPixels; // of a label, else 0
+    };
+    struct DesignedLine {
+        platform::LineControl* line;
+        QPoint start, end;
+        int width;
+    };
+    std::vector<DesignedControl> designedControls_;
+    std::vector<DesignedLine> designedLines_;
+    QSize designedDiagram_;
+    double zoom_ = 1;
+    bool diagramFits_ = false;
     // The LCD's dots changed since it was last shown, and the timer that shows them.
     QRect lcdChanges_;
     QTimer* lcdFlush_ = nullptr;

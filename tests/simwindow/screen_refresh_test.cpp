@@ -15,8 +15,9 @@ namespace {
 
 class ScreenRefreshTest : public SimulatorTest {
   protected:
-    QImage onScreen() {
-        QCoreApplication::processEvents();
+    QImage onScreen(bool processEventsFirst = true) {
+        if (processEventsFirst)
+            QCoreApplication::processEvents();
         return window->screen()->grabWindow(window->winId()).toImage();
     }
     QColor shownAt(const QImage& screen, const QWidget& control, QPoint point) const {
@@ -75,16 +76,19 @@ class RealEngineScreenTest : public ScreenRefreshTest {
             }
         }
     }
-    // The dots of the glass that the screen shows otherwise than the engine drew them.
+    // The dots of the glass that the screen shows otherwise than the engine drew them, read before any
+    // other engine pass can draw.
     int staleDots() {
-        const QImage screen = onScreen();
+        const QImage screen = onScreen(false);
+        const double sx = window->picPelko->width() / window->picPelko->designSize().width();
+        const double sy = window->picPelko->height() / window->picPelko->designSize().height();
         int stale = 0;
         for (int y = 0; y < lcd().height(); ++y)
             for (int x = 0; x < lcd().width(); ++x) {
                 const QRgb dot = lcd().pixel(x, y);
                 if (qAlpha(dot) == 0)
                     continue;
-                const QPoint centre = window->picPelko->panelRectOf(QRectF(x, y, 1, 1)).center();
+                const QPoint centre((x + 0.5) * sx, (y + 0.5) * sy); // the middle of the dot's pixels
                 if (shownAt(screen, *window->picPelko, centre).rgb() != dot)
                     ++stale;
             }
