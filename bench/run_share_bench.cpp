@@ -2,29 +2,18 @@
 // Simulation > With PC from the menu, a person clicking input I1 every 100 ms, Stop from the menu after three
 // seconds. The figure is the process's processor time over the wall time of the run: a run loop that scans
 // again at once reads 100 %, one that waits for the controller's tick reads what its scans and paints cost.
-#include "editor/cell_drawing.h"
-#include "model/app_identity.h"
 #include "model/program_model.h"
-#include "platform/forms.h"
 #include "runtime/compiler.h"
-#include "runtime/error_list.h"
 #include "shell/frm_main.h"
-#include "shell/main_module.h"
-#include "shell/opening_form.h"
 #include "support/processor_share.h"
 #include "support/program_fixtures.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
 #include "checked_program.h"
 #include "full_ladder.h"
+#include "started_program.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -45,45 +34,11 @@ void fillFullProgram() {
 }
 
 [[noreturn]] void failSetup(const char* what) {
-    std::fprintf(stderr, "run_share_bench: %s\n", what);
-    std::exit(EXIT_FAILURE);
-}
-
-// The language is chosen already, so that the start-up asks nothing.
-void writeSettledConfig() {
-    QDir().mkpath(QFileInfo(model::ConfigFilePath()).path());
-    QFile file(model::ConfigFilePath());
-    if (!file.open(QIODevice::WriteOnly))
-        failSetup("Config.ini could not be written");
-    file.write("[APPLICATION SETTINGS]\r\nLanguageDlg:= 1\r\nLanguage:= 0\r\n");
-}
-
-// The splash is the start-up's only modal window; its timer ends it at once here.
-int closeSplash(QDialog& dialog) {
-    auto* splash = dynamic_cast<opening_form*>(&dialog);
-    if (!splash)
-        failSetup("a modal window other than the splash opened at start-up");
-    splash->SplashTimer_Timer();
-    return splash->result();
-}
-
-// The program is put in place the way File > Open leaves it: read, checked, and the page drawn afresh.
-void startWithProgram(const std::function<void()>& fill) {
-    writeSettledConfig();
-    const platform::ModalHandler previous = platform::setModalHandler(closeSplash);
-    const bool started = shell::Main(QString());
-    platform::setModalHandler(previous);
-    if (!started || !shell::mainFrame())
-        failSetup("the program did not start");
-    shell::mainFrame()->resize(1100, 720);
-    fill();
-    editor::RefreshLadderPage(1);
-    if (runtime::errorList().hasError())
-        failSetup("the program has errors and would not run");
+    benchstart::failSetup("run_share_bench", what);
 }
 
 void measureRun(benchmark::State& state, const std::function<void()>& fill) {
-    startWithProgram(fill);
+    benchstart::startWithProgram("run_share_bench", fill);
     testsupport::PcRunFigures figures;
     for (auto _ : state) {
         figures = testsupport::measurePcRun(*shell::mainFrame(), kSettleMs, kMeasureMs, kClickEveryMs);

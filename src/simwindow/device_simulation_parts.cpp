@@ -6,7 +6,9 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPixmapCache>
 
 #include <cmath>
 #include <cstdlib>
@@ -51,20 +53,55 @@ bool shapeHolds(const Shape& shape, float x, float y) {
     return x >= left && x <= right && y >= top && y <= bottom;
 }
 
+QPixmap cachedPicture(const QString& key, const QWidget& widget) {
+    const qreal ratio = widget.devicePixelRatioF();
+    const QSize pixels = (QSizeF(widget.size()) * ratio).toSize();
+    const QString cacheKey =
+        QStringLiteral("simwindow/%1/%2x%3").arg(key).arg(pixels.width()).arg(pixels.height());
+    QPixmap pixmap;
+    if (!QPixmapCache::find(cacheKey, &pixmap)) {
+        pixmap = platform::picture(key, pixels);
+        QPixmapCache::insert(cacheKey, pixmap);
+    }
+    pixmap.setDevicePixelRatio(ratio);
+    return pixmap;
+}
+
 PicturePanel::PicturePanel(const QString& name, QWidget* parent) : QWidget(parent) {
     setObjectName(name);
     platform::setControlTypeName(*this, QStringLiteral("PictureBox"));
 }
 
-void PicturePanel::fitShapesToSize(QSizeF designSize) {
-    if (designSize.isEmpty())
-        return;
-    const double sx = width() / designSize.width(), sy = height() / designSize.height();
+void PicturePanel::setDesignSize(QSizeF size) {
+    designSize_ = size;
     for (Shape& s : shapes_)
-        s.rect = QRectF(s.rect.left() * sx, s.rect.top() * sy, s.rect.width() * sx, s.rect.height() * sy);
-    overlayScaleX_ = sx;
-    overlayScaleY_ = sy;
+        placeShape(s);
     update();
+}
+
+QRect PicturePanel::panelRectOf(const QRectF& designRect) const {
+    if (designSize_.isEmpty())
+        return designRect.toAlignedRect();
+    const double sx = width() / designSize_.width(), sy = height() / designSize_.height();
+    return QRectF(designRect.left() * sx, designRect.top() * sy, designRect.width() * sx,
+                  designRect.height() * sy)
+        .toAlignedRect();
+}
+
+void PicturePanel::placeShape(Shape& shape) const {
+    if (designSize_.isEmpty()) {
+        shape.rect = shape.design;
+        return;
+    }
+    const double sx = width() / designSize_.width(), sy = height() / designSize_.height();
+    shape.rect = QRectF(shape.design.left() * sx, shape.design.top() * sy, shape.design.width() * sx,
+                        shape.design.height() * sy);
+}
+
+void PicturePanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    for (Shape& s : shapes_)
+        placeShape(s);
 }
 
 void PicturePanel::setPictureKey(const QString& key) {
@@ -74,9 +111,11 @@ void PicturePanel::setPictureKey(const QString& key) {
     update();
 }
 
-Shape& PicturePanel::addShape(const Shape& shape) {
-    shapes_.push_back(shape);
-    update();
+Shape& PicturePanel::addShape(const QString& name, const QRectF& design, const QColor& fill,
+                              const QColor& border, bool visible) {
+    shapes_.push_back({name, design, fill, border, visible, QRectF()});
+    placeShape(shapes_.back());
+    updateShape(shapes_.back());
     return shapes_.back();
 }
 
@@ -87,11 +126,15 @@ Shape* PicturePanel::shape(const QString& name) {
     return nullptr;
 }
 
+void PicturePanel::updateShape(const Shape& shape) {
+    update(shape.rect.toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
 void PicturePanel::setShapeVisible(const QString& name, bool visible) {
     Shape* s = shape(name);
     if (s && s->visible != visible) {
         s->visible = visible;
-        update(s->rect.toAlignedRect().adjusted(-1, -1, 1, 1));
+        updateShape(*s);
     }
 }
 
@@ -102,19 +145,27 @@ bool PicturePanel::isShapeVisible(const QString& name) const {
     return false;
 }
 
-void PicturePanel::paintEvent(QPaintEvent*) {
+void PicturePanel::overlayChanged(const QRect& changedPart) {
+    if (!changedPart.isEmpty())
+        update(panelRectOf(changedPart).adjusted(-1, -1, 1, 1));
+}
+
+// Only what the paint asks for is drawn: the picture comes from its cache, the overlay and the shapes
+// are drawn where they meet the exposed part.
+void PicturePanel::paintEvent(QPaintEvent* event) {
+    const QRect exposed = event->rect();
     QPainter painter(this);
+    painter.setClipRegion(event->region());
     if (!pictureKey_.isEmpty())
-        painter.drawPixmap(rect(), platform::picture(pictureKey_, size()));
-    if (overlay_) {
-        painter.save();
-        painter.scale(overlayScaleX_, overlayScaleY_);
-        painter.drawImage(QPoint(0, 0), *overlay_);
-        painter.restore();
-    }
+        painter.drawPixmap(QPoint(0, 0), cachedPicture(pictureKey_, *this));
+    // The whole overlay under the paint's clip: a part drawn on its own would round its edges
+    // otherwise than the whole, and its dots would shift against their neighbours.
+    if (overlay_ && !designSize_.isEmpty())
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(size())), *overlay_,
+                          QRectF(QPointF(0, 0), designSize_));
     painter.setRenderHint(QPainter::Antialiasing);
     for (const Shape& s : shapes_) {
-        if (!s.visible)
+        if (!s.visible || !s.rect.toAlignedRect().adjusted(-1, -1, 1, 1).intersects(exposed))
             continue;
         painter.setPen(QPen(s.border, 1));
         painter.setBrush(s.fill);
@@ -163,7 +214,7 @@ void PictureCheckBox::setPictureKey(const QString& key) {
 void PictureCheckBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (!pictureKey_.isEmpty())
-        painter.drawPixmap(rect(), platform::picture(pictureKey_, size()));
+        painter.drawPixmap(QPoint(0, 0), cachedPicture(pictureKey_, *this));
 }
 
 namespace {

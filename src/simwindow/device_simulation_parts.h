@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QImage>
+#include <QPixmap>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
@@ -19,14 +20,16 @@ namespace simwindow {
 bool isLcdModel(int16_t modelCode);
 bool isDcModel(int16_t modelCode);
 
-// A round shape drawn over a picture: a key of the keypad or an LED. Its rectangle is in the pixels of
-// the picture panel, where the pointer is reported too.
+// A round shape drawn over a picture: a key of the keypad or an LED. `design` is its place on the picture
+// at the picture's design size; `rect` the same in the panel's pixels as the panel is now, where the
+// pointer is reported too.
 struct Shape {
     QString name;
-    QRectF rect;
+    QRectF design;
     QColor fill;
     QColor border;
     bool visible = true;
+    QRectF rect;
 };
 
 // The hit test of a key: all four bounds inclusive, the far edges summed in 32-bit floats.
@@ -40,35 +43,50 @@ class PicturePanel : public QWidget {
     void setPictureKey(const QString& key);
     QString pictureKey() const { return pictureKey_; }
 
-    Shape& addShape(const Shape& shape);
+    Shape& addShape(const QString& name, const QRectF& design, const QColor& fill, const QColor& border,
+                    bool visible);
     Shape* shape(const QString& name);
     const std::vector<Shape>& shapes() const { return shapes_; }
     void setShapeVisible(const QString& name, bool visible);
     bool isShapeVisible(const QString& name) const;
 
-    // A picture painted over the panel's picture at its top left, kept by its owner (the engine's LCD).
-    void setOverlay(const QImage* overlay) { overlay_ = overlay; }
+    // The size, in pixels, that the picture, its shapes and its overlay are designed at. Whatever size the
+    // window gives the panel, they are stretched with it, so that a key is hit and drawn where its
+    // picture shows it.
+    void setDesignSize(QSizeF size);
+    QSizeF designSize() const { return designSize_; }
 
-    // After the window was scaled for the screen: the shapes and the overlay follow the panel from the
-    // size it was designed at, so a key is hit and drawn where its picture shows it.
-    void fitShapesToSize(QSizeF designSize);
+    // A picture at design size painted over the panel's picture at its top left, kept by its owner (the
+    // engine's LCD). Only the part that changed is drawn again.
+    void setOverlay(const QImage* overlay) { overlay_ = overlay; }
+    void overlayChanged(const QRect& changedPart);
+    // The panel's pixels that show a rectangle of the overlay.
+    QRect panelRectOf(const QRectF& designRect) const;
 
     std::function<void(int keyCode)> onKeyDown, onKeyUp;
     std::function<void(float x, float y)> onMouseDown, onMouseUp;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
+    void placeShape(Shape& shape) const;
+    void updateShape(const Shape& shape);
+
     QString pictureKey_;
     std::vector<Shape> shapes_;
     const QImage* overlay_ = nullptr;
-    double overlayScaleX_ = 1, overlayScaleY_ = 1;
+    QSizeF designSize_;
 };
+
+// The drawing of a picture key at a widget's size, drawn once per key and size for the whole program:
+// drawing the vector picture is what a paint would otherwise spend its time on.
+QPixmap cachedPicture(const QString& key, const QWidget& widget);
 
 // A check box drawn as its picture alone; the window sets the picture by key.
 class PictureCheckBox : public QAbstractButton {

@@ -27,6 +27,7 @@ namespace simwindow {
 namespace {
 
 constexpr int kHelpContextId = 270;
+constexpr int kCaptionId = 4087;
 constexpr double kBarThickness = 250;
 constexpr double kContainerWidth = 15255, kContainerHeight = 11055;
 constexpr double kUnitTop = 3660, kSwitchTop = 1950, kOutputTop = 8730;
@@ -149,9 +150,22 @@ QString indexed(const QString& name, int index) {
     return platform::controlName(name, index);
 }
 
-QRectF pixelRect(double left, double top, double width, double height) {
-    return QRectF(platform::twipsToPixels(left), platform::twipsToPixels(top), platform::twipsToPixels(width),
-                  platform::twipsToPixels(height));
+// A place on a unit's picture, designed in twips, in the picture's design pixels.
+QRectF designRect(double left, double top, double width, double height) {
+    const double k = platform::kDesignTwipsPerPixel;
+    return QRectF(left / k, top / k, width / k, height / k);
+}
+
+QSizeF designSizeOfUnit(int m) {
+    return QSizeF(kUnitWidth[m] / platform::kDesignTwipsPerPixel,
+                  kUnitHeight[m] / platform::kDesignTwipsPerPixel);
+}
+
+// How long the screen shows one picture: the LCD is drawn again at most this often.
+int displayPeriodMilliseconds(const QWidget& widget) {
+    const QScreen* screen = widget.screen();
+    const double hz = screen ? screen->refreshRate() : 0;
+    return hz >= 20 && hz <= 500 ? std::max(1, int(1000 / hz)) : 16;
 }
 
 platform::LineControl* line(QWidget* parent, const QString& name, double x1, double y1, double x2, double y2,
@@ -194,7 +208,9 @@ void frmDevSimulation::setEnginePauseMilliseconds(int milliseconds) {
 frmDevSimulation::frmDevSimulation(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmDevSimulation"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(platform::lookupString(4087).value_or(QStringLiteral("Device Simulator")));
+    setWindowTitle(platform::lookupString(kCaptionId).value_or(QStringLiteral("Device Simulator")));
+    // The caption's id, which the translation at loading turns into the current language's text.
+    platform::setTag(*this, QString::number(kCaptionId));
     setProperty("HelpContextID", kHelpContextId);
     buildDiagram();
     buildTimers();
@@ -216,6 +232,11 @@ int16_t frmDevSimulation::model() const {
 }
 
 void frmDevSimulation::buildDiagram() {
+    // Around a diagram stretched over the window the window shows the diagram's own white.
+    QPalette window = palette();
+    window.setColor(QPalette::Window, Qt::white);
+    setPalette(window);
+    setAutoFillBackground(true);
     picDeviceSimulation = new QWidget(this);
     picDeviceSimulation->setObjectName(QStringLiteral("picDeviceSimulation"));
     picDeviceSimulation->setAutoFillBackground(true);
@@ -241,15 +262,18 @@ void frmDevSimulation::buildDiagram() {
     hsbDeviceSimulation->setObjectName(QStringLiteral("hsbDeviceSimulation"));
     platform::setGeometryTwips(*hsbDeviceSimulation, 0, 4320, 15000, kBarThickness);
     hsbDeviceSimulation->hide();
+    // The bars move a diagram larger than the window; a stretched one stays centred.
     connect(hsbDeviceSimulation, &QScrollBar::valueChanged, this, [this](int v) {
-        picDeviceSimulation->move(-platform::twipsToPixels(v), picDeviceSimulation->y());
+        if (!diagramFits_)
+            picDeviceSimulation->move(-platform::twipsToPixels(v), picDeviceSimulation->y());
     });
     vsbDeviceSimulation = new QScrollBar(Qt::Vertical, this);
     vsbDeviceSimulation->setObjectName(QStringLiteral("vsbDeviceSimulation"));
     platform::setGeometryTwips(*vsbDeviceSimulation, 8760, 0, kBarThickness, 11000);
     vsbDeviceSimulation->hide();
     connect(vsbDeviceSimulation, &QScrollBar::valueChanged, this, [this](int v) {
-        picDeviceSimulation->move(picDeviceSimulation->x(), -platform::twipsToPixels(v));
+        if (!diagramFits_)
+            picDeviceSimulation->move(picDeviceSimulation->x(), -platform::twipsToPixels(v));
     });
     // The bars take no arrow keys across their direction, and none of them reaches the keypad by mistake.
     hsbDeviceSimulation->setFocusPolicy(Qt::NoFocus);
@@ -261,25 +285,26 @@ void frmDevSimulation::buildBaseUnit() {
     picPelko = new PicturePanel(QStringLiteral("picPelko"), picDeviceSimulation);
     platform::setGeometryTwips(*picPelko, kModuleLeft[0], kUnitTop, kUnitWidth[0], kUnitHeight[0]);
     picPelko->setFocusPolicy(Qt::StrongFocus);
+    picPelko->setDesignSize(designSizeOfUnit(0));
     base.picture = picPelko;
     for (const KeyPlace& k : kKeypad)
-        picPelko->addShape({QString::fromLatin1(k.name), QRectF(k.left, k.top, kKeySize, kKeySize),
-                            k.green ? kLightGreen : kKeyGrey, k.green ? kLightGreen : kKeyBorder, true});
-    picPelko->addShape(
-        {QStringLiteral("StartKey"), QRectF(105, 166, kKeySize, kKeySize), kLightGreen, kLightGreen, false});
+        picPelko->addShape(QString::fromLatin1(k.name), QRectF(k.left, k.top, kKeySize, kKeySize),
+                           k.green ? kLightGreen : kKeyGrey, k.green ? kLightGreen : kKeyBorder, true);
+    picPelko->addShape(QStringLiteral("StartKey"), QRectF(105, 166, kKeySize, kKeySize), kLightGreen,
+                       kLightGreen, false);
     // The LED-only units show their state where the LCD units have their glass.
-    picPelko->addShape(
-        {QStringLiteral("Power_LED"), QRectF(40, 150, 10, 10), QColor(0, 200, 0), QColor(0, 120, 0), false});
-    picPelko->addShape(
-        {QStringLiteral("Run_LED"), QRectF(75, 150, 10, 10), QColor(0, 200, 0), QColor(0, 120, 0), false});
-    picPelko->addShape(
-        {QStringLiteral("Error_LED"), QRectF(110, 150, 10, 10), QColor(230, 0, 0), QColor(140, 0, 0), false});
+    picPelko->addShape(QStringLiteral("Power_LED"), QRectF(40, 150, 10, 10), QColor(0, 200, 0),
+                       QColor(0, 120, 0), false);
+    picPelko->addShape(QStringLiteral("Run_LED"), QRectF(75, 150, 10, 10), QColor(0, 200, 0),
+                       QColor(0, 120, 0), false);
+    picPelko->addShape(QStringLiteral("Error_LED"), QRectF(110, 150, 10, 10), QColor(230, 0, 0),
+                       QColor(140, 0, 0), false);
     for (int i = 0; i < 8; ++i)
-        picPelko->addShape({indexed(QStringLiteral("InputLED_Base"), i), QRectF(26 + 16 * i, 30, 7, 7),
-                            QColor(255, 60, 60), QColor(140, 0, 0), false});
+        picPelko->addShape(indexed(QStringLiteral("InputLED_Base"), i), QRectF(26 + 16 * i, 30, 7, 7),
+                           QColor(255, 60, 60), QColor(140, 0, 0), false);
     for (int i = 0; i < 4; ++i)
-        picPelko->addShape({indexed(QStringLiteral("OutputLED_Base"), i), QRectF(44 + 52 * i, 258, 7, 7),
-                            QColor(255, 60, 60), QColor(140, 0, 0), false});
+        picPelko->addShape(indexed(QStringLiteral("OutputLED_Base"), i), QRectF(44 + 52 * i, 258, 7, 7),
+                           QColor(255, 60, 60), QColor(140, 0, 0), false);
     picPelko->onKeyDown = [this](int key) { picPelko_KeyDown(key); };
     picPelko->onKeyUp = [this](int key) { picPelko_KeyUp(key); };
     picPelko->onMouseDown = [this](float x, float y) { picPelko_MouseDown(x, y); };
@@ -304,16 +329,17 @@ void frmDevSimulation::buildModule(int m) {
     const QString led = QLatin1String(kLedSuffix[m]);
     module.picture = new PicturePanel(QStringLiteral("picExt") + suffix.right(1), picDeviceSimulation);
     platform::setGeometryTwips(*module.picture, kModuleLeft[m], kUnitTop, kUnitWidth[m], kUnitHeight[m]);
+    module.picture->setDesignSize(designSizeOfUnit(m));
     for (int i = 0; i < 8; ++i)
-        module.picture->addShape({indexed(QStringLiteral("InputLED_") + led, i),
-                                  pixelRect(390 + 240 * i, 1800, 105, 105), QColor(255, 60, 60),
-                                  QColor(140, 0, 0), false});
+        module.picture->addShape(indexed(QStringLiteral("InputLED_") + led, i),
+                                 designRect(390 + 240 * i, 1800, 105, 105), QColor(255, 60, 60),
+                                 QColor(140, 0, 0), false);
     for (int i = 0; i < 4; ++i)
-        module.picture->addShape({indexed(QStringLiteral("OutputLED_") + led, i),
-                                  pixelRect(630 + 720 * i, 2580, 105, 105), QColor(255, 60, 60),
-                                  QColor(140, 0, 0), false});
-    module.picture->addShape({QStringLiteral("Shape1"), pixelRect(3150, 3900, 150, 150), QColor(0, 200, 0),
-                              QColor(0, 120, 0), true});
+        module.picture->addShape(indexed(QStringLiteral("OutputLED_") + led, i),
+                                 designRect(630 + 720 * i, 2580, 105, 105), QColor(255, 60, 60),
+                                 QColor(140, 0, 0), false);
+    module.picture->addShape(QStringLiteral("Shape1"), designRect(3150, 3900, 150, 150), QColor(0, 200, 0),
+                             QColor(0, 120, 0), true);
     for (int i = 0; i < 8; ++i) {
         auto* box = new PictureCheckBox(indexed(QStringLiteral("chkInput") + suffix, i), picDeviceSimulation);
         platform::setGeometryTwips(*box, kSwitchLeft[m][i], kSwitchTop, 285, 645);
@@ -428,6 +454,9 @@ void frmDevSimulation::buildTimers() {
     Timer1 = timer("Timer1", 20, &frmDevSimulation::Timer1_Timer);
     tmrInfinit = timer("tmrInfinit", 1, &frmDevSimulation::tmrInfinit_Timer);
     tmrTimeDifferance = timer("tmrTimeDifferance", 1000, &frmDevSimulation::tmrTimeDifferance_Timer);
+    lcdFlush_ = new QTimer(this);
+    lcdFlush_->setSingleShot(true);
+    connect(lcdFlush_, &QTimer::timeout, this, &frmDevSimulation::showLcdChanges);
     tmrBlinkingErrorLEDTimer = new QTimer(this);
     tmrBlinkingPowerLEDTimer = new QTimer(this);
     tmrBlinkingRunStopLEDTimer = new QTimer(this);
@@ -482,15 +511,14 @@ bool frmDevSimulation::Form_Load() {
         closeAfterFailedOpening();
         return false;
     }
+    keepDesignedDiagram();
+    fitDiagramToWindow();
     Timer1->start();
     return true;
 }
 
 void frmDevSimulation::scaleForScreenDpi() {
     platform::ScaleFormForDpi(*this);
-    for (int m = 0; m < 4; ++m)
-        modules[m].picture->fitShapesToSize(QSizeF(kUnitWidth[m] / platform::kDesignTwipsPerPixel,
-                                                   kUnitHeight[m] / platform::kDesignTwipsPerPixel));
 }
 
 void frmDevSimulation::setStartValues() {
@@ -538,7 +566,7 @@ bool frmDevSimulation::bindAndStartEngine() {
         return false;
     }
     engine_ = engine;
-    platform_ = std::make_unique<EnginePlatform>(picPelko->size());
+    platform_ = std::make_unique<EnginePlatform>(picPelko->designSize().toSize());
     picPelko->setOverlay(&platform_->surface());
     engine_->SetPlatform(&platform_->table());
     engine_->InitialiseDLL(QFile::encodeName(imageFile_).constData(), engineVariant(model()));
@@ -573,8 +601,7 @@ void frmDevSimulation::tmrInfinit_Timer() {
     if (!engine_)
         return;
     uint8_t result = engine_->RunInfiniteLoopFunction(platform_->deviceContext());
-    if (platform_->takePainted())
-        picPelko->update();
+    collectLcdChanges();
     if (result == 0) {
         RefreshOutputs();
         tmrBlinkingErrorLEDTimer->stop();
@@ -582,8 +609,7 @@ void frmDevSimulation::tmrInfinit_Timer() {
         return;
     }
     result = engine_->RunInfiniteLoopFunction(platform_->deviceContext());
-    if (platform_->takePainted())
-        picPelko->update();
+    collectLcdChanges();
     if (result == 1 && LongPressFlag == 0 && !isLcdModel(model())) {
         picPelko->setShapeVisible(QStringLiteral("Run_LED"), false);
         if (!tmrBlinkingErrorLEDTimer->isActive())
@@ -593,6 +619,21 @@ void frmDevSimulation::tmrInfinit_Timer() {
         if (RunState == -1)
             RunState = 0;
     }
+}
+
+// The engine changes a few dots at nearly every pass; the screen shows them once a display period, so the
+// changes gather until then and go to the screen together, at the latest one period after the first.
+void frmDevSimulation::collectLcdChanges() {
+    const QRect changed = platform_->takeChanged();
+    if (changed.isEmpty())
+        return;
+    lcdChanges_ |= changed;
+    if (!lcdFlush_->isActive())
+        lcdFlush_->start(displayPeriodMilliseconds(*this));
+}
+
+void frmDevSimulation::showLcdChanges() {
+    picPelko->overlayChanged(std::exchange(lcdChanges_, QRect()));
 }
 
 void frmDevSimulation::focusInEvent(QFocusEvent*) {
@@ -1027,7 +1068,71 @@ void frmDevSimulation::FitToScreen() {
 
 void frmDevSimulation::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    fitDiagramToWindow();
     layoutWindowScrollBars();
+}
+
+void frmDevSimulation::keepDesignedDiagram() {
+    designedControls_.clear();
+    designedLines_.clear();
+    designedDiagram_ = picDeviceSimulation->size();
+    for (QWidget* w : picDeviceSimulation->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (auto* l = qobject_cast<platform::LineControl*>(w)) {
+            designedLines_.push_back({l, l->startPixel(), l->endPixel(), l->BorderWidth()});
+            continue;
+        }
+        const auto* label = qobject_cast<QLabel*>(w);
+        designedControls_.push_back({w, w->geometry(), label ? label->font().pixelSize() : 0});
+    }
+}
+
+namespace {
+
+int scaled(int pixels, double zoom) {
+    return int(std::lround(pixels * zoom));
+}
+
+QRect scaled(const QRect& r, double zoom) {
+    const QPoint topLeft(scaled(r.left(), zoom), scaled(r.top(), zoom));
+    const QPoint farEdge(scaled(r.left() + r.width(), zoom), scaled(r.top() + r.height(), zoom));
+    return QRect(topLeft, farEdge - QPoint(1, 1));
+}
+
+double twipsOf(int pixels, double zoom) {
+    return platform::pixelsToTwips(scaled(pixels, zoom));
+}
+
+} // namespace
+
+void frmDevSimulation::fitDiagramToWindow() {
+    if (designedDiagram_.isEmpty())
+        return;
+    const double fit =
+        std::min(double(width()) / designedDiagram_.width(), double(height()) / designedDiagram_.height());
+    diagramFits_ = fit >= 1;
+    zoom_ = std::max(1.0, fit);
+    picDeviceSimulation->setUpdatesEnabled(false);
+    const QSize diagram(int(designedDiagram_.width() * zoom_), int(designedDiagram_.height() * zoom_));
+    picDeviceSimulation->resize(diagram);
+    if (diagramFits_)
+        picDeviceSimulation->move((width() - diagram.width()) / 2, (height() - diagram.height()) / 2);
+    else
+        picDeviceSimulation->move(-platform::twipsToPixels(hsbDeviceSimulation->value()),
+                                  -platform::twipsToPixels(vsbDeviceSimulation->value()));
+    for (const DesignedControl& c : designedControls_) {
+        c.control->setGeometry(scaled(c.geometry, zoom_));
+        if (c.fontPixels > 0) {
+            QFont font = c.control->font();
+            font.setPixelSize(scaled(c.fontPixels, zoom_));
+            c.control->setFont(font);
+        }
+    }
+    for (const DesignedLine& l : designedLines_) {
+        l.line->setBorderWidth(scaled(l.width, zoom_));
+        l.line->setEnds(twipsOf(l.start.x(), zoom_), twipsOf(l.start.y(), zoom_), twipsOf(l.end.x(), zoom_),
+                        twipsOf(l.end.y(), zoom_));
+    }
+    picDeviceSimulation->setUpdatesEnabled(true);
 }
 
 void frmDevSimulation::layoutWindowScrollBars() {

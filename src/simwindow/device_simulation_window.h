@@ -7,6 +7,7 @@
 #include "simwindow/device_simulation_parts.h"
 #include "simwindow/engine_host.h"
 
+#include <QRect>
 #include <QWidget>
 
 #include <array>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QScrollBar;
@@ -73,6 +75,10 @@ class frmDevSimulation : public QWidget {
     void ShowSupplyPictures();
     void TrimCommonLines();
     void layoutWindowScrollBars();
+    // The diagram stretched over the window, keeping its proportions and centred; a window smaller than
+    // the diagram shows it at its designed size with the scroll bars.
+    void fitDiagramToWindow();
+    double diagramZoom() const { return zoom_; }
 
     // Controls, by the program's names.
     QWidget* picDeviceSimulation = nullptr;
@@ -123,7 +129,9 @@ class frmDevSimulation : public QWidget {
     void readBackImageFile();
     void enableMainFrame(bool enabled);
 
-    void runEnginePass(const std::function<void()>& call);
+    void collectLcdChanges();
+    void keepDesignedDiagram();
+    void showLcdChanges();
     void restartRunTick();
     void showInputLed(int module, int index, bool on);
     void showOutputLed(int module, int index, bool on);
@@ -147,6 +155,25 @@ class frmDevSimulation : public QWidget {
     // Inputs 7 and 8 of each module as the engine derives them from the voltages.
     std::array<uint8_t, 4> engineAnalogBits_{};
     bool closed_ = false;
+    // Every control of the diagram as the opening laid it out, which every fit scales from.
+    struct DesignedControl {
+        QWidget* control;
+        QRect geometry;
+        int fontPixels; // of a label, else 0
+    };
+    struct DesignedLine {
+        platform::LineControl* line;
+        QPoint start, end;
+        int width;
+    };
+    std::vector<DesignedControl> designedControls_;
+    std::vector<DesignedLine> designedLines_;
+    QSize designedDiagram_;
+    double zoom_ = 1;
+    bool diagramFits_ = false;
+    // The LCD's dots changed since it was last shown, and the timer that shows them.
+    QRect lcdChanges_;
+    QTimer* lcdFlush_ = nullptr;
     QString imageFile_;
     // What opening wrote into the image file, to tell an edit on the keypad from an untouched image.
     comm::DeviceImage writtenImage_{};

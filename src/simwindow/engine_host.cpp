@@ -183,8 +183,12 @@ void EnginePlatform::setPixel(void* context, void* deviceContext, int32_t x, int
     if (deviceContext != &self->surface_ || x < 0 || y < 0 || x >= self->surface_.width() ||
         y >= self->surface_.height())
         return;
-    self->surface_.setPixel(x, y, 0xFF000000u | (rgb & 0xFFFFFFu));
-    self->painted_ = true;
+    QRgb& dot = reinterpret_cast<QRgb*>(self->surface_.scanLine(y))[x];
+    const QRgb colour = 0xFF000000u | (rgb & 0xFFFFFFu);
+    if (dot == colour)
+        return;
+    dot = colour;
+    self->changed_ |= QRect(x, y, 1, 1);
 }
 
 } // namespace simwindow

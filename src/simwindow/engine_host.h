@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QImage>
 #include <QObject>
+#include <QRect>
 #include <QString>
 
 #include <array>
@@ -60,8 +61,10 @@ class EnginePlatform : public QObject {
     void* deviceContext() { return &surface_; }
     const QImage& surface() const { return surface_; }
     int runningTimers() const { return int(timers_.size()); }
-    // True once after the engine has painted, so that the window repaints only a changed LCD.
-    bool takePainted() { return std::exchange(painted_, false); }
+    // The dots the engine changed since the last look, as one rectangle of the surface. The engine
+    // sends every cell again and again; a dot it sends unchanged is no change, so an LCD that shows the
+    // same text costs no drawing.
+    QRect takeChanged() { return std::exchange(changed_, QRect()); }
 
   private:
     static uint32_t tickCount(void* context);
@@ -75,7 +78,7 @@ class EnginePlatform : public QObject {
     QImage surface_;
     QHash<uint32_t, QTimer*> timers_;
     uint32_t nextTimerId_ = 1;
-    bool painted_ = false;
+    QRect changed_;
 };
 
 } // namespace simwindow

@@ -170,4 +170,65 @@ TEST_F(SimulatorTest, At144DpiTheWindowItsInputsAndItsKeysKeepTheirDesignedPixel
     EXPECT_EQ(window->vsbDeviceSimulation->maximum(), 7370 - (4000 - 250));
 }
 
+// A window larger than the diagram, as a maximised one on any usual screen is: the diagram fills it in one
+// direction, keeps its proportions and sits in the middle of the other; the bars stay out of sight.
+TEST_F(SimulatorTest, TheDiagramFillsALargerWindowCentredWithItsProportions) {
+    const QSize windows[] = {{1024, 738}, {1920, 1050}, {1300, 760}, {2000, 900}, {1017, 1400}};
+    const double designedAspect = 15255.0 / 11055.0;
+    ASSERT_TRUE(open(0, {1, 0, 0}));
+    for (const QSize& area : windows) {
+        window->resize(area);
+        QCoreApplication::processEvents();
+        const QRect diagram = window->picDeviceSimulation->geometry();
+        EXPECT_TRUE(QRect(QPoint(0, 0), area).contains(diagram)) << area.width() << "x" << area.height();
+        EXPECT_TRUE(diagram.width() >= area.width() - 1 || diagram.height() >= area.height() - 1)
+            << "fills the window's width or height: " << area.width() << "x" << area.height();
+        EXPECT_LE(std::abs(diagram.left() - (area.width() - 1 - diagram.right())), 1) << "centred across";
+        EXPECT_LE(std::abs(diagram.top() - (area.height() - 1 - diagram.bottom())), 1) << "centred down";
+        EXPECT_NEAR(double(diagram.width()) / diagram.height(), designedAspect, 0.005);
+        const QSize unit = window->picPelko->size();
+        EXPECT_NEAR(double(unit.width()) / unit.height(), 243.0 / 308.0, 0.01) << "the controller too";
+        EXPECT_NEAR(unit.width(), 243.0 * diagram.width() / 1017.0, 1.5);
+        EXPECT_GE(window->hsbDeviceSimulation->geometry().top(), area.height()) << "no scroll bar shows";
+        EXPECT_GE(window->vsbDeviceSimulation->geometry().left(), area.width());
+        const QPoint z1 = centreOf("Z1Key");
+        forgetCalls();
+        QTest::mousePress(window->picPelko, Qt::LeftButton, {}, z1);
+        QTest::mouseRelease(window->picPelko, Qt::LeftButton, {}, z1);
+        EXPECT_EQ(calls(), (QStringList{"SetNewKeyCode(5)", "ResetNewKeyCode(5)"}))
+            << "Z1 is where it is drawn";
+    }
+}
+
+// The height in pixels of the keypad's "DEL" label as the window draws it: the rows of the label's
+// place that hold a dark dot.
+int delLabelHeight(simwindow::PicturePanel& panel) {
+    const QImage drawn = panel.grab().toImage();
+    const QRect place = panel.panelRectOf(QRectF(160, 82, 30, 17)) & drawn.rect();
+    int top = -1, bottom = -1;
+    for (int y = place.top(); y <= place.bottom(); ++y)
+        for (int x = place.left(); x <= place.right(); ++x)
+            if (drawn.pixelColor(x, y).lightness() < 80) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+                break;
+            }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+TEST_F(SimulatorTest, TheKeyLabelsAreReadableInAMaximisedWindow) {
+    const std::pair<QSize, int> cases[] = {{{1024, 738}, 7}, {{1920, 1050}, 9}};
+    for (int16_t model : {0, 1, 4, 6}) {
+        ASSERT_TRUE(open(model));
+        for (const auto& [area, pixels] : cases) {
+            window->resize(area);
+            QCoreApplication::processEvents();
+            EXPECT_GE(delLabelHeight(*window->picPelko), pixels)
+                << "model " << model << " in " << area.width() << "x" << area.height();
+        }
+        window->close();
+    }
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "simulator_fixture.h"
 
 #include "comm/program_image_file.h"
+#include "model/app_state.h"
 #include "model/program_lock.h"
 
 #include <QDir>
@@ -194,6 +195,24 @@ TEST_F(SimulatorTest, AnImageFileThatIsAlreadyBesideTheProgramIsOverwrittenOnlyW
     EXPECT_TRUE(open(0));
     EXPECT_EQ(QFileInfo(imageFile()).size(), 16 + 4190);
     window->close();
+}
+
+// The caption is the window's own text in the language the user chose, not the English design text.
+TEST_F(SimulatorTest, TheWindowTitleIsInTheChosenLanguage) {
+    const std::pair<int16_t, const char*> cases[] = {
+        {model::kEnglishOffset, "Device Simulator"},
+        {model::kPortugueseOffset, "Simulador do dispositivo"},
+        {model::kPolishOffset, "Symulator urządzenia"},
+        {model::kSpanishOffset, "Simulador del dispositivo"},
+    };
+    const model::AppState before = model::appState();
+    for (const auto& [offset, title] : cases) {
+        model::appState().LanguageOffset = offset;
+        ASSERT_TRUE(open(0));
+        EXPECT_EQ(window->windowTitle(), QString::fromUtf8(title)) << "language offset " << offset;
+        window->close();
+    }
+    model::appState() = before;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The simulator on the real engine library, opened from Options > Device Simulator of the main frame:
 // an input switched on the picture drives its output, a timer runs on the engine's own tick, and a
 // setting changed on the simulated keypad comes back into the program, so that exit asks to save it.
+#include "simulated_programs.h"
 #include "simulator_fixture.h"
 
 #include "comm/comm_settings.h"
@@ -22,22 +23,7 @@ using namespace simwindowtest;
 
 namespace {
 
-void drawRung(int line, int16_t contact, int contactNumber, int16_t function, int16_t coil, int coilNumber) {
-    int16_t* cells = model::program().LadderGrid.data() + line * model::kCellsPerLine;
-    const int16_t values[model::kCellsPerLine] = {contact,
-                                                  int16_t(model::kOperandBase + contactNumber - 1),
-                                                  model::kJoiningLink,
-                                                  model::kJoiningLink,
-                                                  model::kJoiningLink,
-                                                  model::kJoiningLink,
-                                                  model::kJoiningLink,
-                                                  model::kJoiningLink,
-                                                  model::kJoiningLink,
-                                                  function,
-                                                  coil,
-                                                  int16_t(model::kOperandBase + coilNumber - 1)};
-    std::copy(std::begin(values), std::end(values), cells);
-}
+using simprograms::drawRung;
 
 // I1 drives Q1; I2 starts T1, an on-delay of 1.0 s, whose contact drives Q2. The coils follow their rungs.
 void drawInputAndTimerProgram() {

@@ -93,7 +93,7 @@ class SimulatorTest : public testing::Test {
         const bool opened = window->Form_Load();
         if (window) {
             window->Timer1->stop();
-            window->resize(1100, 800);
+            window->resize(1000, 720); // smaller than the diagram, which keeps its designed pixels
             window->show();
         }
         return opened;
