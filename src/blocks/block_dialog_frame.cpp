@@ -10,7 +10,6 @@
 #include "model/run_time_error.h"
 #include "platform/form_scaling.h"
 #include "platform/forms.h"
-#include "platform/help.h"
 #include "platform/pictures.h"
 #include "runtime/compiler.h"
 #include "runtime/run_state.h"
@@ -316,15 +315,6 @@ void BlockDialogFrame::okClicked() {
 
 void BlockDialogFrame::cancelClicked() {
     Unload();
-}
-
-void BlockDialogFrame::keyPressEvent(QKeyEvent* event) {
-    if (event->key() != Qt::Key_F1) {
-        QDialog::keyPressEvent(event);
-        return;
-    }
-    if (!platform::openHelp(values_.helpContext))
-        tell(platform::lastHelpError(), platform::vbCritical);
 }
 
 void BlockDialogFrame::showEvent(QShowEvent* event) {

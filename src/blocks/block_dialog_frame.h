@@ -180,8 +180,6 @@ class BlockDialogFrame : public QDialog {
     void cancelClicked();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // F1 opens the dialog's help page.
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;

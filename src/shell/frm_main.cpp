@@ -699,14 +699,6 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void frmMain::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1) {
-        showHelp(property("HelpContextID").toInt());
-        return;
-    }
-    QMainWindow::keyPressEvent(event);
-}
-
 void frmMain::showHelp(int contextId) {
     if (!platform::openHelp(contextId))
         platform::MsgBox(platform::lastHelpError(), platform::vbCritical, model::AppTitle);

@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/forms.h"
+#include "platform/help_key.h"
 #include "platform/host.h"
 #include "run_windows/error_form.h"
 #include "runtime/run_state.h"
@@ -85,6 +86,7 @@ void loadLadderWindow(frmMain& frame) {
 namespace shell {
 
 bool Main(const QString& commandLine) {
+    platform::InstallHelpKey(*qApp);
     try {
         runtime::ClearRunState();
         shell::ReadConfigFile();
