@@ -170,7 +170,8 @@ class BlockDialogFrame : public QDialog {
     // when any contact or coil names it.
     void showLadderUse(int16_t openCode, int16_t closedCode, int block,
                        std::initializer_list<std::pair<QCheckBox*, int16_t>> inputBoxes = {});
-    // Lists chosen with the mouse or the arrow keys only: typed characters are dropped.
+    // Lists chosen with the mouse or the arrow keys only: typed characters are dropped, while Enter, Esc
+    // and Tab act as in every other control.
     void chooseWithoutTyping(std::initializer_list<QComboBox*> lists);
     // Beside a run the block list and Locked are fixed, the Current Status shows, and OK and Cancel become
     // Update and Close, Update waiting for an edit.
