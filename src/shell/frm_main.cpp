@@ -51,6 +51,7 @@
 #include "platform/folders.h"
 #include "platform/forms.h"
 #include "platform/help.h"
+#include "platform/help_key.h"
 #include "platform/host.h"
 #include "platform/pictures.h"
 #include "platform/popup_menu.h"
@@ -777,6 +778,7 @@ void frmMain::Form_Load() {
     item("mnuWhatNew")->setVisible(false);
     shell::InitLanguage(*this);
     SetHelpContextIds();
+    platform::InstallHelpKey(*qApp);
     device::deviceSettings().DstSettings.fill(QStringLiteral("0"));
     setWindowTitle(model::AppTitle);
     applyStoredPlacement();

@@ -14,7 +14,6 @@
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/forms.h"
-#include "platform/help_key.h"
 #include "platform/host.h"
 #include "run_windows/error_form.h"
 #include "runtime/run_state.h"
@@ -86,7 +85,6 @@ void loadLadderWindow(frmMain& frame) {
 namespace shell {
 
 bool Main(const QString& commandLine) {
-    platform::InstallHelpKey(*qApp);
     try {
         runtime::ClearRunState();
         shell::ReadConfigFile();

@@ -18,13 +18,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
 
+#include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -58,6 +61,12 @@ bool becomesActive(QWidget& window) {
     window.show();
     window.activateWindow();
     return QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; });
+}
+
+// QUORVEL_SHOTS=<folder> keeps a picture of the window at the steps a person may want to look at.
+void keep(QWidget& window, const char* name) {
+    if (const char* folder = std::getenv("QUORVEL_SHOTS"))
+        window.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(QString::fromLatin1(name)));
 }
 
 QWidget* focused() {
@@ -133,6 +142,7 @@ TEST_F(KeyboardWalk, TabPassesTheTimersModeGridAsOneStopWithoutChangingTheMode) 
         ASSERT_TRUE(tabTo(f.Text2));
         for (int i = 0; i < 8; ++i)
             press(Qt::Key_Tab);
+        keep(d, "timer-after-eight-tabs.png");
         for (bool backwards : {false, true}) {
             ASSERT_TRUE(tabTo(f.Text2));
             int& stops = backwards ? gridStopsBackward : gridStopsForward;
@@ -198,6 +208,7 @@ TEST_F(KeyboardWalk, TheAnalogAndTimeSwitchListsLetTabEnterAndEscThrough) {
             EXPECT_NE(chosen, shown) << "the arrow keys choose";
             press(Qt::Key_Tab);
             afterTab = focused();
+            keep(d, (std::string("list-") + std::to_string(&c - cases) + "-tabbed-out.png").c_str());
             press(Qt::Key_Backtab);
             afterBacktab = focused();
             press(c.closeWith);
@@ -237,6 +248,7 @@ TEST_F(KeyboardWalk, EveryBlockDialogIsFilledAndClosedWithTheKeyboardAlone) {
         press(Qt::Key_F1);
         EXPECT_FALSE(f.unloaded());
         ASSERT_TRUE(tabTo(f.Text1[0], true));
+        keep(d, "timer-walked.png");
         press(Qt::Key_Return);
     }));
     EXPECT_TRUE(help.onlyAskedFor(70));
@@ -292,6 +304,7 @@ TEST_F(KeyboardWalk, EveryBlockDialogIsFilledAndClosedWithTheKeyboardAlone) {
         ASSERT_TRUE(tabTo(f.Command3));
         press(Qt::Key_Return);
         EXPECT_FALSE(f.unloaded());
+        keep(d, "time-switch-viewed.png");
         ASSERT_TRUE(tabTo(f.Text4, true));
         press(Qt::Key_Return);
     }));
