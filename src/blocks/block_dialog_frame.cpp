@@ -10,7 +10,6 @@
 #include "model/run_time_error.h"
 #include "platform/form_scaling.h"
 #include "platform/forms.h"
-#include "platform/help.h"
 #include "platform/pictures.h"
 #include "runtime/compiler.h"
 #include "runtime/run_state.h"
@@ -99,13 +98,12 @@ BlockDialogFrame::BlockDialogFrame(FrameValues values, QWidget* parent)
     captionFromTable(*currentStatus, kCurrentStatusId);
     currentStatus->hide();
 
+    // Enter in any box of the dialog presses OK (Update beside a run), with all that OK checks; on a button
+    // that has the focus it presses that button, so that Enter on Cancel drops the edits.
     okButton = fromTable<QPushButton>(kOkId, this, values_.okName);
-    okButton->setAutoDefault(false);
-    // Enter in any box of the dialog presses OK (Update beside a run), with all that OK checks.
     okButton->setDefault(true);
     connect(okButton, &QPushButton::clicked, this, &BlockDialogFrame::okClicked);
     cancelButton = fromTable<QPushButton>(kCancelId, this, values_.cancelName);
-    cancelButton->setAutoDefault(false);
     connect(cancelButton, &QPushButton::clicked, this, &BlockDialogFrame::cancelClicked);
     // Every block dialog is designed in the same font, which its controls take.
     setFont(platform::designFont(QStringLiteral("MS Sans Serif"), 8.25));
@@ -258,8 +256,19 @@ void BlockDialogFrame::chooseWithoutTyping(std::initializer_list<QComboBox*> lis
     }
 }
 
+namespace {
+
+// A key that types a character. Enter, Esc, Tab and Backspace carry a control character as their text and
+// are no typing: they go on to act as they do everywhere else in the dialog.
+bool typesACharacter(const QKeyEvent& key) {
+    const QString typed = key.text();
+    return !typed.isEmpty() && std::any_of(typed.begin(), typed.end(), [](QChar c) { return c.isPrint(); });
+}
+
+} // namespace
+
 bool BlockDialogFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->text().isEmpty() &&
+    if (event->type() == QEvent::KeyPress && typesACharacter(*static_cast<QKeyEvent*>(event)) &&
         std::find(untypedLists_.begin(), untypedLists_.end(), watched) != untypedLists_.end())
         return true;
     return QDialog::eventFilter(watched, event);
@@ -316,15 +325,6 @@ void BlockDialogFrame::okClicked() {
 
 void BlockDialogFrame::cancelClicked() {
     Unload();
-}
-
-void BlockDialogFrame::keyPressEvent(QKeyEvent* event) {
-    if (event->key() != Qt::Key_F1) {
-        QDialog::keyPressEvent(event);
-        return;
-    }
-    if (!platform::openHelp(values_.helpContext))
-        tell(platform::lastHelpError(), platform::vbCritical);
 }
 
 void BlockDialogFrame::showEvent(QShowEvent* event) {

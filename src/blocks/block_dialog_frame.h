@@ -170,7 +170,8 @@ class BlockDialogFrame : public QDialog {
     // when any contact or coil names it.
     void showLadderUse(int16_t openCode, int16_t closedCode, int block,
                        std::initializer_list<std::pair<QCheckBox*, int16_t>> inputBoxes = {});
-    // Lists chosen with the mouse or the arrow keys only: typed characters are dropped.
+    // Lists chosen with the mouse or the arrow keys only: typed characters are dropped, while Enter, Esc
+    // and Tab act as in every other control.
     void chooseWithoutTyping(std::initializer_list<QComboBox*> lists);
     // Beside a run the block list and Locked are fixed, the Current Status shows, and OK and Cancel become
     // Update and Close, Update waiting for an edit.
@@ -180,8 +181,6 @@ class BlockDialogFrame : public QDialog {
     void cancelClicked();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // F1 opens the dialog's help page.
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;

@@ -48,7 +48,6 @@ TimeSwitchChart::TimeSwitchChart(QWidget* parent) : QWidget(parent) {
     placeMarkers(13, 30, 1);
     Command3 = named(new QPushButton(QString::number(4130), this), QStringLiteral("Command3"));
     captionFromTable(*Command3, 4130);
-    Command3->setAutoDefault(false);
     place(*Command3, 7320, 1800, 855, 465);
 }
 

@@ -130,6 +130,9 @@ void timer_form::buildModeControls() {
     gd1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gd1->setSelectionMode(QAbstractItemView::SingleSelection);
     gd1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // The grid is one stop of the dialog's Tab order: Tab leaves it, and only the arrow keys, a click or a
+    // typed letter move its current row, which chooses a mode and resets the set points.
+    gd1->setTabKeyNavigation(false);
     gd1->horizontalHeader()->hide();
     gd1->verticalHeader()->hide();
     gd1->verticalHeader()->setMinimumSectionSize(0);

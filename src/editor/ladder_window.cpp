@@ -10,7 +10,6 @@
 #include "editor/mouse_pointers.h"
 #include "editor/program_open_save.h"
 #include "editor/run_display.h"
-#include "model/app_identity.h"
 #include "model/form_translation.h"
 #include "model/main_frame.h"
 #include "model/model_ui.h"
@@ -20,7 +19,6 @@
 #include "model/window_links.h"
 #include "platform/form_scaling.h"
 #include "platform/forms.h"
-#include "platform/help.h"
 #include "platform/input_codes.h"
 #include "platform/pictures.h"
 #include "runtime/program_reset.h"
@@ -452,13 +450,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
         if (control && control->hasFocus()) {
             const auto& key = static_cast<QKeyEvent&>(*event);
-            const int16_t code = platform::keyCodeOf(key);
-            if (code == platform::vbKeyF1) {
-                if (!platform::openHelp(property("HelpContextID").toInt()))
-                    platform::MsgBox(platform::lastHelpError(), platform::vbCritical, model::AppTitle);
-                return true;
-            }
-            Form_KeyDown(code, platform::shiftStateOf(key.modifiers()));
+            Form_KeyDown(platform::keyCodeOf(key), platform::shiftStateOf(key.modifiers()));
         }
         break;
     case QEvent::FocusIn:

@@ -257,6 +257,7 @@ Form2*& PaletteWindow() {
 Form2::Form2(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("I/O Function Selector"));
+    setProperty("HelpContextID", kPaletteHelpId);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     ImageList1 = drawImageList1();
     buildToolbar();
@@ -495,14 +496,14 @@ void Form2::connectModelLinks() {
         if (QAction* button = buttonByKey(key))
             button->setEnabled(enabled);
     };
-    links.SetPaletteHelpContext = [this](int contextId) { HelpContextID = contextId; };
+    links.SetPaletteHelpContext = [this](int contextId) { setProperty("HelpContextID", contextId); };
     links.SetPaletteModelLabel = [this](const QString& text) { Label7->setText(text); };
 }
 
 void Form2::Form_Load() {
     model::TranslateForm(*this);
     DisableDefaultContexMenu();
-    HelpContextID = kPaletteHelpId;
+    setProperty("HelpContextID", kPaletteHelpId);
     platform::setGeometryTwips(*outerWindow(this), frameClientWidthTwips() - 600, 0, 720,
                                std::max(480.0, frameHeightTwips() - 1300));
     platform::ScaleFormForDpi(*this);
@@ -594,7 +595,7 @@ void Form2::SelectFamilyByKey(const QString& key) {
     const FamilyButton* family = familyOfKey(key);
     if (family)
         editor_menus::SelectElementFamily(family->family);
-    HelpContextID = family ? family->helpId : kPaletteHelpId;
+    setProperty("HelpContextID", family ? family->helpId : kPaletteHelpId);
     const bool note = family && family->note != 0;
     picNote->setVisible(note);
     lblNote->setVisible(note);

@@ -74,7 +74,6 @@ class Form2 : public QWidget {
     QLabel* picNote = nullptr;
     QLabel* lblNote = nullptr;
     QLabel* Label7 = nullptr;
-    int HelpContextID = 30;
 
     void Form_Load();
     void Form_Activate();

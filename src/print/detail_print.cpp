@@ -12,6 +12,7 @@
 #include "model/window_links.h"
 #include "platform/clock.h"
 #include "platform/forms.h"
+#include "print/page_model.h"
 #include "print/picture_print.h"
 #include "print/print_pages_form.h"
 #include "print/print_state.h"
@@ -131,23 +132,12 @@ void setPageBackColours(Form1& window, uint32_t colour) {
         setBackColour(*heading, QPalette::Window, colour);
 }
 
-// The stored date is day/month/year; a date that is not one prints as today.
-QDate storedFooterDate(const QString& stored) {
-    const QStringList parts = stored.split(u'/');
-    if (parts.size() == 3) {
-        const QDate given(parts[2].toInt(), parts[1].toInt(), parts[0].toInt());
-        if (given.isValid())
-            return given;
-    }
-    return platform::localNow().date();
-}
-
 // The page shows the program's footer fields; the panel is filled without storing anything back.
 void fillFooterPanel(Form1& window) {
     const auto& info = model::program().ProjectInfo;
     for (int i : {0, 1, 2, 3, 5})
         footerBox(window, i).setText(info[i]);
-    footerDate(window).setDate(storedFooterDate(info[kDateBoxIndex]));
+    footerDate(window).setDate(FooterDate(info[kDateBoxIndex]));
 }
 
 void showFooterPanel(Form1& window, bool show) {

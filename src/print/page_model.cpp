@@ -3,7 +3,10 @@
 #include "model/app_identity.h"
 #include "model/program_model.h"
 #include "model/run_time_error.h"
+#include "platform/clock.h"
 #include "platform/forms.h"
+
+#include <QStringList>
 
 namespace print {
 
@@ -24,6 +27,20 @@ QStringList wrappedLines(QString text, int width, const QString& indent) {
     return lines;
 }
 
+QDate FooterDate(const QString& stored) {
+    const QStringList parts = stored.split(u'/');
+    if (parts.size() == 3) {
+        const QDate given(parts[2].toInt(), parts[1].toInt(), parts[0].toInt());
+        if (given.isValid())
+            return given;
+    }
+    return platform::localNow().date();
+}
+
+QString FooterDateText() {
+    return FooterDate(model::program().ProjectInfo[4]).toString(QStringLiteral("d/M/yyyy"));
+}
+
 namespace {
 
 constexpr double kRuleLeft = 1200;
@@ -39,7 +56,7 @@ void printFooterBlock(PrintSurface& printer, int16_t pageNumber) {
     printer.Print(tabs(2) + QStringLiteral("Author       : ") + info[1]);
     printer.Print(tabs(2) + QStringLiteral("Approved by  : ") + info[3]);
     printer.Print(tabs(2) + QStringLiteral("Version      : ") + info[2] + tabs(2) +
-                  QStringLiteral("Date         : ") + info[4]);
+                  QStringLiteral("Date         : ") + FooterDateText());
     const QString fileLine = tabs(2) + QStringLiteral("File Name    : ") + model::program().ProgramFilePath;
     for (const QString& line : wrappedLines(fileLine, kFileNameWrap, tabs(4)))
         printer.Print(line);

@@ -4,6 +4,7 @@
 // footer. Lines are counted, never measured, so a page holds the same lines on every printer.
 #include "print/print_surface.h"
 
+#include <QDate>
 #include <QString>
 
 #include <cstdint>
@@ -44,6 +45,12 @@ void PrintSectionTitle(int16_t& lineCount, PrintSurface& printer, int16_t& pageN
 // closed and the document ended. An error ends the document with the pages so far and is shown.
 using TextSections = std::function<void(int16_t& lineCount, PrintSurface& printer, int16_t& pageNumber)>;
 void runTextJob(PrintSurface& printer, const TextSections& sections);
+
+// The date a footer shows: the project's date (day/month/year) when `stored` is one, else today's, as the
+// footer panel's date picker shows a program that has none.
+QDate FooterDate(const QString& stored);
+// The footer date of the open program written as the project's date is stored, day/month/year.
+QString FooterDateText();
 
 // TAB repeated: tabs(2) is two tab characters.
 QString tabs(int count);

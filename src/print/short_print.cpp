@@ -32,7 +32,7 @@ void printShortFooter(PrintSurface& printer) {
     printer.Print(tabs(2) + label(4055) + u' ' + info[0]);
     printer.Print(tabs(2) + label(4057) + u' ' + info[1]);
     printer.Print(tabs(2) + label(4122) + u' ' + info[3]);
-    printer.Print(tabs(2) + label(4056) + u' ' + info[2] + tabs(2) + label(4050) + u' ' + info[4]);
+    printer.Print(tabs(2) + label(4056) + u' ' + info[2] + tabs(2) + label(4050) + u' ' + FooterDateText());
     const QString fileLine = tabs(2) + QStringLiteral("File Name    : ") + model::program().ProgramFileName;
     for (const QString& line : wrappedLines(fileLine, kShortFileNameWrap, tabs(3)))
         printer.Print(line);

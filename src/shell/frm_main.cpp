@@ -52,6 +52,7 @@
 #include "platform/folders.h"
 #include "platform/forms.h"
 #include "platform/help.h"
+#include "platform/help_key.h"
 #include "platform/host.h"
 #include "platform/pictures.h"
 #include "platform/popup_menu.h"
@@ -700,14 +701,6 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void frmMain::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1) {
-        showHelp(property("HelpContextID").toInt());
-        return;
-    }
-    QMainWindow::keyPressEvent(event);
-}
-
 void frmMain::showHelp(int contextId) {
     if (!platform::openHelp(contextId))
         platform::MsgBox(platform::lastHelpError(), platform::vbCritical, model::AppTitle);
@@ -786,6 +779,7 @@ void frmMain::Form_Load() {
     item("mnuWhatNew")->setVisible(false);
     shell::InitLanguage(*this);
     SetHelpContextIds();
+    platform::InstallHelpKey(*qApp);
     device::deviceSettings().DstSettings.fill(QStringLiteral("0"));
     setWindowTitle(model::AppTitle);
     applyStoredPlacement();

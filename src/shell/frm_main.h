@@ -105,7 +105,6 @@ class frmMain : public QMainWindow, public model::MainFrameItems {
   protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void buildMenus();

@@ -2,7 +2,6 @@
 // TimerParams that OK, Update or Yes to the save prompt write.
 #include "timer_fixture.h"
 
-#include "platform/help.h"
 #include "textmsg/embedded_fields.h"
 
 #include <QApplication>
@@ -371,22 +370,6 @@ TEST_F(TimerDialogTest, TheInterfaceLanguageNamesTheModesButTheDescriptionsStayE
     EXPECT_EQ(f.gd1->item(14, 0)->text(), "N");
     EXPECT_TRUE(f.txtDescription->toPlainText().startsWith("On-Delay Timer"));
     EXPECT_EQ(f.Option2[1]->text(), "MM:SS");
-}
-
-TEST_F(TimerDialogTest, F1OpensTheTimersHelpPage) {
-    QString opened;
-    const platform::UrlOpener previous = platform::setUrlOpener([&](const QString& path) {
-        opened = path;
-        return true;
-    });
-    testsupport::ScriptedBoxes boxes;
-    boxes.answer(platform::vbOK);
-    blocks::timer_form& f = open(0);
-    f.Text2->setFocus();
-    QTest::keyClick(f.Text2, Qt::Key_F1);
-    platform::setUrlOpener(previous);
-    const QString page = opened.isEmpty() && !boxes.prompts().empty() ? boxes.prompts().front() : opened;
-    EXPECT_TRUE(page.endsWith("/help/70.html")) << page.toStdString();
 }
 
 } // namespace

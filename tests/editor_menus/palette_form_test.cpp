@@ -84,7 +84,7 @@ TEST_F(PaletteTest, OpensOnTheInputsOfTheBaseUnitWithTheDetailsShownAndNoTool) {
     EXPECT_TRUE(palette->buttonByKey("Inputs")->isChecked());
     EXPECT_NE(palette->buttonByKey("Hide"), nullptr) << "the last button closes the open details next";
     EXPECT_TRUE(palette->picDetailControls->isVisibleTo(palette.get()));
-    EXPECT_EQ(palette->HelpContextID, 40);
+    EXPECT_EQ(palette->property("HelpContextID").toInt(), 40);
 }
 
 TEST_F(PaletteTest, EachFamilyButtonFillsItsRowsAndShowsItsPickerScrollBarAndNote) {
@@ -121,7 +121,7 @@ TEST_F(PaletteTest, EachFamilyButtonFillsItsRowsAndShowsItsPickerScrollBarAndNot
         EXPECT_EQ(palette->VScroll1->isVisibleTo(palette.get()), c.scrollBar);
         EXPECT_EQ(palette->lblNote->isVisibleTo(palette.get()), c.note);
         EXPECT_EQ(palette->lblNote->text().isEmpty(), !c.note);
-        EXPECT_EQ(palette->HelpContextID, c.helpId);
+        EXPECT_EQ(palette->property("HelpContextID").toInt(), c.helpId);
         for (int row = c.rows; row < Form2::kRows; ++row) {
             EXPECT_TRUE(palette->Text1[std::size_t(row)]->text().isEmpty()) << row;
             EXPECT_FALSE(palette->Text1[std::size_t(row)]->isEnabled()) << row;
@@ -344,7 +344,7 @@ TEST_F(PaletteTest, TheModelDialogsLinksReachTheButtonsPicturesAndLabel) {
     links.SetPaletteModelLabel("model text");
     EXPECT_EQ(palette->Label7->text(), "model text");
     links.SetPaletteHelpContext(30);
-    EXPECT_EQ(palette->HelpContextID, 30);
+    EXPECT_EQ(palette->property("HelpContextID").toInt(), 30);
     links.SelectElementFamily(2);
     EXPECT_EQ(editor_menus::PaletteKey(), "067");
     links.Picture5_Click(0);
@@ -435,7 +435,7 @@ TEST_F(PaletteTest, SelectFunctionToolLeavesAClosedPanelClosed) {
     palette->SelectFunctionTool(84);
     EXPECT_TRUE(palette->buttonByKey("Timers")->isChecked());
     EXPECT_FALSE(palette->picDetailControls->isVisibleTo(palette.get()));
-    EXPECT_EQ(palette->HelpContextID, 70);
+    EXPECT_EQ(palette->property("HelpContextID").toInt(), 70);
 }
 
 TEST_F(PaletteTest, TheRowLabelsShowThePropertiesPointer) {

@@ -1,6 +1,7 @@
 // Where a printout goes (the print dialog, a PDF file when no printer is installed) and the frame's print
 // commands: the four items of File > Print and the four entries of the Print button's drop-down.
 #include "editor/ladder_window_fixture.h"
+#include "platform/clock.h"
 #include "print/comments_print.h"
 #include "print/parameters_print.h"
 #include "print/print_pages_form.h"
@@ -8,6 +9,7 @@
 #include "print_fixture.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
@@ -15,6 +17,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -128,6 +132,44 @@ TEST_F(PrintCommands, EachItemAndDropDownEntryStartsItsPrintout) {
                                                               : std::vector<QString>{"Nothing to Print! "});
         }
     }
+}
+
+// The footer of every text printout carries the project's date, and today's while the program has none,
+// as the detail print's footer panel shows it.
+TEST_F(PrintCommands, EveryTextPrintoutsFooterCarriesTheDate) {
+    ASSERT_TRUE(startWith(QString()));
+    auto& grid = model::program().LadderGrid;
+    grid[0] = model::kTimerT;
+    grid[1] = model::kOperandBase;
+    model::program().LineComments[0] = QStringLiteral("Start");
+    platform::setFakeClock(QDateTime(QDate(2025, 3, 7), QTime(9, 30)));
+    struct Case {
+        const char* item;
+        const char* stored;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"mnuFilePrintShort", "", "Date : 7/3/2025"},
+        {"mnuPrintParameters", "", "Date : 7/3/2025"},
+        {"mnuPrintComments", "", "Date : 7/3/2025"},
+        {"mnuFilePrintShort", "5/11/2024", "Date : 5/11/2024"},
+        {"mnuPrintParameters", "5/11/2024", "Date : 5/11/2024"},
+        {"mnuPrintComments", "31/2/2024", "Date : 7/3/2025"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " with \"" + c.stored + "\"");
+        model::program().ProjectInfo[4] = QString::fromLatin1(c.stored);
+        QFile::remove(pdfPath);
+        frame().item(c.item)->trigger();
+        ASSERT_TRUE(QFile::exists(pdfPath));
+        const QStringList lines = printtest::pdfLines(pdfPath);
+        const auto dated = std::find_if(lines.begin(), lines.end(),
+                                        [](const QString& line) { return line.contains("Date :"); });
+        ASSERT_NE(dated, lines.end()) << lines.join(u'\n').toStdString();
+        EXPECT_TRUE(dated->endsWith(QString::fromLatin1(c.printed))) << dated->toStdString();
+    }
+    EXPECT_EQ(model::program().ProjectInfo[4], "31/2/2024") << "printing stores nothing";
+    platform::useRealClock();
 }
 
 // A printout that cannot reach its PDF file is told once, with the file and the reason, by every print

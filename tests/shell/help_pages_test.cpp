@@ -90,14 +90,14 @@ class HelpPages : public testing::Test {
         model::program().LadderGrid.fill(model::kEmptyCell);
 
         Form2& palette = *editor_menus::PaletteWindow();
-        ids.insert(palette.HelpContextID);
+        ids.insert(palette.property("HelpContextID").toInt());
         for (QAction* button : palette.Buttons) {
             if (!button || button->isSeparator() || button->data().toString() == "Hide" ||
                 button->data().toString() == "Show")
                 continue;
             button->setEnabled(true);
             button->trigger();
-            ids.insert(palette.HelpContextID);
+            ids.insert(palette.property("HelpContextID").toInt());
         }
 
         testsupport::ScriptedModals modals;
