@@ -426,6 +426,45 @@ TEST_P(TransferForm, DeadLinkEndsAtTheDetection) {
     EXPECT_TRUE(idle());
 }
 
+// The detection of a silent controller waits for every attempt at three addresses; all the while the
+// Status box says which address and which attempt, and the box is empty again once the detection ends.
+TEST_P(TransferForm, ASilentControllerIsLookedForWithEachAddressAndAttemptShown) {
+    auto& emulator = controllerOnLink();
+    emulator.setFaultAlways(testsupport::Fault::Silence);
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbYes);
+    testsupport::ScriptedModals modals;
+    std::vector<QString> shown;
+    const auto note = [&] {
+        if (!status().isEmpty() && (shown.empty() || shown.back() != status()))
+            shown.push_back(status());
+    };
+    if (GetParam() == EmulatorTransport::Pty) {
+        modals.then([&](QDialog& d) {
+            note();
+            return devicetest::pressInErrorDialog(&frmCommunicationErrorMsg::btCancel)(d);
+        });
+    } else {
+        boxes.answer(platform::vbOK);
+    }
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, note);
+    watch.start();
+
+    form->pc_to_leg->click();
+
+    std::vector<QString> expected;
+    for (const int address : {254, 254, 1})
+        for (int attempt = 1; attempt <= 3; ++attempt)
+            expected.push_back(QStringLiteral("Looking for the device at address %1, attempt %2 of 3...")
+                                   .arg(address)
+                                   .arg(attempt));
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(status(), QString());
+    EXPECT_TRUE(idle());
+}
+
 // The far end goes away while the ladder's pieces move (a USB bridge pulled out, the far side of the line
 // closed, the connection dropped): the operation ends as with a controller that stopped answering, with
 // the link's own message and the operation's failure, within a reply time-out and with the port closed.
