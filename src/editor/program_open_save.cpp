@@ -176,6 +176,7 @@ std::optional<QString> chooseFileToOpen() {
     }
     platform::CommonDialog& dialog = s.CommonDialog1;
     dialog.FileName.clear();
+    dialog.InitDir = platform::folderOfFile(program().ProgramFilePath);
     dialog.Filter = kOpenFilter;
     dialog.DefaultExt = kDefaultExtension;
     dialog.Flags = kOpenFlags;
@@ -336,6 +337,7 @@ int16_t SaveProgram(bool saveAs) {
     const model::ProgramData& p = program();
     SaveTarget target = saveTargetOfProgram();
     platform::CommonDialog& dialog = s.CommonDialog1;
+    dialog.InitDir = platform::folderOfFile(p.ProgramFilePath);
     dialog.Filter = kSaveFilter;
     dialog.DefaultExt = kDefaultExtension;
     dialog.Flags = kSaveFlags;
