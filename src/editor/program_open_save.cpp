@@ -366,8 +366,9 @@ int16_t Save_File_BeforeSend() {
     return writeLockedProgram(target) ? editor::kSaveDone : editor::kSaveWriteFailed;
 }
 
+// A page that the desktop cannot show still shows, in the program's own window.
 bool OpenHTMLProgram(const QString& HTMLFile) {
-    return platform::openLocalFile(HTMLFile);
+    return platform::openPage(HTMLFile);
 }
 
 } // namespace editor
