@@ -403,32 +403,9 @@ TEST_P(TransferForm, APortThatCannotBeOpenedSaysWhichDeviceAndWhy) {
     qputenv("QUORVEL_COM9", port);
 }
 
-TEST_P(TransferForm, DeadLinkEndsAtTheDetection) {
-    auto& emulator = controllerOnLink();
-    emulator.setFaultAlways(testsupport::Fault::Silence);
-    testsupport::ScriptedBoxes boxes;
-    boxes.answer(platform::vbYes);
-    testsupport::ScriptedModals modals;
-    if (GetParam() == EmulatorTransport::Pty)
-        modals.then(devicetest::pressInErrorDialog(&frmCommunicationErrorMsg::btCancel));
-    else
-        boxes.answer(platform::vbOK);
-
-    form->pc_to_leg->click();
-
-    Names expected;
-    add(expected, {"ping@254"}, 6);
-    add(expected, {"ping@1"}, 3);
-    EXPECT_EQ(frameNames(emulator), expected);
-    EXPECT_EQ(modals.shown().size(), GetParam() == EmulatorTransport::Pty ? 1u : 0u);
-    EXPECT_EQ(boxes.shown().size(), GetParam() == EmulatorTransport::Pty ? 1u : 2u);
-    EXPECT_FALSE(linkState().CommCancelled);
-    EXPECT_TRUE(idle());
-}
-
 // The detection of a silent controller waits for every attempt at three addresses; all the while the
 // Status box says which address and which attempt, and the box is empty again once the detection ends.
-TEST_P(TransferForm, ASilentControllerIsLookedForWithEachAddressAndAttemptShown) {
+TEST_P(TransferForm, DeadLinkEndsAtTheDetectionAndTheStatusSaysWhatIsTried) {
     auto& emulator = controllerOnLink();
     emulator.setFaultAlways(testsupport::Fault::Silence);
     testsupport::ScriptedBoxes boxes;
@@ -454,13 +431,20 @@ TEST_P(TransferForm, ASilentControllerIsLookedForWithEachAddressAndAttemptShown)
 
     form->pc_to_leg->click();
 
-    std::vector<QString> expected;
+    Names expected;
+    add(expected, {"ping@254"}, 6);
+    add(expected, {"ping@1"}, 3);
+    EXPECT_EQ(frameNames(emulator), expected);
+    EXPECT_EQ(modals.shown().size(), GetParam() == EmulatorTransport::Pty ? 1u : 0u);
+    EXPECT_EQ(boxes.shown().size(), GetParam() == EmulatorTransport::Pty ? 1u : 2u);
+    EXPECT_FALSE(linkState().CommCancelled);
+    std::vector<QString> statuses;
     for (const int address : {254, 254, 1})
         for (int attempt = 1; attempt <= 3; ++attempt)
-            expected.push_back(QStringLiteral("Looking for the device at address %1, attempt %2 of 3...")
+            statuses.push_back(QStringLiteral("Looking for the device at address %1, attempt %2 of 3...")
                                    .arg(address)
                                    .arg(attempt));
-    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(shown, statuses);
     EXPECT_EQ(status(), QString());
     EXPECT_TRUE(idle());
 }
