@@ -37,6 +37,28 @@ install(CODE "
 install(FILES ${PROJECT_SOURCE_DIR}/resources/desktop/quorvel.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/pictures/QUORVEL.svg DESTINATION
               ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME quorvel.svg)
+# The same icon as PNG pictures, for the desktops and software centres that show no SVG, drawn from the SVG
+# at build time by Qt's own renderer.
+set(QUORVEL_ICON_SIZES 16 24 32 48 64 128 256)
+set(QUORVEL_ICON_THEME ${CMAKE_BINARY_DIR}/icons/hicolor)
+set(QUORVEL_PNG_ICONS)
+foreach(size ${QUORVEL_ICON_SIZES})
+  list(APPEND QUORVEL_PNG_ICONS ${QUORVEL_ICON_THEME}/${size}x${size}/apps/quorvel.png)
+endforeach()
+add_executable(render_icons ${PROJECT_SOURCE_DIR}/tools/render-icons/render_icons.cpp)
+target_link_libraries(render_icons PRIVATE Qt6::Gui Qt6::Svg)
+set_target_properties(render_icons PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+add_custom_command(OUTPUT ${QUORVEL_PNG_ICONS}
+                   COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:render_icons>
+                           ${PROJECT_SOURCE_DIR}/resources/pictures/QUORVEL.svg ${QUORVEL_ICON_THEME}
+                           ${QUORVEL_ICON_SIZES}
+                   DEPENDS render_icons ${PROJECT_SOURCE_DIR}/resources/pictures/QUORVEL.svg
+                   COMMENT "Drawing the PNG icons" VERBATIM)
+add_custom_target(quorvel_png_icons ALL DEPENDS ${QUORVEL_PNG_ICONS})
+install(DIRECTORY ${QUORVEL_ICON_THEME}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+
+# What software centres show of the program.
+install(FILES ${PROJECT_SOURCE_DIR}/resources/desktop/com.brellix.quorvel.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # Into a staging folder (DESTDIR) a package's own triggers refresh the desktop's caches; an install
 # straight into a prefix refreshes those of the prefix, where the tools are present.

@@ -19,6 +19,21 @@ constexpr uint8_t kSecondTrialId = 254;
 constexpr uint8_t kThirdTrialId = 1;
 constexpr uint8_t kDialogClosed = 255;
 
+// The link tells every attempt of the detection's pings, and of the scan its dialog may run, to the
+// window that listens.
+class AttemptsReported {
+  public:
+    AttemptsReported() : previous_(linkWindowLinks().AttemptStarting) {
+        linkWindowLinks().AttemptStarting = detectionProgress().Trying;
+    }
+    ~AttemptsReported() { linkWindowLinks().AttemptStarting = previous_; }
+    AttemptsReported(const AttemptsReported&) = delete;
+    AttemptsReported& operator=(const AttemptsReported&) = delete;
+
+  private:
+    std::function<void(uint8_t, int, int)> previous_;
+};
+
 bool pingAnswered(uint8_t address) {
     return PingDevice(kAreaTime, address) == kSuccess;
 }
@@ -37,6 +52,11 @@ void stepToNextTrialId(LinkState& st) {
 }
 
 } // namespace
+
+DetectionProgress& detectionProgress() {
+    static DetectionProgress progress;
+    return progress;
+}
 
 QString PingDevice(uint8_t area, uint8_t address) {
     Bytes request = BuildAreaFrame(AreaRead, kPhaseSingle, area, 0);
@@ -58,6 +78,7 @@ bool DetectDevice() {
         st.CommAbortFlag = false;
     }
     st.ProbeMode = true;
+    const AttemptsReported reported;
     bool found = false;
     while (st.ScanCounter <= 2) {
         st.CommAbortFlag = false;

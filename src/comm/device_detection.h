@@ -6,8 +6,16 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 namespace comm {
+
+// Told before every attempt at each address, so that a window can say what is being tried while the
+// detection waits; empty unless a window listens.
+struct DetectionProgress {
+    std::function<void(uint8_t address, int attempt, int attempts)> Trying;
+};
+DetectionProgress& detectionProgress();
 
 // "Success" when the controller at the address answered the read of the area and the area is the time
 // area; otherwise empty.

@@ -1,6 +1,7 @@
 #include "comm/link.h"
 
 #include "comm/comm_settings.h"
+#include "comm/device_detection.h"
 #include "comm/device_operation_links.h"
 #include "comm/device_protocol.h"
 #include "comm/device_requests.h"
@@ -268,6 +269,7 @@ void resetLink() {
     commSettingsLinks() = CommSettingsLinks{};
     deviceOperationLinks() = DeviceOperationLinks{};
     transferProgress() = TransferProgress{};
+    detectionProgress() = DetectionProgress{};
 }
 
 bool OpenCommPort() {
@@ -385,6 +387,9 @@ bool ExecuteQuery(Bytes& request, Bytes& reply, int16_t gap, bool& pieceFlag, si
         return false;
     for (;;) {
         AppendCrc(request);
+        if (linkWindowLinks().AttemptStarting)
+            linkWindowLinks().AttemptStarting(request[0], attempts + 1,
+                                              st.ProbeMode && st.FastProbe ? 1 : kAttemptsPerTransaction);
         const uint8_t waited = SendAndWait(tcp, request, reply);
         st.LastAttemptResult = waited;
         if (waited == kReplyAccepted) {
@@ -411,8 +416,8 @@ bool ExecuteQuery(Bytes& request, Bytes& reply, int16_t gap, bool& pieceFlag, si
         }
         if (!st.ProbeMode && !st.FastProbe)
             platform::pauseWithoutEvents(linkTiming().AttemptPauseMs);
-        attempts += st.ProbeMode && st.FastProbe ? 3 : 1;
-        if (attempts > 2)
+        attempts += st.ProbeMode && st.FastProbe ? kAttemptsPerTransaction : 1;
+        if (attempts >= kAttemptsPerTransaction)
             break;
         if (st.CommAbortFlag && !st.ProbeMode)
             return false;

@@ -38,6 +38,8 @@ constexpr int16_t kFrameGap = 80;
 constexpr int16_t kCompatibilityFrameGap = 50;
 // The longest reply the link takes; a receive buffer beyond it is an error, never growth.
 constexpr int kMaxReplyLength = 256;
+// The attempts of one transaction before it gives up.
+constexpr int kAttemptsPerTransaction = 3;
 
 // Durations of the link; tests shorten them.
 struct LinkTiming {
@@ -57,6 +59,9 @@ struct LinkWindowLinks {
     std::function<void()> ShowCommunicationErrorDialog;
     // Closes that dialog when it is loaded.
     std::function<void()> CloseCommunicationErrorDialog;
+    // Told before each attempt of a transaction: the address asked, the attempt's number from 1 and the
+    // number of attempts the transaction makes.
+    std::function<void(uint8_t address, int attempt, int attempts)> AttemptStarting;
 };
 LinkWindowLinks& linkWindowLinks();
 

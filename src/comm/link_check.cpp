@@ -14,21 +14,50 @@ namespace {
 
 const QString kTitle = QStringLiteral("Quorvel Software");
 
-const QString kCommunicationFailed =
-    QStringLiteral("The communication with the device was unsuccessful because \r\n"
-                   "1. The communication cable may be faulty or not connected OR \r\n"
-                   "2. The device may not be powered ON.\r\n"
-                   "Please verify the proper connection and try again. \r\n"
-                   "\r\n"
-                   "Please also verify the MODBUS ID settings.");
+// What the user can do about a device of no access: join its group, or start a new session when the
+// group was joined after this one began.
+QString accessAdvice(const platform::SerialOpenFailure& failure) {
+    if (failure.group.isEmpty())
+        return QStringLiteral(
+            "Ask the administrator for access to the device, then log out and log in again.");
+    if (failure.memberSinceThisSession)
+        return QStringLiteral(
+                   "You were added to the group \"%1\" after this session began: log out and log in "
+                   "again to use the device.")
+            .arg(failure.group);
+    return QStringLiteral("The device belongs to the group \"%1\", whose members may use it. Ask the "
+                          "administrator to add you to it (sudo usermod -aG %1 %2), then log out and log in "
+                          "again.")
+        .arg(failure.group, platform::userName());
+}
+
+// A port that does not open says which device it is and why, in place of the controller's failure: a
+// controller cannot answer on a port that was never opened.
+QString portNotOpenedText(int number, const platform::SerialOpenFailure& failure) {
+    const QString head =
+        QStringLiteral("The serial port %1 (%2) cannot be opened: ").arg(number).arg(failure.device);
+    switch (failure.kind) {
+    case platform::SerialOpenFailure::Missing:
+        return head +
+               QStringLiteral("the device does not exist.\r\n\r\nCheck that the cable is plugged in, or "
+                              "choose another port in the communication settings.");
+    case platform::SerialOpenFailure::NoAccess:
+        return head + failure.reason + QStringLiteral(".\r\n\r\n") + accessAdvice(failure);
+    case platform::SerialOpenFailure::Other:
+        break;
+    }
+    return head + failure.reason + u'.';
+}
 
 bool testOpenSerialPort(int number) {
     platform::SerialPort probe;
     probe.setCommPort(number);
     if (!commSettings().SerialPortSettings.isEmpty())
         probe.setSettings(commSettings().SerialPortSettings);
-    if (!probe.open())
+    if (!probe.open()) {
+        platform::MsgBox(portNotOpenedText(number, probe.openFailure()), platform::vbCritical, kTitle);
         return false;
+    }
     probe.close();
     return true;
 }
@@ -53,8 +82,7 @@ bool checkUsbBridge() {
         return false;
     }
     if (count >= 2) {
-        platform::MsgBox(model::GetLangString(333) + QStringLiteral("\r\n") +
-                             model::GetLangString(332),
+        platform::MsgBox(model::GetLangString(333) + QStringLiteral("\r\n") + model::GetLangString(332),
                          platform::vbExclamation, kTitle);
         return false;
     }
@@ -86,12 +114,8 @@ bool CheckCommPort() {
     }
     if (settings.EthernetMode)
         return true;
-    if ((settings.CommPortNumber & kUsbBridgeFlag) == 0) {
-        if (testOpenSerialPort(settings.CommPortNumber & 0x7FFF))
-            return true;
-        platform::MsgBox(kCommunicationFailed, platform::vbCritical, kTitle);
-        return false;
-    }
+    if ((settings.CommPortNumber & kUsbBridgeFlag) == 0)
+        return testOpenSerialPort(settings.CommPortNumber & 0x7FFF);
     return checkUsbBridge();
 }
 

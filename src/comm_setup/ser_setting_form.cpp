@@ -40,7 +40,8 @@ const QString kUnsetAddress = QStringLiteral("1.1.1.1");
 constexpr int16_t kEthernetPort = 1000;
 constexpr int16_t kUsbBridgePort = int16_t(0x8000);
 constexpr int kHelpContext = 290;
-constexpr double kWidth = 6690;
+// Wide enough for the serial list to show a port with its device ("255 - /dev/ttyS254").
+constexpr double kWidth = 7590;
 constexpr double kFrameTop = 60;
 constexpr double kFrameHeight = 5460;
 // The frame without the row of parameter buttons, for the controllers that have a display.
@@ -185,7 +186,7 @@ void ser_setting_form::buildLinkChoice() {
     platform::setGeometryTwips(*optUART, 240, 960, 4900, 300);
     optUART->setChecked(true);
     cmbCommPort = dropDownList(Frame1, "cmbCommPort");
-    platform::setGeometryTwips(*cmbCommPort, 5160, 930, 1080, 330);
+    platform::setGeometryTwips(*cmbCommPort, 5160, 930, 1980, 330);
     optEthernet = named(new QRadioButton(QStringLiteral("Device is connected to Ethernet Port"), Frame1),
                         "optEthernet", "132");
     platform::setGeometryTwips(*optEthernet, 240, 1320, 5000, 300);
@@ -205,7 +206,7 @@ void ser_setting_form::buildLinkChoice() {
 
 void ser_setting_form::buildEthernetFrame() {
     frameEthernet = named(new QGroupBox(QStringLiteral("Ethernet Settings"), Frame1), "frameEthernet");
-    platform::setGeometryTwips(*frameEthernet, 240, 1680, 6000, 1080);
+    platform::setGeometryTwips(*frameEthernet, 240, 1680, 6900, 1080);
     lblIpAddress = named(new QLabel(QStringLiteral("IP Address"), frameEthernet), "lblIpAddress");
     platform::setGeometryTwips(*lblIpAddress, 120, 330, 1260, 255);
     const std::array<const char*, 4> names{"txtIPAddress", "txtIPAddress1", "txtIPAddress2", "txtIPAddress3"};
@@ -258,10 +259,10 @@ void ser_setting_form::buildParameters() {
     platform::setGeometryTwips(*cmbStop, 1800, 4470, 1200, 330);
     btnReadPara = named(new QPushButton(QStringLiteral("Read Parameters"), Frame1), "btnReadPara");
     btnReadPara->setAutoDefault(false);
-    platform::setGeometryTwips(*btnReadPara, 600, 4920, 2400, kButtonHeight);
+    platform::setGeometryTwips(*btnReadPara, 1050, 4920, 2400, kButtonHeight);
     btnWritePara = named(new QPushButton(QStringLiteral("Write Parameters"), Frame1), "btnWritePara");
     btnWritePara->setAutoDefault(false);
-    platform::setGeometryTwips(*btnWritePara, 3360, 4920, 2400, kButtonHeight);
+    platform::setGeometryTwips(*btnWritePara, 3810, 4920, 2400, kButtonHeight);
     connect(btnReadPara, &QPushButton::clicked, this, &ser_setting_form::btnReadPara_Click);
     connect(btnWritePara, &QPushButton::clicked, this, &ser_setting_form::btnWritePara_Click);
 }
@@ -270,12 +271,12 @@ void ser_setting_form::buildButtons() {
     const double top = kFrameTop + kFrameHeight + kButtonsGap;
     Command1 = named(new QPushButton(QStringLiteral("&OK"), this), "Command1", "4084");
     Command1->setAutoDefault(false);
-    platform::setGeometryTwips(*Command1, 1800, top, 1275, kButtonHeight);
+    platform::setGeometryTwips(*Command1, 2250, top, 1275, kButtonHeight);
     connect(Command1, &QPushButton::clicked, this, &ser_setting_form::Command1_Click);
     // Enter presses Cancel: a stray Enter never stores a half-edited choice.
     CancelButton = named(new QPushButton(QStringLiteral("Ca&ncel"), this), "CancelButton", "4085");
     CancelButton->setDefault(true);
-    platform::setGeometryTwips(*CancelButton, 3600, top, 1275, kButtonHeight);
+    platform::setGeometryTwips(*CancelButton, 4050, top, 1275, kButtonHeight);
     connect(CancelButton, &QPushButton::clicked, this, &ser_setting_form::CancelButton_Click);
 }
 
@@ -335,12 +336,19 @@ void ser_setting_form::fillLists() {
     fill(*cmbStop, comm::kStopBitsTexts, settings.StopBitsIndex);
 }
 
-// The ports come from the system's list; none is opened to find out whether it exists.
+// The ports come from the system's list; none is opened to find out whether it exists. Each entry shows
+// its device, since a number alone names no device on this system; the number stays the stored value.
 void ser_setting_form::listSerialPorts() {
     cmbCommPort->clear();
     for (int number : platform::availableSerialPortNumbers())
-        cmbCommPort->addItem(QString::number(number));
+        cmbCommPort->addItem(QStringLiteral("%1 - %2").arg(number).arg(platform::serialDevicePath(number)),
+                             number);
     cmbCommPort->setCurrentIndex(-1);
+}
+
+// The number of the port the list shows, 0 when it shows none.
+int16_t ser_setting_form::shownSerialPort() const {
+    return int16_t(cmbCommPort->currentIndex() >= 0 ? cmbCommPort->currentData().toInt() : 0);
 }
 
 void ser_setting_form::arrangeForModel() {
@@ -407,8 +415,7 @@ void ser_setting_form::Form_Activate() {
 }
 
 void ser_setting_form::selectStoredSerialPort() {
-    const QString stored = QString::number(comm::commSettings().CommPortNumber & 0x7FFF);
-    const int found = cmbCommPort->findText(stored);
+    const int found = cmbCommPort->findData(comm::commSettings().CommPortNumber & 0x7FFF);
     cmbCommPort->setCurrentIndex(found >= 0 ? found : cmbCommPort->count() - 1);
 }
 
@@ -617,7 +624,7 @@ bool ser_setting_form::takeLinkFromOptions(bool forWrite) {
                              platform::vbExclamation, kTitle);
             return false;
         }
-        settings.CommPortNumber = int16_t(cmbCommPort->currentText().toInt());
+        settings.CommPortNumber = shownSerialPort();
         return true;
     }
     settings.CommPortNumber = kEthernetPort;
@@ -739,8 +746,7 @@ void ser_setting_form::Command1_Click() {
     } else if (optUART->isChecked()) {
         settings.EthernetMode = false;
         // No port shown stores 0, so that the next device operation asks for the link again.
-        settings.CommPortNumber =
-            int16_t(cmbCommPort->currentIndex() >= 0 ? cmbCommPort->currentText().toInt() : 0);
+        settings.CommPortNumber = shownSerialPort();
     } else {
         settings.CommPortNumber = kEthernetPort;
         if (numericValue(*txtIPAddress) == 0 || numericValue(*txtPortNumber) == 0)

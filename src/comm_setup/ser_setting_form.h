@@ -88,6 +88,7 @@ class ser_setting_form : public QDialog {
     void connectSettingsDialogLinks();
     void fillLists();
     void listSerialPorts();
+    int16_t shownSerialPort() const;
     void arrangeForModel();
     void selectStoredSerialPort();
     void chooseOption(QRadioButton* option);

@@ -177,6 +177,7 @@ std::optional<QString> chooseFileToOpen() {
     }
     platform::CommonDialog& dialog = s.CommonDialog1;
     dialog.FileName.clear();
+    dialog.InitDir = platform::folderOfFile(program().ProgramFilePath);
     dialog.Filter = kOpenFilter;
     dialog.DefaultExt = kDefaultExtension;
     dialog.Flags = kOpenFlags;
@@ -341,6 +342,7 @@ int16_t SaveProgram(bool saveAs) {
     const model::ProgramData& p = program();
     SaveTarget target = saveTargetOfProgram();
     platform::CommonDialog& dialog = s.CommonDialog1;
+    dialog.InitDir = platform::folderOfFile(p.ProgramFilePath);
     dialog.Filter = kSaveFilter;
     dialog.DefaultExt = kDefaultExtension;
     dialog.Flags = kSaveFlags;
@@ -396,8 +398,9 @@ void OpenRecoveredProgram(const QString& copy, const QString& programPath) {
     model::ProgramModified() = loaded;
 }
 
+// A page that the desktop cannot show still shows, in the program's own window.
 bool OpenHTMLProgram(const QString& HTMLFile) {
-    return platform::openLocalFile(HTMLFile);
+    return platform::openPage(HTMLFile);
 }
 
 } // namespace editor

@@ -3,8 +3,10 @@
 #include "platform/forms.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <utility>
 
@@ -16,16 +18,32 @@ FileDialogHandler& handler() {
     return h;
 }
 
+bool isFolder(const QString& path) {
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+QString startFolder(const QString& named) {
+    if (isFolder(named))
+        return named;
+    if (isFolder(fileDialogState().LastFolder))
+        return fileDialogState().LastFolder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (isFolder(documents))
+        return documents;
+    return QDir::homePath();
+}
+
 FileDialogAnswer showRealDialog(const FileDialogRequest& request) {
-    QFileDialog dialog(QApplication::activeWindow(), QString(), QString(), qtFileFilter(request.filter));
+    QFileDialog dialog(QApplication::activeWindow(), QString(), request.folder, qtFileFilter(request.filter));
     const bool open = request.kind == FileDialogKind::Open;
     dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(open && (request.flags & cdlOFNFileMustExist) ? QFileDialog::ExistingFile
                                                                      : QFileDialog::AnyFile);
     dialog.setDefaultSuffix(request.defaultExt);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.flags & cdlOFNOverwritePrompt));
+    // The name only: the folder is the one chosen above, not that of a name kept from an earlier dialog.
     if (!request.fileName.isEmpty())
-        dialog.selectFile(request.fileName);
+        dialog.selectFile(QFileInfo(request.fileName).fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return FileDialogAnswer::cancel();
     return FileDialogAnswer::chosen(dialog.selectedFiles().constFirst());
@@ -42,7 +60,7 @@ bool show(CommonDialog& dialog, FileDialogKind kind) {
     QString startName = dialog.FileName;
     for (;;) {
         const FileDialogAnswer answer =
-            showFileDialog({kind, startName, dialog.Filter, dialog.DefaultExt, dialog.Flags});
+            showFileDialog({kind, startName, dialog.InitDir, dialog.Filter, dialog.DefaultExt, dialog.Flags});
         if (answer.cancelled)
             return false;
         if ((dialog.Flags & cdlOFNPathMustExist) && !folderExists(answer.fileName)) {
@@ -65,10 +83,21 @@ FileDialogAnswer FileDialogAnswer::chosen(const QString& path) {
     return {false, path, QFileInfo(path).fileName()};
 }
 
-FileDialogAnswer showFileDialog(const FileDialogRequest& request) {
-    if (handler())
-        return handler()(request);
-    return showRealDialog(request);
+FileDialogAnswer showFileDialog(FileDialogRequest request) {
+    request.folder = startFolder(request.folder);
+    const FileDialogAnswer answer = handler() ? handler()(request) : showRealDialog(request);
+    if (!answer.cancelled)
+        fileDialogState().LastFolder = folderOfFile(answer.fileName);
+    return answer;
+}
+
+QString folderOfFile(const QString& path) {
+    return path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
+}
+
+FileDialogState& fileDialogState() {
+    static FileDialogState state;
+    return state;
 }
 
 FileDialogHandler setFileDialogHandler(FileDialogHandler h) {

@@ -2,6 +2,9 @@
 // The common file dialog: open and save dialogs set up with a filter of "description|pattern" pairs, a
 // default extension and flags as numbers the callers combine, answering with the chosen path and file
 // title or with a cancel. Dialogs go through a replaceable handler so that a test answers for the user.
+// A dialog opens in the folder its caller names (that of the open file), else in the folder of the last
+// file chosen, else in the user's documents folder, else at home: never in the process's working folder,
+// which for a program started from a desktop or a build says nothing about the user's files.
 #include <QString>
 
 #include <functional>
@@ -21,6 +24,7 @@ enum class FileDialogKind { Open, Save };
 struct FileDialogRequest {
     FileDialogKind kind = FileDialogKind::Open;
     QString fileName; // the name the dialog starts with
+    QString folder;   // the folder it opens in; showFileDialog fills in the fallbacks
     QString filter;   // "h53 (*.h53)|*.h53|g53 (*.g53)|*.g53"
     QString defaultExt;
     int flags = 0;
@@ -36,7 +40,16 @@ struct FileDialogAnswer {
 };
 
 // Shows the dialog and returns what the user chose.
-FileDialogAnswer showFileDialog(const FileDialogRequest& request);
+FileDialogAnswer showFileDialog(FileDialogRequest request);
+
+// The folder of a file, empty for no file: the folder to start a dialog in for the file a window holds.
+QString folderOfFile(const QString& path);
+
+// What the dialogs remember from one to the next.
+struct FileDialogState {
+    QString LastFolder; // the folder of the last file chosen
+};
+FileDialogState& fileDialogState();
 
 using FileDialogHandler = std::function<FileDialogAnswer(const FileDialogRequest&)>;
 // Replaces the real dialogs; an empty handler restores them. Returns the previous handler.
@@ -53,6 +66,7 @@ struct CommonDialog {
     QString FileTitle;
     QString Filter;
     QString DefaultExt;
+    QString InitDir; // the folder to open in, when it exists
     int Flags = 0;
 
     // Show the dialog; false when it was cancelled, which leaves FileName and FileTitle as they were. With

@@ -1,17 +1,79 @@
 #include "platform/serial_port.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QSet>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
 namespace platform {
 namespace {
 
 constexpr qint64 kReadBufferBytes = 4096;
 
+// Access is judged with the effective ids and capabilities, as the open itself was.
+bool deniedAccess(const QByteArray& path) {
+    return faccessat(AT_FDCWD, path.constData(), R_OK | W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
+bool inSessionGroups(gid_t gid) {
+    const int count = getgroups(0, nullptr);
+    std::vector<gid_t> groups(size_t(count > 0 ? count : 0));
+    if (count > 0 && getgroups(count, groups.data()) != count)
+        return false;
+    return getegid() == gid || std::find(groups.begin(), groups.end(), gid) != groups.end();
+}
+
+bool listedInGroup(const struct group& g, const QByteArray& user) {
+    for (char** member = g.gr_mem; member && *member; ++member)
+        if (user == *member)
+            return true;
+    return false;
+}
+
 } // namespace
+
+QString userName() {
+    if (const struct passwd* pw = getpwuid(geteuid()))
+        return QString::fromLocal8Bit(pw->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
+SerialOpenFailure describeSerialOpenFailure(const QString& device, const QString& reason) {
+    SerialOpenFailure failure;
+    failure.device = device;
+    failure.reason = reason;
+    const QByteArray path = QFile::encodeName(device);
+    struct stat st {};
+    if (stat(path.constData(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            failure.kind = SerialOpenFailure::Missing;
+            failure.reason = QString::fromLocal8Bit(std::strerror(ENOENT));
+        }
+        return failure;
+    }
+    if (!deniedAccess(path))
+        return failure;
+    failure.kind = SerialOpenFailure::NoAccess;
+    failure.reason = QString::fromLocal8Bit(std::strerror(EACCES));
+    if (const struct group* g = getgrgid(st.st_gid)) {
+        failure.group = QString::fromLocal8Bit(g->gr_name);
+        failure.memberSinceThisSession =
+            listedInGroup(*g, QFile::encodeName(userName())) && !inSessionGroups(st.st_gid);
+    }
+    return failure;
+}
 
 QString serialDevicePath(int number) {
     const QByteArray override = qgetenv(QStringLiteral("QUORVEL_COM%1").arg(number).toLatin1().constData());
@@ -61,13 +123,17 @@ SerialPort::~SerialPort() {
 
 bool SerialPort::open() {
     error_.clear();
+    openFailure_ = SerialOpenFailure{};
+    openFailure_.device = serialDevicePath(commPort_);
     SerialSettings s;
     if (!parseSerialSettings(settings_, s)) {
         error_ = QStringLiteral("Invalid property value");
+        openFailure_.reason = error_;
         return false;
     }
     if (commPort_ <= 0) {
         error_ = QStringLiteral("Invalid port number");
+        openFailure_.reason = error_;
         return false;
     }
     close();
@@ -78,6 +144,7 @@ bool SerialPort::open() {
     port_->setReadBufferSize(kReadBufferBytes);
     if (!port_->open(QIODevice::ReadWrite)) {
         error_ = port_->errorString();
+        openFailure_ = describeSerialOpenFailure(openFailure_.device, error_);
         port_.reset();
         return false;
     }

@@ -36,6 +36,22 @@ bool parseSerialSettings(const QString& text, SerialSettings& out);
 // resets many boards.
 std::vector<int> availableSerialPortNumbers();
 
+// Why a serial device did not open, in the terms a user can act on: a device that is not there, one the
+// user may not use (with the group that owns it, whose members may), or another reason of the system's.
+struct SerialOpenFailure {
+    enum Kind { Missing, NoAccess, Other };
+    Kind kind = Other;
+    QString device;
+    QString reason; // the system's own words, "Permission denied"
+    QString group;  // NoAccess: the name of the device's group; empty when the group has no name
+    // NoAccess: the group database lists the user in the group, but this session began before that.
+    bool memberSinceThisSession = false;
+};
+// What is known of a device that did not open with the system's reason `reason`.
+SerialOpenFailure describeSerialOpenFailure(const QString& device, const QString& reason);
+// The name of the user the program runs as.
+QString userName();
+
 class SerialPort : public QObject {
     Q_OBJECT
 
@@ -60,6 +76,8 @@ class SerialPort : public QObject {
     void close();
     bool portOpen() const;
     QString errorString() const { return error_; }
+    // Why the last open() failed.
+    const SerialOpenFailure& openFailure() const { return openFailure_; }
 
     int inBufferCount() const;
     // Discards what has arrived and not been read, and what waits to go out.
@@ -84,6 +102,7 @@ class SerialPort : public QObject {
     int sThreshold_ = 0;
     int inputLen_ = 0;
     QString error_;
+    SerialOpenFailure openFailure_;
 };
 
 } // namespace platform

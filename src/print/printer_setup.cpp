@@ -2,6 +2,7 @@
 
 #include "model/app_identity.h"
 #include "model/lang_string.h"
+#include "model/program_model.h"
 #include "platform/file_dialogs.h"
 #include "platform/forms.h"
 #include "platform/printer.h"
@@ -27,6 +28,7 @@ std::unique_ptr<QPrinter> printerOfSaveDialog() {
     platform::MsgBox(model::GetLangString(kNoPrinterText), platform::vbExclamation, model::AppTitle);
     platform::FileDialogRequest request;
     request.kind = platform::FileDialogKind::Save;
+    request.folder = platform::folderOfFile(model::program().ProgramFilePath);
     request.filter = QStringLiteral("PDF (*.pdf)|*.pdf");
     request.defaultExt = QStringLiteral("pdf");
     request.flags = platform::cdlOFNOverwritePrompt + platform::cdlOFNHideReadOnly;

@@ -138,6 +138,14 @@ void transfer_form::Form_Load() {
     comm::TransferProgress& progress = comm::transferProgress();
     progress.TransferFormOpen = true;
     progress.Changed = [this] { showProgress(); };
+    // A controller that does not answer keeps the detection waiting for half a minute: the status says
+    // what is being tried meanwhile.
+    comm::detectionProgress().Trying = [this](uint8_t address, int attempt, int attempts) {
+        showStatus(QStringLiteral("Looking for the device at address %1, attempt %2 of %3...")
+                       .arg(address)
+                       .arg(attempt)
+                       .arg(attempts));
+    };
     setWindowIcon(platform::pictureIcon(QStringLiteral("QUORVEL")));
     model::TranslateForm(*this);
     setProperty("HelpContextID", kHelpContext);
@@ -164,6 +172,7 @@ void transfer_form::Form_Unload() {
     comm::TransferProgress& progress = comm::transferProgress();
     progress.TransferFormOpen = false;
     progress.Changed = nullptr;
+    comm::detectionProgress().Trying = nullptr;
     if (comm::Comm1().portOpen())
         comm::Comm1().close();
 }
@@ -241,7 +250,9 @@ bool transfer_form::passGatesBeforeIdentification() {
     comm::LinkState& st = comm::linkState();
     st.CommAbortFlag = false;
     platform::showHourglass();
-    if (!comm::DetectDeviceForOperation()) {
+    const bool detected = comm::DetectDeviceForOperation();
+    showStatus(QString());
+    if (!detected) {
         closeOut();
         return false;
     }

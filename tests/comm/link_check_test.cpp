@@ -46,13 +46,6 @@ const QString kNoCable = QStringLiteral("The USB cable is not connected. Please 
 const QString kUnavailable = QStringLiteral(
     "USB Port is unavailable, it may be busy or cable driver are not properly installed.\r\n\r\nPlease check "
     "details and try again.");
-const QString kCommunicationFailed =
-    QStringLiteral("The communication with the device was unsuccessful because \r\n"
-                   "1. The communication cable may be faulty or not connected OR \r\n"
-                   "2. The device may not be powered ON.\r\n"
-                   "Please verify the proper connection and try again. \r\n"
-                   "\r\n"
-                   "Please also verify the MODBUS ID settings.");
 
 class LinkCheck : public LinkTest {};
 
@@ -132,20 +125,26 @@ TEST_F(LinkCheck, ABridgePortFoundByItsIdentityOnly) {
     EXPECT_EQ(comm::ReadBridgePortName(0x10C4, 0xEA61, QByteArray("AB 12"), 5), -1);
 }
 
+// A port that does not open is named with its device and the system's reason, whatever kept it shut.
 TEST_F(LinkCheck, ASerialPortIsOpenedOnceAsATest) {
     ControllerEmulator emulator(EmulatorTransport::Pty);
     qputenv("QUORVEL_COM5", emulator.ptyPath().toLocal8Bit());
     qputenv("QUORVEL_COM6", QByteArray("/nonexistent/tty"));
+    const QString held = QStringLiteral("The serial port 5 (%1) cannot be opened: ").arg(emulator.ptyPath());
     struct Case {
         const char* name;
         int16_t port;
         bool holdPortOpen;
         bool usable;
+        QString toldFirst; // the start of the one message
     } cases[] = {
-        {"a free port", 5, false, true},
-        {"a port that does not exist", 6, false, false},
-        {"a port that is held open", 5, true, false},
-        {"the Ethernet number without the Ethernet link", 1000, false, false},
+        {"a free port", 5, false, true, {}},
+        {"a port that does not exist", 6, false, false,
+         QStringLiteral("The serial port 6 (/nonexistent/tty) cannot be opened: the device does not exist.")},
+        {"a port that is held open", 5, true, false, held},
+        {"the Ethernet number without the Ethernet link", 1000, false, false,
+         QStringLiteral(
+             "The serial port 1000 (/dev/ttyUSB744) cannot be opened: the device does not exist.")},
     };
     for (const Case& c : cases) {
         comm::commSettings().CommPortNumber = c.port;
@@ -160,7 +159,10 @@ TEST_F(LinkCheck, ASerialPortIsOpenedOnceAsATest) {
         EXPECT_EQ(comm::CheckCommPort(), c.usable) << c.name;
         EXPECT_EQ(comm::commSettings().CommPortNumber, c.port) << c.name;
         if (!c.usable) {
-            EXPECT_EQ(boxes.prompts(), std::vector<QString>{kCommunicationFailed}) << c.name;
+            ASSERT_EQ(boxes.shown().size(), 1u) << c.name;
+            EXPECT_TRUE(boxes.shown()[0].prompt.startsWith(c.toldFirst))
+                << boxes.shown()[0].prompt.toStdString();
+            EXPECT_GT(boxes.shown()[0].prompt.size(), c.toldFirst.size() + 1) << "a reason is given";
             EXPECT_EQ(boxes.shown()[0].icon(), platform::vbCritical);
         }
     }

@@ -18,11 +18,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -135,7 +138,7 @@ TEST_F(SettingsDialog, EachChoiceWritesItsConfigLines) {
          },
          {},
          [](ser_setting_form& d, testsupport::ScriptedBoxes&) {
-             d.cmbCommPort->setCurrentIndex(d.cmbCommPort->findText(QStringLiteral("9")));
+             d.cmbCommPort->setCurrentIndex(d.cmbCommPort->findData(9));
              d.txtModbusID->setText(QStringLiteral("17"));
              d.CmbBaud->setCurrentIndex(1);
              d.cmbParity->setCurrentIndex(1);
@@ -221,8 +224,8 @@ TEST_F(SettingsDialog, AModbusIdOutsideItsRangeKeepsTheDialogOpenAndWritesNothin
 TEST_F(SettingsDialog, OpeningShowsTheStoredPortOrTheLastOneListed) {
     struct Case {
         int16_t stored;
-        QString shown;
-    } cases[] = {{9, "9"}, {3, "3"}, {7, "12"}, {int16_t(0x8000 | 9), "9"}};
+        int shown;
+    } cases[] = {{9, 9}, {3, 3}, {7, 12}, {int16_t(0x8000 | 9), 9}};
     providePort(3);
     providePort(9);
     providePort(12);
@@ -236,10 +239,36 @@ TEST_F(SettingsDialog, OpeningShowsTheStoredPortOrTheLastOneListed) {
         ser_setting_form& d = openDialog();
         EXPECT_EQ(d.optUSB->isChecked(), usb) << c.stored;
         if (!usb) {
-            EXPECT_EQ(d.cmbCommPort->currentText(), c.shown) << c.stored;
+            EXPECT_EQ(d.cmbCommPort->currentData().toInt(), c.shown) << c.stored;
         }
         EXPECT_EQ(d.cmbCommPort->isVisible(), !usb) << c.stored;
     }
+}
+
+// A number alone names no device on this system: each entry shows its number with the device it opens,
+// and what OK stores is the number.
+TEST_F(SettingsDialog, EachPortIsListedWithItsDeviceAndStoredByItsNumber) {
+    providePort(12);
+    const QString ptyLike = devices.filePath(QStringLiteral("tty12"));
+    ser_setting_form& d = openDialog();
+    QStringList entries;
+    for (int i = 0; i < d.cmbCommPort->count(); ++i)
+        entries << d.cmbCommPort->itemText(i);
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("1 - ") + devices.filePath(QStringLiteral("tty1")),
+                                    QStringLiteral("12 - ") + ptyLike}));
+    d.cmbCommPort->setCurrentIndex(1);
+    d.Command1->click();
+    EXPECT_EQ(comm::commSettings().CommPortNumber, 12);
+    EXPECT_TRUE(configLines().contains(QStringLiteral("Port:= 12")));
+    // The whole entry shows in the closed list.
+    ser_setting_form& again = openDialog();
+    EXPECT_EQ(again.cmbCommPort->currentText(), QStringLiteral("12 - ") + ptyLike);
+    const QFontMetrics metrics(again.cmbCommPort->font());
+    QStyleOptionComboBox option;
+    option.initFrom(again.cmbCommPort);
+    const QRect text = again.cmbCommPort->style()->subControlRect(
+        QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, again.cmbCommPort);
+    EXPECT_GE(text.width(), metrics.horizontalAdvance(QStringLiteral("255 - /dev/ttyS254")));
 }
 
 TEST_F(SettingsDialog, ConnectAndDisconnectAgainstTheEmulator) {
@@ -453,7 +482,7 @@ TEST_F(SettingsDialogOnController, ReadParametersOverTheSerialPortShowsAndStores
     setRegisters(emulator, {5, 1, 2, 1});
     comm::commSettings().SerialPortSettings = QStringLiteral("4800,e,8,2");
     ser_setting_form& d = openDialog();
-    ASSERT_EQ(d.cmbCommPort->currentText(), QStringLiteral("9"));
+    ASSERT_EQ(d.cmbCommPort->currentData().toInt(), 9);
     testsupport::ScriptedBoxes boxes;
     boxes.answer(platform::vbOK);
     d.btnReadPara->click();
@@ -629,14 +658,14 @@ TEST_F(SettingsDialog, TheMenuCommandAndTheLinkCheckOpenTheDialog) {
     const auto chooseFirstPort = [&chosen](QDialog& shown) {
         auto& d = static_cast<ser_setting_form&>(shown);
         d.show();
-        d.cmbCommPort->setCurrentIndex(d.cmbCommPort->findText(QStringLiteral("5")));
+        d.cmbCommPort->setCurrentIndex(d.cmbCommPort->findData(5));
         chosen = d.cmbCommPort->currentText();
         d.Command1->click();
         return d.result();
     };
     modals.then(chooseFirstPort).then(chooseFirstPort);
     frame.item(QStringLiteral("mnuOptionCommPort"))->trigger();
-    EXPECT_EQ(chosen, QStringLiteral("5"));
+    EXPECT_EQ(chosen, QStringLiteral("5 - ") + devices.filePath(QStringLiteral("tty5")));
     EXPECT_EQ(comm::commSettings().CommPortNumber, 5);
     std::string missing;
     EXPECT_TRUE(hasLines(configLines(), {"Port:= 5"}, missing)) << missing;

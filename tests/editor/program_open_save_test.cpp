@@ -4,6 +4,7 @@
 #include "editor/editor_state.h"
 #include "model/app_identity.h"
 #include "model/file_name_limits.h"
+#include "platform/file_dialogs.h"
 #include "platform/help.h"
 #include "platform/string_table.h"
 #include "support/open_save_fixture.h"
@@ -12,6 +13,8 @@
 #include <QDir>
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 #include <chrono>
 #include <cstdlib>
@@ -1038,6 +1041,67 @@ TEST_F(OpenSave, InitialiseProgramReleasesTheCommandLineFileOfAnUntitledProgram)
 }
 
 // ----------------------------------------------------------------------------------------------------
+
+// File > Open and Save As never open in the process's working folder: they open in the open program's
+// folder, else in the folder of the last file chosen, else in the documents folder, else at home.
+TEST_F(OpenSave, TheFileDialogsOpenInTheProgramsFolderElseTheLastUsedElseDocumentsElseHome) {
+    const QString home = QDir::homePath();
+    const QString documents = home + QStringLiteral("/Documents");
+    enum Folder { Plant, Other, Documents, Home };
+    struct Case {
+        const char* name;
+        bool programOpen;   // plant/pump.h53 is open; else an untitled program
+        bool chosenEarlier; // other/fan.h53 was chosen in an earlier dialog
+        bool documentsExist;
+        Folder opensIn;
+    } cases[] = {
+        {"the open program's folder", true, true, true, Plant},
+        {"untitled: the last folder used", false, true, true, Other},
+        {"untitled, nothing used yet: documents", false, false, true, Documents},
+        {"untitled, no documents folder: home", false, false, false, Home},
+    };
+    const QString cwd = QDir::currentPath();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const QString plant = pathIn(QStringLiteral("plant"));
+        const QString other = pathIn(QStringLiteral("other"));
+        ASSERT_TRUE(QDir().mkpath(plant));
+        ASSERT_TRUE(QDir().mkpath(other));
+        writeProgram(plant + QStringLiteral("/pump.h53"), 1);
+        writeProgram(other + QStringLiteral("/fan.h53"), 2);
+        ASSERT_TRUE(QDir::setCurrent(plant)) << "the working folder is never where a dialog opens by itself";
+        platform::fileDialogState() = platform::FileDialogState{};
+        if (c.documentsExist)
+            ASSERT_TRUE(QDir().mkpath(documents));
+        else
+            ASSERT_TRUE(QDir(documents).removeRecursively());
+        if (c.chosenEarlier) {
+            ScriptedFileDialogs earlier;
+            earlier.choose(other + QStringLiteral("/fan.h53"));
+            editor::OpenProgram();
+            editor::InitialiseProgram();
+        }
+        if (c.programOpen) {
+            ScriptedFileDialogs opening;
+            opening.choose(plant + QStringLiteral("/pump.h53"));
+            editor::OpenProgram();
+            ASSERT_EQ(program().ProgramFilePath, plant + QStringLiteral("/pump.h53"));
+        }
+        ScriptedFileDialogs dialogs;
+        dialogs.cancel().cancel();
+
+        editor::OpenProgram();
+        editor::SaveProgram(true);
+
+        const QString expected = std::array{plant, other, documents, home}[size_t(c.opensIn)];
+        ASSERT_EQ(dialogs.shown().size(), 2u);
+        EXPECT_EQ(dialogs.shown()[0].folder, expected) << "File > Open";
+        EXPECT_EQ(dialogs.shown()[1].folder, expected) << "File > Save As";
+        QDir::setCurrent(cwd);
+        TearDown();
+    }
+}
 
 TEST_F(OpenSave, OpenHTMLProgramReportsWhetherTheDesktopOpenedTheFile) {
     for (bool opened : {true, false}) {

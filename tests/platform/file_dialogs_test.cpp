@@ -2,6 +2,13 @@
 
 #include "support/test_env.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -70,6 +77,38 @@ TEST(FileDialogs, APathThatMustExistRefusesANameInAMissingFolder) {
     ASSERT_TRUE(dialog.ShowSave());
     EXPECT_EQ(dialog.FileName, missing);
     EXPECT_EQ(boxes.shown().size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// The real dialog, not the seam: it shows the start folder and the name kept from an earlier dialog.
+TEST(FileDialogs, TheRealDialogOpensInTheStartFolderWithTheKeptName) {
+    QTemporaryDir start;
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(start.isValid() && elsewhere.isValid());
+    QString shownFolder, shownName;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shownFolder = dialog->directory().absolutePath();
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            shownName = name->text();
+        dialog->reject();
+    });
+    platform::FileDialogRequest request;
+    request.kind = platform::FileDialogKind::Save;
+    request.fileName = elsewhere.filePath(QStringLiteral("pump.h53"));
+    request.folder = start.path();
+    request.filter = QStringLiteral("h53 (*.h53)|*.h53");
+
+    const platform::FileDialogHandler seam = platform::setFileDialogHandler(nullptr);
+    EXPECT_TRUE(platform::showFileDialog(request).cancelled);
+    platform::setFileDialogHandler(seam);
+
+    EXPECT_EQ(shownFolder, QDir(start.path()).absolutePath());
+    EXPECT_EQ(shownName, QStringLiteral("pump.h53"));
 }
 
 } // namespace

@@ -10,7 +10,9 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPrintDialog>
@@ -38,7 +40,11 @@ TEST_F(PrinterChoice, WithoutAPrinterTheMessageSaysSoAndThePdfFileIsWritten) {
     boxes.answer(platform::vbOK);
     testsupport::ScriptedFileDialogs files;
     files.choose(pdfPath);
+    const QString programFolder = QFileInfo(pdfPath).absolutePath() + "/plant";
+    ASSERT_TRUE(QDir().mkpath(programFolder));
+    model::program().ProgramFilePath = programFolder + "/pump.h53";
     print::PrintAllComments();
+    EXPECT_EQ(files.shown().at(0).folder, programFolder) << "the PDF goes beside the program unless chosen";
     ASSERT_EQ(boxes.prompts().size(), 1u);
     EXPECT_EQ(boxes.prompts()[0], "No printer is installed. The printout will be saved as a PDF file.");
     EXPECT_EQ(boxes.shown()[0].icon(), platform::vbExclamation);

@@ -80,7 +80,7 @@ int acceptWhatIsShown(QDialog& dialog) {
     auto& settings = dynamic_cast<ser_setting_form&>(dialog);
     settings.show();
     EXPECT_EQ(settings.txtModbusID->text(), QStringLiteral("254"));
-    EXPECT_EQ(settings.cmbCommPort->currentText(), QStringLiteral("1"));
+    EXPECT_EQ(settings.cmbCommPort->currentData().toInt(), 1);
     EXPECT_TRUE(settings.txtIPAddress->text().isEmpty());
     settings.Command1->click();
     return settings.result();

@@ -28,12 +28,15 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest/QTest>
@@ -41,6 +44,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -414,6 +418,44 @@ TEST_F(FrameCommands, F1OpensTheHelpPageOfTheFrameOrOfTheHoveredMenuItem) {
     EXPECT_EQ(opened, (std::vector<QString>{platform::helpPagePath(10), platform::helpPagePath(250),
                                             platform::helpPagePath(0)}));
     for (const char* page : {"10", "250", "index"})
+        QFile::remove(platform::installFolder() + "/help/" + page + ".html");
+}
+
+// A desktop without a browser: xdg-open fails and says so only on its error output. Help > Contents and
+// F1 then show the page in the program's own window, with no box.
+TEST_F(FrameCommands, WithNoBrowserHelpShowsInAWindowOfTheProgramsOwn) {
+    QTemporaryDir tools;
+    ASSERT_TRUE(tools.isValid());
+    QFile tool(tools.filePath("xdg-open"));
+    ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+    tool.write("#!/bin/sh\necho 'xdg-open: no method available for opening' >&2\nexit 3\n");
+    tool.close();
+    tool.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", tools.path().toLocal8Bit());
+    QDir().mkpath(platform::installFolder() + "/help");
+    for (const auto& [page, title] : {std::pair{"index", "Contents"}, std::pair{"10", "Main window"}}) {
+        QFile f(platform::installFolder() + "/help/" + page + ".html");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("<html><head><title>") + title + "</title></head><body><p>The page " + page +
+                ".</p></body></html>");
+    }
+    testsupport::ScriptedBoxes boxes;
+    const auto shownPage = []() -> QString {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "HelpWindow" && w->isVisible())
+                return w->windowTitle() + ": " + w->findChild<QTextBrowser*>()->toPlainText();
+        return {};
+    };
+
+    frame->item("mnuHelpContents")->trigger();
+    EXPECT_EQ(shownPage(), "Contents: The page index.");
+    QTest::keyClick(frame.get(), Qt::Key_F1);
+    EXPECT_EQ(shownPage(), "Main window: The page 10.");
+
+    EXPECT_TRUE(boxes.shown().empty());
+    qputenv("PATH", path);
+    for (const char* page : {"10", "index"})
         QFile::remove(platform::installFolder() + "/help/" + page + ".html");
 }
 

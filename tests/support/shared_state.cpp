@@ -27,6 +27,7 @@
 #include "model/undo_redo.h"
 #include "model/view_mode.h"
 #include "model/window_links.h"
+#include "platform/file_dialogs.h"
 #include "platform/form_scaling.h"
 #include "platform/mouse_wheel_hook.h"
 #include "print/print_state.h"
@@ -47,6 +48,7 @@ namespace {
 void resetPlatformState() {
     platform::scaleState() = platform::ScaleState{};
     platform::mouseWheelState() = platform::MouseWheelState{};
+    platform::fileDialogState() = platform::FileDialogState{};
 }
 
 void resetModelState() {

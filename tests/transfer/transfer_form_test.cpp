@@ -20,6 +20,7 @@
 #include "platform/folders.h"
 #include "runtime/compiler.h"
 #include "runtime/error_list.h"
+#include "support/denied_device.h"
 #include "support/ladder_drawing.h"
 #include "support/program_fixtures.h"
 #include "transfer/transfer_form.h"
@@ -32,6 +33,9 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -353,16 +357,77 @@ TEST_P(TransferForm, APortThatDoesNotOpenAtTheIdentificationEndsTheOperation) {
     }
 }
 
-TEST_P(TransferForm, DeadLinkEndsAtTheDetection) {
+// A port the user may not open, or one that is not there, is named with its device and the system's
+// reason in the one box the operation shows; no access also says how to get it. The controller is not
+// blamed for a port that never opened.
+TEST_P(TransferForm, APortThatCannotBeOpenedSaysWhichDeviceAndWhy) {
+    if (GetParam() == EmulatorTransport::Tcp)
+        GTEST_SKIP() << "only a serial link opens a port";
+    testsupport::DeniedDevice denied;
+    if (!denied.reason.isEmpty())
+        GTEST_SKIP() << denied.reason.toStdString();
+    const QString user = QString::fromLocal8Bit(getpwuid(geteuid())->pw_name);
+    const QString missing = folder + QStringLiteral("/ttyUSB9");
+    struct Case {
+        const char* name;
+        QString device;
+        QString told;
+    } cases[] = {
+        {"no access", denied.path,
+         QStringLiteral(
+             "The serial port 9 (%1) cannot be opened: Permission denied.\r\n\r\nThe device belongs to "
+             "the group \"%2\", whose members may use it. Ask the administrator to add you to it "
+             "(sudo usermod -aG %2 %3), then log out and log in again.")
+             .arg(denied.path, denied.group, user)},
+        {"no such device", missing,
+         QStringLiteral(
+             "The serial port 9 (%1) cannot be opened: the device does not exist.\r\n\r\nCheck that the "
+             "cable is plugged in, or choose another port in the communication settings.")
+             .arg(missing)},
+    };
+    const QByteArray port = qgetenv("QUORVEL_COM9");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        commSettings().CommPortNumber = 9;
+        qputenv("QUORVEL_COM9", c.device.toLocal8Bit());
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbOK);
+
+        form->leg_to_pc->click();
+
+        EXPECT_EQ(boxes.prompts(), std::vector<QString>{c.told});
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].icon(), platform::vbCritical);
+        EXPECT_TRUE(idle());
+    }
+    qputenv("QUORVEL_COM9", port);
+}
+
+// The detection of a silent controller waits for every attempt at three addresses; all the while the
+// Status box says which address and which attempt, and the box is empty again once the detection ends.
+TEST_P(TransferForm, DeadLinkEndsAtTheDetectionAndTheStatusSaysWhatIsTried) {
     auto& emulator = controllerOnLink();
     emulator.setFaultAlways(testsupport::Fault::Silence);
     testsupport::ScriptedBoxes boxes;
     boxes.answer(platform::vbYes);
     testsupport::ScriptedModals modals;
-    if (GetParam() == EmulatorTransport::Pty)
-        modals.then(devicetest::pressInErrorDialog(&frmCommunicationErrorMsg::btCancel));
-    else
+    std::vector<QString> shown;
+    const auto note = [&] {
+        if (!status().isEmpty() && (shown.empty() || shown.back() != status()))
+            shown.push_back(status());
+    };
+    if (GetParam() == EmulatorTransport::Pty) {
+        modals.then([&](QDialog& d) {
+            note();
+            return devicetest::pressInErrorDialog(&frmCommunicationErrorMsg::btCancel)(d);
+        });
+    } else {
         boxes.answer(platform::vbOK);
+    }
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, note);
+    watch.start();
 
     form->pc_to_leg->click();
 
@@ -373,6 +438,14 @@ TEST_P(TransferForm, DeadLinkEndsAtTheDetection) {
     EXPECT_EQ(modals.shown().size(), GetParam() == EmulatorTransport::Pty ? 1u : 0u);
     EXPECT_EQ(boxes.shown().size(), GetParam() == EmulatorTransport::Pty ? 1u : 2u);
     EXPECT_FALSE(linkState().CommCancelled);
+    std::vector<QString> statuses;
+    for (const int address : {254, 254, 1})
+        for (int attempt = 1; attempt <= 3; ++attempt)
+            statuses.push_back(QStringLiteral("Looking for the device at address %1, attempt %2 of 3...")
+                                   .arg(address)
+                                   .arg(attempt));
+    EXPECT_EQ(shown, statuses);
+    EXPECT_EQ(status(), QString());
     EXPECT_TRUE(idle());
 }
 
