@@ -1,12 +1,12 @@
 #include "comm/comm_settings.h"
-#include "editor/program_open_save.h"
-#include "editor/undo_commands.h"
-#include "model/app_identity.h"
-#include "model/app_state.h"
 #include "editor/cell_drawing.h"
 #include "editor/editor_state.h"
 #include "editor/ladder_window.h"
+#include "editor/program_open_save.h"
+#include "editor/undo_commands.h"
 #include "editor_menus/palette_form.h"
+#include "model/app_identity.h"
+#include "model/app_state.h"
 #include "model/model_ui.h"
 #include "model/open_file_state.h"
 #include "model/program_file.h"
@@ -122,6 +122,34 @@ TEST_F(StartupShutdown, FirstStartAsksTheLanguageBeforeAnythingIsTranslatedThenS
     EXPECT_EQ(shell::mainFrame()->windowTitle(), "Quorvel Software      ( Untitled.h53 )  (  )");
     EXPECT_FALSE(shell::mainFrame()->item("mnuEditUndo")->isEnabled());
     EXPECT_TRUE(platform::keyboardCues());
+}
+
+// A Polish desktop's first start: the dialog opens on Polish, the user only confirms it, and Config.ini
+// keeps the choice in its usual form.
+TEST_F(StartupShutdown, AFirstStartOnAPolishDesktopOffersPolishAndStoresIt) {
+    testsupport::ScopedLocaleVariables locale(nullptr, nullptr, "pl_PL.UTF-8");
+    testsupport::ScriptedBoxes boxes;
+    testsupport::ScriptedModals modals;
+    QStringList offered;
+    QString preselected;
+    modals
+        .then([&](QDialog& dialog) {
+            auto& language = dynamic_cast<frmSelectLanguage&>(dialog);
+            for (int i = 0; i < language.cmbLanguage->count(); ++i)
+                offered << language.cmbLanguage->itemText(i);
+            preselected = language.cmbLanguage->currentText();
+            language.cmdOK->click();
+            return language.result();
+        })
+        .then(closeSplash);
+
+    ASSERT_TRUE(shell::Main(QString()));
+    EXPECT_EQ(offered, (QStringList{"English / Inglês", "Portuguese( BR ) / Português (BR)",
+                                    "Polish / Polski", "Spanish / Español"}));
+    EXPECT_EQ(preselected, "Polish / Polski");
+    EXPECT_TRUE(configText().contains("LanguageDlg:= 1\r\n"));
+    EXPECT_TRUE(configText().contains("Language:= 1800\r\n"));
+    EXPECT_EQ(shell::mainFrame()->item("mnuFile")->text(), "&Plik");
 }
 
 // A Config.ini value the program cannot hold is told at start-up with the file and the key; the start goes
