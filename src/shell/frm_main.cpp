@@ -57,7 +57,6 @@
 #include "platform/process.h"
 #include "platform/screen_pointer.h"
 #include "platform/settings_store.h"
-#include "platform/string_table.h"
 #include "print/comments_print.h"
 #include "print/detail_print.h"
 #include "print/parameters_print.h"
@@ -807,9 +806,8 @@ bool frmMain::Form_QueryUnload() {
     if (auto* simulator = findChild<simwindow::frmDevSimulation*>())
         simulator->close();
     if (runtime::runState().SimulationRunning) {
-        const int answer = platform::MsgBox(
-            platform::lookupString(4210 + model::appState().LanguageOffset).value_or(QString()),
-            platform::vbYesNo + platform::vbQuestion, model::AppTitle);
+        const int answer = platform::MsgBox(model::LanguageTextOrEmpty(4210),
+                                            platform::vbYesNo + platform::vbQuestion, model::AppTitle);
         if (answer == platform::vbNo)
             return true;
         mnuSimulationEnd_Click();
@@ -1158,8 +1156,7 @@ void frmMain::mnuWhatNew_Click() {
 
 // Writing a firmware is asked for once more before its window opens.
 void frmMain::mnuFileUpdateFirware_Click() {
-    const QString question =
-        platform::lookupString(4286 + model::appState().LanguageOffset).value_or(QString());
+    const QString question = model::LanguageTextOrEmpty(4286);
     if (platform::MsgBox(question, platform::vbYesNo, model::AppTitle) != platform::vbYes)
         return;
     firmware::frmUpdateFirmware window(this);

@@ -219,4 +219,25 @@ TEST_F(LanguageTest, EscapeDoesNotCloseTheSelectLanguageDialog) {
     EXPECT_EQ(model::appState().LanguageDialogDone, 1);
 }
 
+// Every id the program has a text for is in each language's table: a translation with a gap would show
+// the English text there, and this says which ids to translate.
+TEST(StringTables, EveryLanguageHoldsEveryIdOfTheEnglishTable) {
+    std::vector<int> englishIds;
+    for (int id = 1; id < 5000; ++id)
+        if ((id < model::kPortugueseOffset || id >= 4000) && id < 4000 + model::kPortugueseOffset &&
+            platform::lookupString(id))
+            englishIds.push_back(id);
+    ASSERT_GT(englishIds.size(), 600u);
+    const std::pair<const char*, int16_t> languages[] = {{"Portuguese (BR)", model::kPortugueseOffset},
+                                                         {"Polish", model::kPolishOffset},
+                                                         {"Spanish", model::kSpanishOffset}};
+    for (const auto& [name, offset] : languages) {
+        QStringList lacking;
+        for (int id : englishIds)
+            if (!platform::lookupString(id + offset))
+                lacking << QString::number(id);
+        EXPECT_TRUE(lacking.isEmpty()) << name << " lacks " << lacking.join(u' ').toStdString();
+    }
+}
+
 } // namespace

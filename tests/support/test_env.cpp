@@ -87,6 +87,7 @@ void PerTestEnvironment::OnTestStart(const testing::TestInfo&) {
     platform::setShortDatePatternOverride(std::nullopt);
     platform::setDecimalSeparatorOverride(std::nullopt);
     platform::loadBuiltInStringTable();
+    platform::setMissingEntryObserver(nullptr);
     platform::setDefaultMsgBoxTitle(QStringLiteral("Quorvel Software"));
     platform::setMsgBoxHandler(failUnexpectedBox);
     platform::setModalHandler(failUnexpectedModal);
