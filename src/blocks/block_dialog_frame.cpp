@@ -12,6 +12,7 @@
 #include "platform/forms.h"
 #include "platform/help.h"
 #include "platform/pictures.h"
+#include "platform/window_placement.h"
 #include "runtime/compiler.h"
 #include "runtime/run_state.h"
 
@@ -136,6 +137,8 @@ void BlockDialogFrame::Form_Load() {
     platform::ScaleFormForDpi(*this);
     if (values_.centredOnScreen)
         platform::CentreOnScreen(*this);
+    else
+        platform::CentreOnOwner(*this);
 }
 
 void BlockDialogFrame::Form_Activate() {

@@ -57,6 +57,7 @@
 #include "platform/process.h"
 #include "platform/screen_pointer.h"
 #include "platform/settings_store.h"
+#include "platform/window_placement.h"
 #include "print/comments_print.h"
 #include "print/detail_print.h"
 #include "print/parameters_print.h"
@@ -761,8 +762,10 @@ void frmMain::applyStoredPlacement() {
     const double top = placementValue("MainTop", 1000);
     const double width = placementValue("MainWidth", 6500);
     const double height = placementValue("MainHeight", 6500);
-    move(platform::twipsToPixels(left), platform::twipsToPixels(top));
-    resize(platform::twipsToPixels(width), platform::twipsToPixels(height));
+    // The stored place is the frame's inside, as the window system reports it, and goes back the same way.
+    setGeometry(platform::placedWhole(QRect(platform::twipsToPixels(left), platform::twipsToPixels(top),
+                                            platform::twipsToPixels(width), platform::twipsToPixels(height)),
+                                      platform::availableArea()));
 }
 
 void frmMain::storePlacement() {

@@ -1,6 +1,7 @@
 #include "model/app_identity.h"
 #include "platform/design_fonts.h"
 #include "platform/forms.h"
+#include "platform/window_placement.h"
 #include "shell/frm_main.h"
 #include "shell/main_module.h"
 
@@ -11,6 +12,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     platform::useDesignFonts();
+    platform::keepShownWindowsWholeOnScreen();
     platform::setDefaultMsgBoxTitle(model::AppTitle);
     if (!shell::Main(QCoreApplication::arguments().value(1)))
         return 0;
