@@ -99,6 +99,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace shell {
@@ -762,9 +763,12 @@ void frmMain::applyStoredPlacement() {
     const double top = placementValue("MainTop", 1000);
     const double width = placementValue("MainWidth", 6500);
     const double height = placementValue("MainHeight", 6500);
-    // The stored place is the frame's inside, as the window system reports it, and goes back the same way.
+    // The stored place is the frame's inside, as the window system reports it, and goes back the same way;
+    // the frame is never narrower than its menu bar, whose titles would otherwise fold away behind "»".
+    const int leastWidth = menuBar()->sizeHint().width();
     setGeometry(platform::placedWhole(QRect(platform::twipsToPixels(left), platform::twipsToPixels(top),
-                                            platform::twipsToPixels(width), platform::twipsToPixels(height)),
+                                            std::max(platform::twipsToPixels(width), leastWidth),
+                                            platform::twipsToPixels(height)),
                                       platform::availableArea()));
 }
 

@@ -31,6 +31,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -360,7 +362,25 @@ TEST_F(StartupShutdown, DamagedPlacementValuesFallBackToTheDefaults) {
     shell::mainFrame()->Form_Load();
     EXPECT_EQ(shell::mainFrame()->pos().x(), platform::twipsToPixels(1000));
     EXPECT_EQ(shell::mainFrame()->pos().y(), platform::twipsToPixels(2000));
-    EXPECT_EQ(shell::mainFrame()->width(), platform::twipsToPixels(6500));
+    EXPECT_EQ(shell::mainFrame()->width(),
+              std::max(platform::twipsToPixels(6500), shell::mainFrame()->menuBar()->sizeHint().width()))
+        << "the default width, or the menu bar's where that is wider";
+}
+
+// Before the frame is maximised (while the splash shows), the frame's default place holds its whole menu
+// bar: no title folds away behind the bar's extension.
+TEST_F(StartupShutdown, TheFrameUnderTheSplashShowsItsWholeMenuBar) {
+    testsupport::ScriptedModals modals;
+    bool folded = true;
+    modals.then([&](QDialog& dialog) {
+        QMenuBar* bar = shell::mainFrame()->menuBar();
+        QCoreApplication::processEvents();
+        folded = bar->width() < bar->sizeHint().width();
+        return closeSplash(dialog);
+    });
+    writeConfig("[APPLICATION SETTINGS]\r\nLanguageDlg:= 1\r\nLanguage:= 1800\r\n");
+    ASSERT_TRUE(shell::Main(QString()));
+    EXPECT_FALSE(folded);
 }
 
 // Every answer to the closing questions, with what must be left behind.
