@@ -11,6 +11,7 @@
 #include "platform/form_scaling.h"
 #include "platform/forms.h"
 #include "platform/pictures.h"
+#include "platform/window_placement.h"
 #include "runtime/compiler.h"
 #include "runtime/run_state.h"
 
@@ -134,6 +135,8 @@ void BlockDialogFrame::Form_Load() {
     platform::ScaleFormForDpi(*this);
     if (values_.centredOnScreen)
         platform::CentreOnScreen(*this);
+    else
+        platform::CentreOnOwner(*this);
 }
 
 void BlockDialogFrame::Form_Activate() {

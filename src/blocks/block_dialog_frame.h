@@ -45,7 +45,7 @@ struct FrameValues {
     QString commentBoxName;
     QString lockedOptionName;
     QString usedCheckName;
-    bool centredOnScreen = false; // opens in the middle of the screen rather than where it was designed
+    bool centredOnScreen = false; // opens in the middle of the screen rather than over its owner
 };
 
 // Where a dialog puts Locked (its two answers `answersTop` down in it), "Used In Program" and the block

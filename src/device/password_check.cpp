@@ -5,14 +5,12 @@
 #include "comm/secret_memory.h"
 #include "device/device_settings.h"
 #include "model/app_identity.h"
-#include "model/app_state.h"
 #include "model/form_translation.h"
 #include "model/lang_string.h"
 #include "platform/form_scaling.h"
 #include "platform/forms.h"
 #include "platform/pictures.h"
 #include "platform/screen.h"
-#include "platform/string_table.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -42,7 +40,7 @@ Control* named(Control* control, const char* name, double left, double top, doub
 }
 
 QString languageText(int id) {
-    return platform::lookupString(id + model::appState().LanguageOffset).value_or(QString());
+    return model::LanguageTextOrEmpty(id);
 }
 
 } // namespace

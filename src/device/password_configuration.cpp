@@ -1,6 +1,7 @@
 // Password Configuration: the password entry with its heading, the communication settings and Close.
 // Its places follow from the controls themselves (gaps of 300 twips, a right margin of 350), so a second
-// level's column always clears the first whatever the translation made of the captions.
+// level's column always clears the first, and the buttons below keep their captions whole, whatever the
+// translation made of the captions.
 #include "device/password_configuration.h"
 
 #include "comm_setup/ser_setting_form.h"
@@ -72,6 +73,7 @@ frmSetRstPasswordConf::frmSetRstPasswordConf(QWidget* parent)
 void frmSetRstPasswordConf::Form_Load() {
     setWindowIcon(platform::pictureIcon(QStringLiteral("QUORVEL")));
     model::TranslateForm(*this);
+    widenToCaption(*cmdComPortSett);
     setWindowTitle(QStringLiteral("Password Configuration"));
     setProperty("HelpContextID", kHelpContext);
     ArrangeCompact();
@@ -115,12 +117,25 @@ void frmSetRstPasswordConf::setLinesTo(double right) {
         l->setEnds(kLinesLeft, l->Y1(), right, l->Y1());
 }
 
-// Close stays at the right end of the window.
+// A button as wide as it was designed, or as its translated caption needs.
+void frmSetRstPasswordConf::widenToCaption(QPushButton& button) {
+    const double needed = platform::pixelsToTwips(button.sizeHint().width());
+    if (needed > platform::geometryTwips(button).width)
+        platform::setWidthTwips(button, needed);
+}
+
+// Close stays at the right end of the window, clear of the settings button.
 void frmSetRstPasswordConf::setWindowWidth(double width) {
+    const double bottomRow =
+        rightEdge(*cmdComPortSett) + kGap + platform::geometryTwips(*Command3).width + kLinesLeft;
+    if (bottomRow > width) {
+        width = bottomRow;
+        setLinesTo(bottomRow - kLinesLeft);
+    }
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     platform::setWidthTwips(*this, width);
-    platform::setLeftTwips(*Command3, width - platform::geometryTwips(*Command3).width - 120);
+    platform::setLeftTwips(*Command3, width - platform::geometryTwips(*Command3).width - kLinesLeft);
     setFixedSize(size());
 }
 

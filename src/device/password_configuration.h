@@ -43,6 +43,7 @@ class frmSetRstPasswordConf : public QDialog, public PasswordEntry {
     bool operationRuns() const;
     void setWindowWidth(double width);
     void setLinesTo(double right);
+    static void widenToCaption(QPushButton& button);
 };
 
 } // namespace device

@@ -71,6 +71,8 @@ constexpr double kLeftmostPageOffset = 360;
 // Sizes the window keeps within, and what the errors panel leaves of the frame's height.
 constexpr double kMinSize = 480, kMaxHeight = 9920, kMaxWidth = 15360;
 constexpr double kHScrollLiftWithoutPanel = 180;
+// What the main frame's own bars (menu, toolbar, status bar) take of its height, where the ladder window
+// stands outside the frame's window area.
 constexpr double kFrameBelowPanel = 1300;
 
 constexpr int16_t kNoRung = -1;
@@ -108,6 +110,15 @@ QWidget* mdiFrameOf(QWidget* window) {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
         return sub;
     return window;
+}
+
+// The height of the frame's window area, between its toolbar and its status bar, that the ladder window
+// and the errors panel share: the panel reaches down to the status bar whatever the window manager's
+// title bar and the style's bars take.
+double heightBelowTheBars(const QWidget& ladderFrame) {
+    if (const QWidget* area = ladderFrame.parentWidget(); area && !ladderFrame.isWindow())
+        return platform::pixelsToTwips(area->height());
+    return platform::geometryTwips(model::MainWindow()->window()).height - kFrameBelowPanel;
 }
 
 QWidget* errorsPanel() {
@@ -713,11 +724,9 @@ void Form1::Form_Resize() {
         setGeometryTwips(*VScroll1, r.width - bar.width, bar.top, bar.width, barHeight);
         if (!ResizeInProgress) {
             ResizeInProgress = true;
-            if (model::MainWindowReady() && isVisibleWindow(panel)) {
-                const double frameHeight = platform::geometryTwips(model::MainWindow()->window()).height;
+            if (model::MainWindowReady() && isVisibleWindow(panel))
                 setGeometryTwips(*panel, platform::geometryTwips(*panel).left, r.height, r.width,
-                                 frameHeight - r.height - kFrameBelowPanel);
-            }
+                                 heightBelowTheBars(frame) - r.height);
             ResizeInProgress = false;
         }
         placeTwips(frame, 0, 0);

@@ -1,6 +1,5 @@
 #include "editor/model_dialog.h"
 
-#include "model/app_state.h"
 #include "model/form_translation.h"
 #include "model/lang_string.h"
 #include "model/main_frame.h"
@@ -13,7 +12,6 @@
 #include "platform/forms.h"
 #include "platform/pictures.h"
 #include "platform/screen.h"
-#include "platform/string_table.h"
 #include "runtime/program_check.h"
 
 #include <QAction>
@@ -55,10 +53,7 @@ constexpr std::array<std::array<int16_t, kColumns>, kRows - 1> kModelIds = {{
 // The model names are the same in every language; a band that lacks one shows the English name
 // instead of an error box.
 QString modelName(int16_t id) {
-    const int offset = model::appState().LanguageOffset;
-    if (auto text = platform::lookupString(id + offset))
-        return *text;
-    return platform::lookupString(id).value_or(QString());
+    return model::LanguageTextOrEmpty(id);
 }
 
 // The columns share the grid's width and the rows its height in the proportions above, so that every

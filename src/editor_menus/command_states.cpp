@@ -5,6 +5,7 @@
 #include "model/window_links.h"
 #include "platform/caption_fit.h"
 #include "platform/forms.h"
+#include "platform/window_placement.h"
 #include "runtime/run_state.h"
 
 #include <QAction>
@@ -12,7 +13,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QScreen>
 #include <QStatusBar>
 
 #include <initializer_list>
@@ -101,17 +101,18 @@ void ArrangeMainWindows() {
     model::MainFrameItems* frame = model::MainWindow();
     if (!frame)
         return;
-    // Without a window manager nothing maximises the frame, so it is also given the screen's area.
-    if (frame->window().screen())
-        frame->window().setGeometry(frame->window().screen()->availableGeometry());
+    // Without a window manager nothing maximises the frame, so it is given the screen's area; a frame that
+    // a window manager decorates is left to it, which maximises it as it draws its title bar.
+    const QRect area = platform::availableArea();
+    if (!platform::frameDrawnByWindowManager(frame->window()))
+        frame->window().setGeometry(area);
     frame->window().showMaximized();
     const model::WindowLinks& links = model::windowLinks();
     QWidget* ladder = placedWindow(links.LadderWindow);
     if (!ladder)
         return;
     // The window system may maximise the frame after this returns: lay out for the maximised size.
-    const QSize size = frame->window().screen() ? frame->window().screen()->availableGeometry().size()
-                                                : frame->window().size();
+    const QSize size = area.size();
     const double frameWidth = platform::pixelsToTwips(size.width());
     const double frameHeight = platform::pixelsToTwips(size.height());
     const double statusHeight = platform::pixelsToTwips(frame->sbStatusBar->height());

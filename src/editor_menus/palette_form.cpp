@@ -4,8 +4,8 @@
 #include "editor/editor_state.h"
 #include "editor/ladder_window.h"
 #include "editor_menus/palette_filling.h"
-#include "model/app_state.h"
 #include "model/form_translation.h"
+#include "model/lang_string.h"
 #include "model/main_frame.h"
 #include "model/model_ui.h"
 #include "model/palette_state.h"
@@ -14,7 +14,6 @@
 #include "model/window_links.h"
 #include "platform/form_scaling.h"
 #include "platform/forms.h"
-#include "platform/string_table.h"
 #include "runtime/palette_check_marks.h"
 
 #include <QAction>
@@ -66,7 +65,7 @@ constexpr double kToolbarWidth = 600;
 constexpr double kFullLadderWidth = 15250;
 
 QString languageString(int id) {
-    return platform::lookupString(id + model::appState().LanguageOffset).value_or(QString());
+    return model::LanguageTextOrEmpty(id);
 }
 
 const FamilyButton* familyOfKey(const QString& key) {

@@ -6,11 +6,10 @@
 #include "firmware/image_file.h"
 #include "firmware/update_link.h"
 #include "model/app_identity.h"
-#include "model/app_state.h"
 #include "model/controller_models.h"
+#include "model/lang_string.h"
 #include "platform/forms.h"
 #include "platform/serial_port.h"
-#include "platform/string_table.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -133,7 +132,7 @@ bool HasOkKey(uint8_t modelCode) {
 QString PressKeyText(uint8_t modelCode) {
     if (!HasOkKey(modelCode))
         return QStringLiteral("Now Press and Hold the RUN/STOP key on Device.....");
-    return platform::lookupString(PressOkKeyString + model::appState().LanguageOffset)
+    return model::LanguageText(PressOkKeyString)
         .value_or(QStringLiteral("Now Press and Hold the OK key on Device....."));
 }
 

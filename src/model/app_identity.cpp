@@ -1,8 +1,8 @@
 #include "model/app_identity.h"
+#include "model/lang_string.h"
 
 #include "model/app_state.h"
 #include "platform/folders.h"
-#include "platform/string_table.h"
 
 namespace model {
 
@@ -31,9 +31,8 @@ QString DefaultProgramFilePath() {
 }
 
 QString VersionFolderName() {
-    const int offset = appState().LanguageOffset;
-    const QString version = platform::lookupString(116 + offset).value_or(QString());
-    const QString name = platform::lookupString(117 + offset).value_or(QString());
+    const QString version = LanguageTextOrEmpty(116);
+    const QString name = LanguageTextOrEmpty(117);
     return version + u' ' + AppVersionText() + QStringLiteral("   (") + name + u')';
 }
 

@@ -1,10 +1,9 @@
 #include "model/device_date.h"
+#include "model/lang_string.h"
 
 #include "model/app_identity.h"
-#include "model/app_state.h"
 #include "platform/forms.h"
 #include "platform/host.h"
-#include "platform/string_table.h"
 
 #include <QStringList>
 
@@ -40,8 +39,7 @@ QString twoDigits(int value) {
 
 // Asks the user to change the regional date format; without its text in the table nothing is shown.
 void askForKnownDateFormat() {
-    const std::optional<QString> prompt =
-        platform::lookupString(kChangeDateFormatString + model::appState().LanguageOffset);
+    const std::optional<QString> prompt = model::LanguageText(kChangeDateFormatString);
     if (prompt)
         platform::MsgBox(*prompt, platform::vbOKOnly, model::AppTitle);
 }

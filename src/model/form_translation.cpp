@@ -1,11 +1,10 @@
 #include "model/form_translation.h"
 
-#include "model/app_state.h"
+#include "model/lang_string.h"
 #include "model/number_text.h"
 #include "model/run_time_error.h"
 #include "platform/caption_fit.h"
 #include "platform/forms.h"
-#include "platform/string_table.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -29,7 +28,7 @@ std::optional<QString> textOfId(const QString& carrier) {
         const int16_t id = model::ToInt16(model::LeadingNumber(carrier));
         if (id <= 0)
             return std::nullopt;
-        return platform::lookupString(int(id) + int(model::appState().LanguageOffset));
+        return model::LanguageText(id);
     } catch (const model::RunTimeError&) {
         return std::nullopt;
     }

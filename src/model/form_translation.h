@@ -21,7 +21,8 @@
 //
 // A text carries an id when it starts with a number that rounds to a 16-bit integer above 0. A missing
 // entry, a text without an id or a number out of range leaves the design-time text: translation never
-// fails, and a menu item without an entry in the current language shows its id.
+// fails. An id the current language lacks reads English (LanguageText); one that no table holds leaves
+// the design-time text, which for a menu item is its id.
 class QWidget;
 
 namespace model {

@@ -17,13 +17,23 @@ QString currentLanguageText(int16_t id) {
     const int number = int(id) + int(model::appState().LanguageOffset);
     if (number > std::numeric_limits<int16_t>::max() || number < std::numeric_limits<int16_t>::min())
         throw model::RunTimeError(model::ErrorKind::Overflow);
-    const std::optional<QString> text = platform::lookupString(number);
+    const std::optional<QString> text = LanguageText(id);
     if (!text)
         throw model::RunTimeError(model::ErrorKind::ResourceNotFound);
     return *text;
 }
 
 } // namespace
+
+std::optional<QString> LanguageText(int id) {
+    if (std::optional<QString> text = platform::lookupString(id + int(appState().LanguageOffset)))
+        return text;
+    return platform::lookupString(id);
+}
+
+QString LanguageTextOrEmpty(int id) {
+    return LanguageText(id).value_or(QString());
+}
 
 QString GetLangString(int16_t id) {
     try {
@@ -35,10 +45,10 @@ QString GetLangString(int16_t id) {
 }
 
 QString captionText(int16_t id) {
-    int16_t offset = appState().LanguageOffset;
+    const int16_t offset = appState().LanguageOffset;
     if (std::ranges::find(kInterfaceLanguageOffsets, offset) == kInterfaceLanguageOffsets.end())
-        offset = kEnglishOffset;
-    return platform::lookupString(id + offset).value_or(QString());
+        return platform::lookupString(id).value_or(QString());
+    return LanguageTextOrEmpty(id);
 }
 
 } // namespace model

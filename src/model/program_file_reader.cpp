@@ -2,15 +2,14 @@
 // of lines; each section is then read in the order of the current layout, skipping what the file's layout
 // does not hold, so fields a layout lacks keep the values they had. Any fault of the file ends the read on
 // the one error path: the message "Unable to open file." with the path, and the answer false.
+#include "model/lang_string.h"
 #include "model/program_file.h"
 
 #include "model/app_identity.h"
-#include "model/app_state.h"
 #include "model/program_file_tokens.h"
 #include "platform/codec1252.h"
 #include "platform/forms.h"
 #include "platform/regular_file.h"
-#include "platform/string_table.h"
 
 #include <algorithm>
 #include <optional>
@@ -239,8 +238,8 @@ bool refuseModel(const QString& message) {
 }
 
 bool reportUnreadableFile(const QString& path) {
-    const QString text = platform::lookupString(kStringUnableToOpenFile + model::appState().LanguageOffset)
-                             .value_or(QStringLiteral("Unable to open file."));
+    const QString text =
+        model::LanguageText(kStringUnableToOpenFile).value_or(QStringLiteral("Unable to open file."));
     platform::MsgBox(text + path, platform::vbCritical, model::AppTitle);
     return false;
 }

@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include <cstdlib>
+
 namespace platform {
 namespace {
 
@@ -36,6 +38,21 @@ QChar decimalSeparator() {
         return *separatorOverride();
     const QString sep = QLocale::system().decimalPoint();
     return sep.isEmpty() ? QChar(u'.') : sep.front();
+}
+
+QString messagesLanguage() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (!value || !*value)
+            continue;
+        // "language[_territory][.codeset][@modifier]"; the C and POSIX locales name no language.
+        const QString name = QString::fromLocal8Bit(value);
+        const QString language = name.section(u'_', 0, 0).section(u'.', 0, 0).section(u'@', 0, 0);
+        if (language == QLatin1String("C") || language == QLatin1String("POSIX"))
+            return {};
+        return language.toLower();
+    }
+    return {};
 }
 
 namespace {

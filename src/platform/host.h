@@ -26,6 +26,11 @@ QChar decimalSeparator();
 void setShortDatePatternOverride(std::optional<QString> pattern);
 void setDecimalSeparatorOverride(std::optional<QChar> separator);
 
+// The language of the user's messages as the desktop's locale names it ("pl", "es", "pt"; empty for the
+// C locale or none): the first of LC_ALL, LC_MESSAGES and LANG that is set and not empty, as the C
+// library resolves the messages category.
+QString messagesLanguage();
+
 // Whether menu access keys are always underlined. The setting lasts for the session; this host keeps it
 // per process.
 bool keyboardCues();

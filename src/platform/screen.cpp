@@ -26,6 +26,10 @@ ScreenInfo screen() {
     return info;
 }
 
+std::optional<ScreenInfo> screenOverride() {
+    return override_();
+}
+
 void setScreenOverride(std::optional<ScreenInfo> info) {
     override_() = info;
 }

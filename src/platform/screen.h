@@ -13,5 +13,7 @@ struct ScreenInfo {
 
 ScreenInfo screen();
 void setScreenOverride(std::optional<ScreenInfo> info);
+// The screen a test set, if any.
+std::optional<ScreenInfo> screenOverride();
 
 } // namespace platform

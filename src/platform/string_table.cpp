@@ -11,6 +11,7 @@ namespace {
 struct Table {
     std::unordered_map<int, QString> entries;
     bool loaded = false;
+    std::function<void(int)> missingEntryObserver;
 };
 
 Table& table() {
@@ -91,11 +92,18 @@ void clearStringTable() {
     table().loaded = true;
 }
 
+void setMissingEntryObserver(std::function<void(int number)> observer) {
+    table().missingEntryObserver = std::move(observer);
+}
+
 std::optional<QString> lookupString(int number) {
     ensureLoaded();
     const auto it = table().entries.find(number);
-    if (it == table().entries.end())
+    if (it == table().entries.end()) {
+        if (table().missingEntryObserver)
+            table().missingEntryObserver(number);
         return std::nullopt;
+    }
     return it->second;
 }
 

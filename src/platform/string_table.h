@@ -3,6 +3,7 @@
 // different things: the first is an error of the lookup, the second a text of blanks.
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -16,5 +17,8 @@ int loadStringTable(const QString& path);
 void clearStringTable();
 // Reloads the table from the program's resources.
 void loadBuiltInStringTable();
+
+// A test seam: called with every number a lookup finds no entry for; an empty observer ends it.
+void setMissingEntryObserver(std::function<void(int number)> observer);
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "model/lang_string.h"
 #include "platform/forms.h"
 #include "platform/pictures.h"
+#include "platform/window_placement.h"
 #include "print/print_state.h"
 
 #include <QCheckBox>
@@ -67,6 +68,7 @@ void print_pages_form::Form_Load() {
     setWindowTitle(model::GetLangString(4132));
     setWindowIcon(platform::pictureIcon(QStringLiteral("QUORVEL")));
     UpdateSelectButtons();
+    platform::CentreOnOwner(*this);
 }
 
 void print_pages_form::setExistingPages(bool checked) {

@@ -1,13 +1,12 @@
 #include "run_windows/error_form.h"
 
-#include "model/app_state.h"
 #include "model/form_translation.h"
+#include "model/lang_string.h"
 #include "model/main_frame.h"
 #include "model/run_time_error.h"
 #include "model/window_links.h"
 #include "platform/form_scaling.h"
 #include "platform/forms.h"
-#include "platform/string_table.h"
 #include "runtime/error_list.h"
 
 #include <QAction>
@@ -44,7 +43,7 @@ const QColor kCellColour(224, 224, 224);
 const QColor kSelectionColour(128, 128, 255);
 
 QString langString(int id) {
-    return platform::lookupString(id + model::appState().LanguageOffset).value_or(QString());
+    return model::LanguageTextOrEmpty(id);
 }
 
 double columnWidthTwips(const QTableWidget& grid, int column) {

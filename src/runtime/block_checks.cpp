@@ -1,8 +1,7 @@
 #include "runtime/block_checks.h"
 
-#include "model/app_state.h"
 #include "model/block_fields.h"
-#include "platform/string_table.h"
+#include "model/lang_string.h"
 #include "runtime/check_findings.h"
 #include "runtime/ladder_cells.h"
 
@@ -265,8 +264,7 @@ void CheckAnalogBlocks() {
         const int inputs = params[model::AnalogField::Inputs];
         if (!isUsed(params) || (inputs & 0x0F) != 2 * (inputs >> 4))
             continue;
-        const std::optional<QString> text =
-            platform::lookupString(kAnalogFunctionText + model::appState().LanguageOffset);
+        const std::optional<QString> text = model::LanguageText(kAnalogFunctionText);
         if (!text)
             throw RuleNotFinished{CheckedPart::AnalogFunctions, nowhere()};
         addErrorRow(nowhere(), *text + QString::number(block + 1));

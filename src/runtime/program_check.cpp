@@ -1,9 +1,8 @@
 #include "runtime/program_check.h"
 
-#include "model/app_state.h"
 #include "model/block_usage.h"
+#include "model/lang_string.h"
 #include "model/window_links.h"
-#include "platform/string_table.h"
 #include "runtime/block_checks.h"
 #include "runtime/check_findings.h"
 #include "runtime/connection_checks.h"
@@ -26,7 +25,7 @@ constexpr int kConnectionLocationBase = 4035; // + connection 1 to 3
 constexpr int kCoilLocation = 4039;
 
 std::optional<QString> currentLanguageString(int id) {
-    return platform::lookupString(id + model::appState().LanguageOffset);
+    return model::LanguageText(id);
 }
 
 // The location column; nothing when the record names a place the table has no text for, which ends the

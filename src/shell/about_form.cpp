@@ -1,12 +1,11 @@
 #include "shell/about_form.h"
 
 #include "model/app_identity.h"
-#include "model/app_state.h"
 #include "model/form_translation.h"
+#include "model/lang_string.h"
 #include "platform/form_scaling.h"
 #include "platform/forms.h"
 #include "platform/pictures.h"
-#include "platform/string_table.h"
 #include "shell/window_placement.h"
 
 #include <QFont>
@@ -31,7 +30,7 @@ const QColor kEsterEggGreen(0x00, 0xC0, 0x00);
 const QColor kRed(0xFF, 0x00, 0x00);
 
 QString langString(int id) {
-    return platform::lookupString(id + model::appState().LanguageOffset).value_or(QString());
+    return model::LanguageTextOrEmpty(id);
 }
 
 // The button and shift arguments of the window's mouse events, as platform/input_codes.h numbers them.

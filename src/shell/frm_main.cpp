@@ -59,7 +59,7 @@
 #include "platform/process.h"
 #include "platform/screen_pointer.h"
 #include "platform/settings_store.h"
-#include "platform/string_table.h"
+#include "platform/window_placement.h"
 #include "print/comments_print.h"
 #include "print/detail_print.h"
 #include "print/parameters_print.h"
@@ -101,6 +101,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace shell {
@@ -756,8 +757,13 @@ void frmMain::applyStoredPlacement() {
     const double top = placementValue("MainTop", 1000);
     const double width = placementValue("MainWidth", 6500);
     const double height = placementValue("MainHeight", 6500);
-    move(platform::twipsToPixels(left), platform::twipsToPixels(top));
-    resize(platform::twipsToPixels(width), platform::twipsToPixels(height));
+    // The stored place is the frame's inside, as the window system reports it, and goes back the same way;
+    // the frame is never narrower than its menu bar, whose titles would otherwise fold away behind "»".
+    const int leastWidth = menuBar()->sizeHint().width();
+    setGeometry(platform::placedWhole(QRect(platform::twipsToPixels(left), platform::twipsToPixels(top),
+                                            std::max(platform::twipsToPixels(width), leastWidth),
+                                            platform::twipsToPixels(height)),
+                                      platform::availableArea()));
 }
 
 void frmMain::storePlacement() {
@@ -802,9 +808,8 @@ bool frmMain::Form_QueryUnload() {
     if (auto* simulator = findChild<simwindow::frmDevSimulation*>())
         simulator->close();
     if (runtime::runState().SimulationRunning) {
-        const int answer = platform::MsgBox(
-            platform::lookupString(4210 + model::appState().LanguageOffset).value_or(QString()),
-            platform::vbYesNo + platform::vbQuestion, model::AppTitle);
+        const int answer = platform::MsgBox(model::LanguageTextOrEmpty(4210),
+                                            platform::vbYesNo + platform::vbQuestion, model::AppTitle);
         if (answer == platform::vbNo)
             return true;
         mnuSimulationEnd_Click();
@@ -1158,8 +1163,7 @@ void frmMain::mnuWhatNew_Click() {
 
 // Writing a firmware is asked for once more before its window opens.
 void frmMain::mnuFileUpdateFirware_Click() {
-    const QString question =
-        platform::lookupString(4286 + model::appState().LanguageOffset).value_or(QString());
+    const QString question = model::LanguageTextOrEmpty(4286);
     if (platform::MsgBox(question, platform::vbYesNo, model::AppTitle) != platform::vbYes)
         return;
     firmware::frmUpdateFirmware window(this);

@@ -3,6 +3,7 @@
 #include "model/app_state.h"
 #include "platform/form_scaling.h"
 #include "platform/forms.h"
+#include "platform/host.h"
 #include "platform/line_control.h"
 #include "platform/pictures.h"
 #include "platform/screen.h"
@@ -12,11 +13,33 @@
 #include <QComboBox>
 #include <QPushButton>
 
+#include <iterator>
+
 namespace {
 
 constexpr double kWidth = 3705, kHeight = 1545;
-constexpr int16_t kEnglishOffset = 0;
-constexpr int16_t kPortugueseOffset = 900;
+
+// Each choice in English and in its own words, with the desktop language that preselects it.
+struct LanguageChoice {
+    const char* text;
+    int16_t offset;
+    const char* desktopLanguage;
+};
+constexpr LanguageChoice kChoices[] = {
+    {"English / Inglês", model::kEnglishOffset, "en"},
+    {"Portuguese( BR ) / Português (BR)", model::kPortugueseOffset, "pt"},
+    {"Polish / Polski", model::kPolishOffset, "pl"},
+    {"Spanish / Español", model::kSpanishOffset, "es"},
+};
+
+// The desktop's language where the program has it, else English.
+int choiceOfDesktopLanguage() {
+    const QString language = platform::messagesLanguage();
+    for (int i = 0; i < int(std::size(kChoices)); ++i)
+        if (language == QLatin1String(kChoices[i].desktopLanguage))
+            return i;
+    return 0;
+}
 
 // One line of the etched rule above the button.
 platform::LineControl* ruleLine(QWidget* parent, const QString& name, const QColor& color, double x2,
@@ -40,8 +63,8 @@ frmSelectLanguage::frmSelectLanguage(QWidget* parent)
     cmbLanguage = new QComboBox(this);
     cmbLanguage->setObjectName(QStringLiteral("cmbLanguage"));
     cmbLanguage->setEditable(false);
-    cmbLanguage->addItem(QStringLiteral("English / Inglês"), int(kEnglishOffset));
-    cmbLanguage->addItem(QStringLiteral("Portuguese( BR ) / Português (BR)"), int(kPortugueseOffset));
+    for (const LanguageChoice& choice : kChoices)
+        cmbLanguage->addItem(QString::fromUtf8(choice.text), int(choice.offset));
     platform::setGeometryTwips(*cmbLanguage, 413, 210, 2865, 315);
 
     Line2 = ruleLine(this, QStringLiteral("Line2"), palette().color(QPalette::Dark), 3585, 1);
@@ -65,8 +88,8 @@ void frmSelectLanguage::Form_Load() {
     const double left = (platform::pixelsToTwips(screen.width) - kWidth) / 2;
     platform::setGeometryTwips(*this, left, top, kWidth, kHeight);
     setFixedSize(size());
-    cmbLanguage->setCurrentIndex(0);
-    model::appState().LanguageOffset = kEnglishOffset;
+    cmbLanguage->setCurrentIndex(choiceOfDesktopLanguage());
+    model::appState().LanguageOffset = int16_t(cmbLanguage->currentData().toInt());
     okPressed_ = false;
     platform::ScaleFormForResolution(*this);
     platform::ScaleFormForDpi(*this);

@@ -1,7 +1,8 @@
 #pragma once
-// The first-run language dialog: English or Portuguese (BR), with bilingual texts, since nobody has
-// chosen a language yet. Closing it, by OK or by its close box, records the answer in Config.ini; only OK
-// counts as answered, so closing it otherwise brings it back at the next start.
+// The first-run language dialog: the four interface languages, each named in English and in its own
+// words since nobody has chosen a language yet, with the desktop's language chosen to begin with. Closing it,
+// by OK or by its close box, records the answer in Config.ini; only OK counts as answered, so closing it
+// otherwise brings it back at the next start.
 #include <QDialog>
 
 class QCloseEvent;

@@ -1,11 +1,11 @@
 #include "shell/frm_whats_new.h"
 
 #include "model/app_state.h"
+#include "model/lang_string.h"
 #include "platform/forms.h"
 #include "platform/help.h"
 #include "platform/line_control.h"
 #include "platform/pictures.h"
-#include "platform/string_table.h"
 #include "shell/window_placement.h"
 
 #include <QCoreApplication>
@@ -77,7 +77,7 @@ QLabel* newLabel(QWidget* parent, const QString& name) {
 }
 
 QString langStringOr(int id, const QString& otherwise) {
-    return platform::lookupString(id + model::appState().LanguageOffset).value_or(otherwise);
+    return model::LanguageText(id).value_or(otherwise);
 }
 
 void setTextFromTable(QLabel& label, int id) {

@@ -2,6 +2,7 @@
 #include "platform/design_fonts.h"
 #include "platform/forms.h"
 #include "platform/session_end.h"
+#include "platform/window_placement.h"
 #include "shell/frm_main.h"
 #include "shell/main_module.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     platform::SessionEnd::watch();
     platform::useDesignFonts();
+    platform::keepShownWindowsWholeOnScreen();
     platform::setDefaultMsgBoxTitle(model::AppTitle);
     if (!shell::Main(QCoreApplication::arguments().value(1)))
         return 0;

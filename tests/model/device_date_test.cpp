@@ -74,7 +74,7 @@ TEST_F(FormatDeviceDate, UnknownPatternAsksForAKnownFormatAndGivesNothing) {
     }
 }
 
-TEST_F(FormatDeviceDate, AsksInTheCurrentLanguageAndSilentlyWithoutTheText) {
+TEST_F(FormatDeviceDate, AsksInTheCurrentLanguageInEnglishWhereItLacksTheTextAndSilentlyWithoutAny) {
     platform::setShortDatePatternOverride(QStringLiteral("d/M/yyyy"));
     model::appState().LanguageOffset = 900;
     {
@@ -85,7 +85,14 @@ TEST_F(FormatDeviceDate, AsksInTheCurrentLanguageAndSilentlyWithoutTheText) {
                   std::vector<QString>{QStringLiteral("Por favor altere o formato de data.")});
     }
     model::appState().LanguageOffset = 1800;
-    EXPECT_EQ(model::FormatDeviceDate(7, 3, 24), QString()); // no entry 6025: no box
+    {
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbOK);
+        EXPECT_EQ(model::FormatDeviceDate(7, 3, 24), QString()); // no entry 6025: the English one
+        EXPECT_EQ(boxes.prompts(), std::vector<QString>{kChangeFormat});
+    }
+    platform::clearStringTable();
+    EXPECT_EQ(model::FormatDeviceDate(7, 3, 24), QString()); // no text in any language: no box
 }
 
 } // namespace

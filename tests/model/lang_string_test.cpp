@@ -35,8 +35,9 @@ TEST_F(GetLangString, TakesTheEntryOfTheCurrentLanguageBand) {
         int16_t id;
         const char* text;
     } cases[] = {
-        {0, 101, "File"}, {900, 101, "Arquivo"}, {1800, 101, "Plik"},   {2700, 101, "Archivo"},
-        {0, 106, " "},    {900, 106, " "},       {2700, 168, "Cortar"},
+        {0, 101, "File"}, {900, 101, "Arquivo"}, {1800, 101, "Plik"}, {2700, 101, "Archivo"}, {0, 106, " "},
+        {900, 106, " "},  {2700, 168, "Cortar"}, {1800, 168, "Cut"}, // Polish lacks it: English, not an error
+        {2700, 106, " "},                                            // the English placeholder
     };
     for (const auto& c : cases) {
         model::appState().LanguageOffset = c.offset;
@@ -52,7 +53,7 @@ TEST_F(GetLangString, MissingEntryShowsTheErrorAndGivesAnEmptyText) {
         const char* description;
     } cases[] = {
         {0, 700, "Resource not found"},
-        {1800, 168, "Resource not found"},
+        {1800, 700, "Resource not found"}, // no language has it
         {900, 32000, "Overflow"},
     };
     for (const auto& c : cases) {

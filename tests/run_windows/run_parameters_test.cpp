@@ -309,8 +309,6 @@ struct MonitorLook {
     const char* language;
     int16_t offset;
     int dpi;
-    // The Spanish table has no names for the hour meters' two times, and the load says so.
-    int missingStrings = 0;
 };
 
 void PrintTo(const MonitorLook& look, std::ostream* os) {
@@ -328,10 +326,8 @@ TEST_P(MonitorLooks, EveryTabShowsItsTextsWholeDuringARun) {
     platform::setScreenOverride(platform::ScreenInfo{1280, 1024, double(look.dpi), double(look.dpi)});
     platform::MeasureScreenDpi();
     testsupport::ScriptedBoxes boxes;
-    for (int k = 0; k < look.missingStrings; ++k)
-        boxes.answer(platform::vbOK);
     run_parameters& monitor = openMonitor();
-    EXPECT_EQ(boxes.prompts(), std::vector<QString>(std::size_t(look.missingStrings), "Resource not found"));
+    EXPECT_TRUE(boxes.prompts().empty()) << "every header has its text in the language";
     scanning::ScanRunner runner;
     ASSERT_TRUE(runner.start());
     runner.scan({0, inI(1) | inI(3) | inI(4) | inI(5)});
@@ -354,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P(EveryLanguage, MonitorLooks,
                          testing::Values(MonitorLook{"en", model::kEnglishOffset, 96},
                                          MonitorLook{"pt", model::kPortugueseOffset, 96},
                                          MonitorLook{"pl", model::kPolishOffset, 96},
-                                         MonitorLook{"es", model::kSpanishOffset, 96, 2}),
+                                         MonitorLook{"es", model::kSpanishOffset, 96}),
                          [](const testing::TestParamInfo<MonitorLook>& info) {
                              return std::string(info.param.language) + "_" + std::to_string(info.param.dpi);
                          });

@@ -184,11 +184,12 @@ TEST(FrameToolbar, TheButtonsThatFollowTheirItemsAreTheFifteenAndShareTheirComma
     EXPECT_EQ(editor_menus::toolbarButtonOfKey("NoSuchKey"), nullptr);
 }
 
-TEST(FrameMenus, SpanishShowsTheNumberOfTheScalingItemItLacks) {
+TEST(FrameMenus, SpanishNamesTheScalingItemInSpanish) {
     model::appState().LanguageOffset = 2700;
     frmMain frame;
     model::TranslateForm(frame);
-    EXPECT_EQ(frame.item("mnuAnalogScalingConfig")->text(), "4321");
+    EXPECT_EQ(frame.item("mnuAnalogScalingConfig")->text(),
+              QString::fromUtf8("&Configuración de escala analógica"));
     model::appState().LanguageOffset = 0;
 }
 

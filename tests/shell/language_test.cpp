@@ -97,22 +97,34 @@ TEST_F(LanguageTest, FirstRunChoiceOfPortugueseIsUsedAtOnceAndWritten) {
     EXPECT_EQ(lines[15], "Language:= 900\r");
 }
 
-TEST_F(LanguageTest, ClosingTheFirstRunDialogLeavesEnglishAndAsksAgainNextTime) {
-    model::appState().LanguageOffset = 1800; // as the settings file may have it
-    QMainWindow frame;
-    QAction* item = frame.menuBar()->addMenu(QStringLiteral("104"))->addAction(QStringLiteral("105"));
-    testsupport::ScriptedModals modals;
-    modals.then(closeByTheCloseBox);
+// Closed by its close box, the dialog leaves the language it preselected for this run and comes back at the
+// next start.
+TEST_F(LanguageTest, ClosingTheFirstRunDialogLeavesTheDesktopsLanguageAndAsksAgainNextTime) {
+    struct Case {
+        const char* lang;
+        const char* fileItem;
+        const char* languageLine;
+    };
+    const Case cases[] = {{"C.UTF-8", "&File", "Language:= 0\r"},
+                          {"pt_BR.UTF-8", "&Arquivo", "Language:= 900\r"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        testsupport::ScopedLocaleVariables locale(nullptr, nullptr, c.lang);
+        model::appState().LanguageOffset = 1800; // as the settings file may have it
+        QMainWindow frame;
+        QMenu* file = frame.menuBar()->addMenu(QStringLiteral("104"));
+        testsupport::ScriptedModals modals;
+        modals.then(closeByTheCloseBox);
 
-    shell::InitLanguage(frame);
+        shell::InitLanguage(frame);
 
-    EXPECT_EQ(model::appState().LanguageOffset, 0);
-    EXPECT_EQ(model::appState().LanguageDialogDone, 0);
-    EXPECT_EQ(item->text(), QStringLiteral("&New"));
-    const QList<QByteArray> lines = linesOf(configFile());
-    ASSERT_EQ(lines.size(), 56);
-    EXPECT_EQ(lines[8], "LanguageDlg:= 0\r");
-    EXPECT_EQ(lines[15], "Language:= 0\r");
+        EXPECT_EQ(model::appState().LanguageDialogDone, 0);
+        EXPECT_EQ(file->title(), QString::fromLatin1(c.fileItem));
+        const QList<QByteArray> lines = linesOf(configFile());
+        ASSERT_EQ(lines.size(), 56);
+        EXPECT_EQ(lines[8], "LanguageDlg:= 0\r");
+        EXPECT_EQ(lines[15], c.languageLine);
+    }
 }
 
 TEST_F(LanguageTest, AnsweredDialogIsNotShownAndTheStoredLanguageTranslates) {
@@ -127,18 +139,23 @@ TEST_F(LanguageTest, AnsweredDialogIsNotShownAndTheStoredLanguageTranslates) {
     EXPECT_TRUE(configFile().isEmpty()) << "nothing to write when no dialog was shown";
 }
 
-TEST_F(LanguageTest, SelectLanguageDialogLoadsCentredWithBothLanguages) {
+TEST_F(LanguageTest, SelectLanguageDialogLoadsCentredWithTheFourLanguages) {
+    testsupport::ScopedLocaleVariables locale(nullptr, nullptr, nullptr);
     platform::setScreenOverride(platform::ScreenInfo{1024, 768});
     model::appState().LanguageOffset = 2700;
     frmSelectLanguage dialog;
 
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Language / Idioma"));
-    EXPECT_EQ(model::appState().LanguageOffset, 0);
-    ASSERT_EQ(dialog.cmbLanguage->count(), 2);
-    EXPECT_EQ(dialog.cmbLanguage->itemText(0), QStringLiteral("English / Inglês"));
-    EXPECT_EQ(dialog.cmbLanguage->itemData(0).toInt(), 0);
-    EXPECT_EQ(dialog.cmbLanguage->itemText(1), QStringLiteral("Portuguese( BR ) / Português (BR)"));
-    EXPECT_EQ(dialog.cmbLanguage->itemData(1).toInt(), 900);
+    EXPECT_EQ(model::appState().LanguageOffset, 0) << "no desktop language: English";
+    const std::pair<QString, int> items[] = {{QStringLiteral("English / Inglês"), 0},
+                                             {QStringLiteral("Portuguese( BR ) / Português (BR)"), 900},
+                                             {QStringLiteral("Polish / Polski"), 1800},
+                                             {QStringLiteral("Spanish / Español"), 2700}};
+    ASSERT_EQ(dialog.cmbLanguage->count(), int(std::size(items)));
+    for (int i = 0; i < dialog.cmbLanguage->count(); ++i) {
+        EXPECT_EQ(dialog.cmbLanguage->itemText(i), items[i].first);
+        EXPECT_EQ(dialog.cmbLanguage->itemData(i).toInt(), items[i].second);
+    }
     EXPECT_EQ(dialog.cmbLanguage->currentIndex(), 0);
     EXPECT_FALSE(dialog.cmbLanguage->isEditable());
     EXPECT_EQ(dialog.cmdOK->text(), QStringLiteral("OK / Aprovação"));
@@ -148,6 +165,42 @@ TEST_F(LanguageTest, SelectLanguageDialogLoadsCentredWithBothLanguages) {
     EXPECT_NEAR(dialog.geometry().center().y(), 384, 1);
     for (const char* name : {"cmbLanguage", "cmdOK", "Line2", "Line3"})
         EXPECT_NE(platform::findControl(dialog, QString::fromLatin1(name)), nullptr) << name;
+}
+
+// The dialog opens on the language of the desktop's messages locale, which the C library takes from the
+// first of LC_ALL, LC_MESSAGES and LANG that is set and not empty.
+TEST_F(LanguageTest, TheDialogPreselectsTheDesktopsLanguage) {
+    struct Case {
+        const char* name;
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        int offset;
+    };
+    const Case cases[] = {
+        {"Polish", nullptr, nullptr, "pl_PL.UTF-8", 1800},
+        {"Spanish with a modifier", nullptr, nullptr, "es_ES@euro", 2700},
+        {"Spanish of another country", nullptr, nullptr, "es_MX.UTF-8", 2700},
+        {"Portuguese of Brazil", nullptr, nullptr, "pt_BR.UTF-8", 900},
+        {"Portuguese of Portugal", nullptr, nullptr, "pt_PT", 900},
+        {"a language only by its code", nullptr, nullptr, "pl", 1800},
+        {"English", nullptr, nullptr, "en_GB.UTF-8", 0},
+        {"a language the program lacks", nullptr, nullptr, "de_DE.UTF-8", 0},
+        {"the C locale", nullptr, nullptr, "C.UTF-8", 0},
+        {"POSIX", nullptr, nullptr, "POSIX", 0},
+        {"nothing set", nullptr, nullptr, nullptr, 0},
+        {"LC_MESSAGES over LANG", nullptr, "es_ES.UTF-8", "pl_PL.UTF-8", 2700},
+        {"LC_ALL over both", "pt_BR.UTF-8", "es_ES.UTF-8", "pl_PL.UTF-8", 900},
+        {"LC_ALL of the C locale over LANG", "C", nullptr, "pl_PL.UTF-8", 0},
+        {"empty values count as unset", "", "", "es_ES.UTF-8", 2700},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ScopedLocaleVariables locale(c.lcAll, c.lcMessages, c.lang);
+        frmSelectLanguage dialog;
+        EXPECT_EQ(dialog.cmbLanguage->currentData().toInt(), c.offset);
+        EXPECT_EQ(model::appState().LanguageOffset, c.offset);
+    }
 }
 
 TEST_F(LanguageTest, EscapeDoesNotCloseTheSelectLanguageDialog) {
@@ -164,6 +217,27 @@ TEST_F(LanguageTest, EscapeDoesNotCloseTheSelectLanguageDialog) {
     shell::InitLanguage(frame);
 
     EXPECT_EQ(model::appState().LanguageDialogDone, 1);
+}
+
+// Every id the program has a text for is in each language's table: a translation with a gap would show
+// the English text there, and this says which ids to translate.
+TEST(StringTables, EveryLanguageHoldsEveryIdOfTheEnglishTable) {
+    std::vector<int> englishIds;
+    for (int id = 1; id < 5000; ++id)
+        if ((id < model::kPortugueseOffset || id >= 4000) && id < 4000 + model::kPortugueseOffset &&
+            platform::lookupString(id))
+            englishIds.push_back(id);
+    ASSERT_GT(englishIds.size(), 600u);
+    const std::pair<const char*, int16_t> languages[] = {{"Portuguese (BR)", model::kPortugueseOffset},
+                                                         {"Polish", model::kPolishOffset},
+                                                         {"Spanish", model::kSpanishOffset}};
+    for (const auto& [name, offset] : languages) {
+        QStringList lacking;
+        for (int id : englishIds)
+            if (!platform::lookupString(id + offset))
+                lacking << QString::number(id);
+        EXPECT_TRUE(lacking.isEmpty()) << name << " lacks " << lacking.join(u' ').toStdString();
+    }
 }
 
 } // namespace

@@ -34,6 +34,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -134,6 +136,34 @@ TEST_F(StartupShutdown, FirstStartAsksTheLanguageBeforeAnythingIsTranslatedThenS
     EXPECT_EQ(shell::mainFrame()->windowTitle(), "Quorvel Software      ( Untitled.h53 )  (  )");
     EXPECT_FALSE(shell::mainFrame()->item("mnuEditUndo")->isEnabled());
     EXPECT_TRUE(platform::keyboardCues());
+}
+
+// A Polish desktop's first start: the dialog opens on Polish, the user only confirms it, and Config.ini
+// keeps the choice in its usual form.
+TEST_F(StartupShutdown, AFirstStartOnAPolishDesktopOffersPolishAndStoresIt) {
+    testsupport::ScopedLocaleVariables locale(nullptr, nullptr, "pl_PL.UTF-8");
+    testsupport::ScriptedBoxes boxes;
+    testsupport::ScriptedModals modals;
+    QStringList offered;
+    QString preselected;
+    modals
+        .then([&](QDialog& dialog) {
+            auto& language = dynamic_cast<frmSelectLanguage&>(dialog);
+            for (int i = 0; i < language.cmbLanguage->count(); ++i)
+                offered << language.cmbLanguage->itemText(i);
+            preselected = language.cmbLanguage->currentText();
+            language.cmdOK->click();
+            return language.result();
+        })
+        .then(closeSplash);
+
+    ASSERT_TRUE(shell::Main(QString()));
+    EXPECT_EQ(offered, (QStringList{"English / Inglês", "Portuguese( BR ) / Português (BR)",
+                                    "Polish / Polski", "Spanish / Español"}));
+    EXPECT_EQ(preselected, "Polish / Polski");
+    EXPECT_TRUE(configText().contains("LanguageDlg:= 1\r\n"));
+    EXPECT_TRUE(configText().contains("Language:= 1800\r\n"));
+    EXPECT_EQ(shell::mainFrame()->item("mnuFile")->text(), "&Plik");
 }
 
 // A Config.ini value the program cannot hold is told at start-up with the file and the key; the start goes
@@ -344,7 +374,25 @@ TEST_F(StartupShutdown, DamagedPlacementValuesFallBackToTheDefaults) {
     shell::mainFrame()->Form_Load();
     EXPECT_EQ(shell::mainFrame()->pos().x(), platform::twipsToPixels(1000));
     EXPECT_EQ(shell::mainFrame()->pos().y(), platform::twipsToPixels(2000));
-    EXPECT_EQ(shell::mainFrame()->width(), platform::twipsToPixels(6500));
+    EXPECT_EQ(shell::mainFrame()->width(),
+              std::max(platform::twipsToPixels(6500), shell::mainFrame()->menuBar()->sizeHint().width()))
+        << "the default width, or the menu bar's where that is wider";
+}
+
+// Before the frame is maximised (while the splash shows), the frame's default place holds its whole menu
+// bar: no title folds away behind the bar's extension.
+TEST_F(StartupShutdown, TheFrameUnderTheSplashShowsItsWholeMenuBar) {
+    testsupport::ScriptedModals modals;
+    bool folded = true;
+    modals.then([&](QDialog& dialog) {
+        QMenuBar* bar = shell::mainFrame()->menuBar();
+        QCoreApplication::processEvents();
+        folded = bar->width() < bar->sizeHint().width();
+        return closeSplash(dialog);
+    });
+    writeConfig("[APPLICATION SETTINGS]\r\nLanguageDlg:= 1\r\nLanguage:= 1800\r\n");
+    ASSERT_TRUE(shell::Main(QString()));
+    EXPECT_FALSE(folded);
 }
 
 // Every answer to the closing questions, with what must be left behind.

@@ -14,6 +14,7 @@
 #include "platform/host.h"
 #include "platform/popup_menu.h"
 #include "platform/process.h"
+#include "platform/string_table.h"
 #include "support/text_fit.h"
 
 #include <QAction>
@@ -79,6 +80,7 @@ class WindowTexts : public LadderInFrameTest, public testing::WithParamInterface
         platform::setScreenOverride(platform::ScreenInfo{1280, 1024, double(c.dpi), double(c.dpi)});
         platform::setProgramStarter([](const QString&, const QStringList&) { return true; });
         platform::setUrlOpener([](const QString&) { return true; });
+        platform::setMissingEntryObserver([this](int number) { missingNumbers.insert(number); });
         writeLanguage(c.language.offset);
         const QString path = programPath("every block.h53");
         ASSERT_TRUE(model::saveProgramFile(everyBlockProgram(), path));
@@ -92,6 +94,7 @@ class WindowTexts : public LadderInFrameTest, public testing::WithParamInterface
         answerEverything();
     }
     void TearDown() override {
+        platform::setMissingEntryObserver(nullptr);
         blocks::UnloadAllBlockDialogs();
         platform::setProgramStarter(nullptr);
         platform::setUrlOpener(nullptr);
@@ -314,8 +317,28 @@ class WindowTexts : public LadderInFrameTest, public testing::WithParamInterface
         answerEverything();
     }
 
+    // The ids the windows asked for that the language lacks while another language has them. A number
+    // beyond the language's bands is the English lookup that stands in for a lacking entry.
+    QStringList idsTheLanguageLacks() const {
+        const int offset = GetParam().language.offset;
+        QStringList lacking;
+        for (int number : missingNumbers) {
+            const int id = number - offset;
+            if (id <= 0 || (id >= model::kPortugueseOffset && id < 4000) ||
+                id >= 4000 + model::kPortugueseOffset)
+                continue;
+            for (int16_t other : model::kInterfaceLanguageOffsets)
+                if (platform::lookupString(id + other)) {
+                    lacking << QString::number(id);
+                    break;
+                }
+        }
+        return lacking;
+    }
+
     std::map<QString, int> measured;
     std::set<QString> found;
+    std::set<int> missingNumbers;
 };
 
 TEST_P(WindowTexts, EveryWindowShowsEveryTextWhole) {
@@ -360,6 +383,9 @@ TEST_P(WindowTexts, EveryWindowShowsEveryTextWhole) {
     for (const QString& f : found)
         faults << f;
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
+    const QStringList lacking = idsTheLanguageLacks();
+    EXPECT_TRUE(lacking.isEmpty()) << "asked for, and lacking in this language: "
+                                   << lacking.join(u' ').toStdString();
 }
 
 constexpr Language kLanguages[] = {{"English", model::kEnglishOffset},

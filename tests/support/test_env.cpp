@@ -57,6 +57,28 @@ void installPrivateFolders() {
     currentHome() = std::move(dir);
 }
 
+ScopedLocaleVariables::ScopedLocaleVariables(const char* lcAll, const char* lcMessages, const char* lang) {
+    const std::pair<const char*, const char*> values[] = {
+        {"LC_ALL", lcAll}, {"LC_MESSAGES", lcMessages}, {"LANG", lang}};
+    for (const auto& [name, value] : values) {
+        const char* was = std::getenv(name);
+        previous_.emplace_back(name, was ? std::optional<QByteArray>(was) : std::nullopt);
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+}
+
+ScopedLocaleVariables::~ScopedLocaleVariables() {
+    for (const auto& [name, value] : previous_) {
+        if (value)
+            setenv(name.constData(), value->constData(), 1);
+        else
+            unsetenv(name.constData());
+    }
+}
+
 QString homeFolder() {
     return currentHome() ? currentHome()->path() : QString();
 }
@@ -87,6 +109,7 @@ void PerTestEnvironment::OnTestStart(const testing::TestInfo&) {
     platform::setShortDatePatternOverride(std::nullopt);
     platform::setDecimalSeparatorOverride(std::nullopt);
     platform::loadBuiltInStringTable();
+    platform::setMissingEntryObserver(nullptr);
     platform::setDefaultMsgBoxTitle(QStringLiteral("Quorvel Software"));
     platform::setMsgBoxHandler(failUnexpectedBox);
     platform::setModalHandler(failUnexpectedModal);

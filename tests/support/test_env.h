@@ -3,6 +3,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/forms.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -11,6 +12,8 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -25,6 +28,19 @@ QString homeFolder();
 class PerTestEnvironment : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo&) override;
     void OnTestEnd(const testing::TestInfo&) override;
+};
+
+// The desktop's locale variables for one test: LC_ALL, LC_MESSAGES and LANG as given (nullptr: unset),
+// put back as they were when it ends.
+class ScopedLocaleVariables {
+  public:
+    ScopedLocaleVariables(const char* lcAll, const char* lcMessages, const char* lang);
+    ~ScopedLocaleVariables();
+    ScopedLocaleVariables(const ScopedLocaleVariables&) = delete;
+    ScopedLocaleVariables& operator=(const ScopedLocaleVariables&) = delete;
+
+  private:
+    std::vector<std::pair<QByteArray, std::optional<QByteArray>>> previous_;
 };
 
 // Answers the message boxes of one test in order and keeps the log of what was shown. A box without an

@@ -1,6 +1,7 @@
 // The embedded data picker for every kind and data option: what it offers, the token its OK hands to
 // the editor, and the refusals that keep it open.
 #include "editor_fixture.h"
+#include "model/app_state.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -331,6 +332,21 @@ TEST_F(PickerTest, TheOptionsShownAreThoseOfTheChosenKindsBlock) {
     picker->OKButton->click();
     EXPECT_EQ(token, QStringLiteral("`2 10"))
         << "counter 1 with the SP shown checked, not the PV clicked before";
+}
+
+// An hour meter's three options carry their captions in every language, and choosing one asks the table
+// for nothing it lacks (a box would fail the test).
+TEST_F(PickerTest, AnHourMetersOptionsHaveTheirCaptionsInEveryLanguage) {
+    useInLadder(0, model::kHourMeterH, 2);
+    for (int16_t offset : model::kInterfaceLanguageOffsets) {
+        SCOPED_TRACE(offset);
+        model::appState().LanguageOffset = offset;
+        auto picker = openPicker();
+        picker->optHourMeter->click();
+        choose(*picker->cmbHourMeterNo, QStringLiteral("2"), &dlgSoftMsgEmbeddedData::cmbHourMeterNo_Click,
+               *picker);
+        EXPECT_EQ(shownOptions(*picker), QStringList({"SP", "MT", "OT"}));
+    }
 }
 
 TEST_F(PickerTest, OkWithoutAKindAndCancelInsertNothing) {
