@@ -8,6 +8,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QTime>
 
 #include <algorithm>
@@ -65,14 +66,21 @@ QString analogInputMessage(size_t index) {
     return model::GetLangString(ids[index / 2]);
 }
 
-// The locale's long time pattern without its time-zone part, which a controller's clock does not have.
-QString longTimePattern() {
-    QString pattern = QLocale::system().timeFormat(QLocale::LongFormat);
-    pattern.remove(QRegularExpression(QStringLiteral("\\s*t+")));
+} // namespace
+
+// The time-zone part (with the blanks, comma or brackets around it) goes from the literal-free stretches
+// only: a controller's clock has no zone, and a quoted text of the pattern may hold the letter.
+QString ClockTimePattern() {
+    static const QRegularExpression zone(QStringLiteral("[\\s,(]*t+\\)?"));
+    const QStringList stretches = QLocale().timeFormat(QLocale::LongFormat).split(u'\'');
+    QString pattern;
+    for (int i = 0; i < stretches.size(); ++i) {
+        if (i > 0)
+            pattern += u'\'';
+        pattern += i % 2 == 0 ? QString(stretches[i]).remove(zone) : stretches[i];
+    }
     return pattern.trimmed();
 }
-
-} // namespace
 
 TransferProgress& transferProgress() {
     static TransferProgress progress;
@@ -212,7 +220,7 @@ std::optional<QString> clockAreaText(uint8_t area, const Bytes& reply) {
     const QTime time(reply[6], reply[7], reply[8]);
     if (!time.isValid())
         return std::nullopt;
-    return QLocale::system().toString(time, longTimePattern());
+    return QLocale().toString(time, ClockTimePattern());
 }
 
 bool WriteDeviceClock(const QDateTime& value, uint8_t area) {

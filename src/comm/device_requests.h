@@ -82,6 +82,8 @@ void takeDiscreteInputs(const Bytes& reply, uint8_t numberOfBytes, Bytes& output
 // Takes the reply's registers into `output` up to the first of the 8 analog values outside 0..1023, whose
 // index it gives; nothing when every value was taken.
 std::optional<size_t> takeAnalogInputs(const Bytes& reply, std::vector<int16_t>& output);
+// The locale's long time pattern without its time zone: the layout of a time area's text.
+QString ClockTimePattern();
 // The date (area 5) or time (area 6) of a clock area reply as a text; nothing for a time of day that
 // cannot be.
 std::optional<QString> clockAreaText(uint8_t area, const Bytes& reply);

@@ -467,6 +467,16 @@ QString ladderFault(const DeviceImage& image) {
                 .arg(c + 1)
                 .arg(byte)
                 .arg(isElementCell(c) ? QStringLiteral("element") : QStringLiteral("coil function"));
+        // A number of 0 is what a controller's cleared memory holds, which the image check lets through.
+        const int elements = isElementCell(c) ? model::elementsInFamily(ImageToElementCode(byte)) : 0;
+        const uint8_t number = image[i + 1];
+        if (elements > 0 && number > elements)
+            return QStringLiteral(
+                       "Rung %1, cell %2 holds the element number %3, outside its family's 1 to %4.")
+                .arg(i / model::kCellsPerLine + 1)
+                .arg(c + 2)
+                .arg(number)
+                .arg(elements);
     }
     return {};
 }

@@ -17,6 +17,7 @@
 #include "device/device_settings.h"
 #include "device/password_check.h"
 #include "model/app_identity.h"
+#include "model/device_date.h"
 #include "model/form_translation.h"
 #include "model/lang_string.h"
 #include "platform/caption_fit.h"
@@ -31,11 +32,16 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTime>
+#include <QEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimeEdit>
+
+#include <algorithm>
 
 namespace device {
 
@@ -89,22 +95,77 @@ std::optional<QDate> dateOfDeviceText(const QString& text, const QString& shortD
         if (!ok)
             return std::nullopt;
     }
-    const QChar first = shortDatePattern.isEmpty() ? u'd' : shortDatePattern.front();
-    const QDate date = first == u'M'   ? QDate(n[2], n[0], n[1])
-                       : first == u'y' ? QDate(n[0], n[1], n[2])
-                                       : QDate(n[2], n[1], n[0]);
+    QDate date;
+    switch (model::DateOrderOfPattern(shortDatePattern)) {
+    case model::DateOrder::MonthDayYear:
+        date = QDate(n[2], n[0], n[1]);
+        break;
+    case model::DateOrder::YearMonthDay:
+        date = QDate(n[0], n[1], n[2]);
+        break;
+    case model::DateOrder::DayMonthYear:
+    case model::DateOrder::Unknown:
+        date = QDate(n[2], n[1], n[0]);
+        break;
+    }
     if (!inClockRange(date))
         return std::nullopt;
     return date;
 }
 
-std::optional<QTime> timeOfDeviceText(const QString& text) {
-    static const QRegularExpression threeNumbers(
-        QStringLiteral("^\\s*(\\d{1,2})\\D+(\\d{1,2})\\D+(\\d{1,2})\\s*$"));
-    const QRegularExpressionMatch m = threeNumbers.match(text);
-    if (!m.hasMatch())
+namespace {
+
+// The numbers of a text, read in whatever script's digits the locale writes them.
+QList<int> numbersOf(const QString& text) {
+    QList<int> numbers;
+    int current = -1;
+    for (char32_t c : text.toUcs4()) {
+        const int digit = QChar::digitValue(c);
+        if (digit >= 0) {
+            current = std::min((current < 0 ? 0 : current) * 10 + digit, 1000);
+        } else if (current >= 0) {
+            numbers.append(current);
+            current = -1;
+        }
+    }
+    if (current >= 0)
+        numbers.append(current);
+    return numbers;
+}
+
+bool showsDayHalf(const QString& timePattern) {
+    static const QRegularExpression quoted(QStringLiteral("'[^']*'"));
+    return QString(timePattern).remove(quoted).contains(QRegularExpression(QStringLiteral("[aA]")));
+}
+
+// Whether a 12-hour text is of the afternoon; nothing when it names neither half. Where one half's text
+// holds the other's, the longer one that the text holds is the half.
+std::optional<bool> isAfternoon(const QString& text, const QLocale& locale) {
+    const QString am = locale.amText(), pm = locale.pmText();
+    const bool hasAm = !am.isEmpty() && text.contains(am, Qt::CaseInsensitive);
+    const bool hasPm = !pm.isEmpty() && text.contains(pm, Qt::CaseInsensitive);
+    if (hasAm && hasPm)
+        return pm.size() > am.size();
+    if (hasAm || hasPm)
+        return hasPm;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QTime> timeOfDeviceText(const QString& text, const QLocale& locale,
+                                      const QString& timePattern) {
+    const QList<int> n = numbersOf(text);
+    if (n.size() != 3)
         return std::nullopt;
-    const QTime time(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    int hour = n[0];
+    if (showsDayHalf(timePattern)) {
+        const std::optional<bool> afternoon = isAfternoon(text, locale);
+        if (!afternoon || hour < 1 || hour > 12)
+            return std::nullopt;
+        hour = hour % 12 + (*afternoon ? 12 : 0);
+    }
+    const QTime time(hour, n[1], n[2]);
     if (!time.isValid())
         return std::nullopt;
     return time;
@@ -138,6 +199,36 @@ QLabel* label(QWidget* parent, const char* name, const char* tagId, double left,
     platform::setGeometryTwips(*l, left, top, 1800, 255);
     return l;
 }
+
+// Qt's pickers move on by themselves once a part is full, and then take a typed separator as a move to the
+// part after it; a date typed in the locale's layout ("3/7/24", "23.11.31") would land in the wrong parts.
+// So the separators typed after a move, before the next digit, are dropped.
+class TypedSeparators : public QObject {
+  public:
+    explicit TypedSeparators(QDateTimeEdit* picker) : QObject(picker) { picker->installEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn)
+            sectionAtLastKey_ = -1;
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int section = static_cast<QDateTimeEdit*>(watched)->currentSectionIndex();
+        if (sectionAtLastKey_ >= 0 && section != sectionAtLastKey_)
+            movedOn_ = true;
+        sectionAtLastKey_ = section;
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        const bool separator = !text.isEmpty() && text[0].isPrint() && !text[0].isLetterOrNumber();
+        if (separator)
+            return movedOn_;
+        movedOn_ = false;
+        return false;
+    }
+
+  private:
+    int sectionAtLastKey_ = -1;
+    bool movedOn_ = false;
+};
 
 constexpr double kWidth = 5490;
 constexpr double kHeight = 8265;
@@ -208,6 +299,8 @@ frmClockSettings::frmClockSettings(QWidget* parent)
     platform::ScaleFormForDpi(*this);
     platform::fitWindowCaptions(*this);
     setFixedSize(size());
+    for (QDateTimeEdit* picker : findChildren<QDateTimeEdit*>())
+        new TypedSeparators(picker);
     EnableControls(true);
 }
 
@@ -351,7 +444,7 @@ bool frmClockSettings::readOlderClock() {
     const QString timeText = comm::ReadDeviceClock(kAreaTime);
     if (timeText.isEmpty())
         return false;
-    const std::optional<QTime> time = device::timeOfDeviceText(timeText);
+    const std::optional<QTime> time = device::timeOfDeviceText(timeText, QLocale(), comm::ClockTimePattern());
     if (!time) {
         showMessage(kStringInvalidClock, platform::vbExclamation);
         return false;

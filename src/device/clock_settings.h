@@ -17,6 +17,7 @@ class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QLocale;
 class QTimeEdit;
 
 namespace device {
@@ -31,9 +32,10 @@ std::optional<ClockMoment> clockMomentOfReply(const std::vector<uint8_t>& reply,
 // The six clock registers in the order the controller keeps them.
 std::vector<uint16_t> clockRegisterValues(const QDate& date, const QTime& time);
 // An older controller's date text ('/' between the parts, in the order of the PC's short-date pattern) and
-// time text (three numbers); nothing when the text is no valid date or time of 2000 to 2099.
+// time text (laid out by `locale` in `timePattern`, in any script's digits, with the locale's AM or PM text
+// when the pattern has one); nothing when the text is no valid date or time of 2000 to 2099.
 std::optional<QDate> dateOfDeviceText(const QString& text, const QString& shortDatePattern);
-std::optional<QTime> timeOfDeviceText(const QString& text);
+std::optional<QTime> timeOfDeviceText(const QString& text, const QLocale& locale, const QString& timePattern);
 
 // The messages of a daylight-saving reply (the 13 register low bytes from byte 4 on) that the window cannot
 // show, in the order shown: a rule half's date and time are both checked, so one half can give two, and the

@@ -527,6 +527,15 @@ bool MayEditNow(int index) {
         if (BlockIsLocked() && (f.width & kBlockParameter))
             return false;
     }
+    return true;
+}
+
+// On a screen opened from a text message the cursor starts on the preset and Right or Left stop only on
+// its conditional parts; the fields passed over stay editable, the preset it starts on among them.
+bool CursorStopsOn(int index) {
+    if (!MayEditNow(index))
+        return false;
+    const Field& f = FieldAt(index);
     if (Ui.runParamFlags & 2)
         return (f.control & kConditional) && f.kind != 5;
     return true;
@@ -719,7 +728,7 @@ void NextField(int direction) {
     int index = Ui.fieldIndex;
     for (int step = 0; step < count - 1; ++step) {
         index = (index + count + direction) % count;
-        if (FieldIsVisible(index) && MayEditNow(index))
+        if (FieldIsVisible(index) && CursorStopsOn(index))
             break;
     }
     Ui.fieldIndex = uint8_t(index);

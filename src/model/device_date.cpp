@@ -5,33 +5,41 @@
 #include "platform/forms.h"
 #include "platform/host.h"
 
-#include <QStringList>
-
 namespace model {
 namespace {
 
-enum class DateOrder { DayMonthYear, MonthDayYear, YearMonthDay, Unknown };
-
 constexpr int kChangeDateFormatString = 4225;
 
-// The patterns are compared as they stand, letter case included.
-DateOrder orderOfPattern(const QString& pattern) {
-    static const QStringList dayFirst = {"dd/MMM/yy",   "dd-MMM-yy",  "dd.MMM.yy",   "dd-MM-yyyy",
-                                         "dd/MM/yyyy",  "dd.MM.yyyy", "dd-MMM-yyyy", "dd/MMM/yyyy",
-                                         "dd.MMM.yyyy", "dd-MM-yy",   "dd/MM/yy",    "dd.MM.yy"};
-    static const QStringList monthFirst = {"M/d/yyyy",   "M-d-yyyy", "M.d.yyyy",   "M-d-yy",
-                                           "M/d/yy",     "M.d.yy",   "MM-dd-yyyy", "MM/dd/yyyy",
-                                           "MM.dd.yyyy", "MM-dd-yy", "MM/dd/yy",   "MM.dd.yy"};
-    static const QStringList yearFirst = {"yy-MM-dd",   "yy/MM/dd",   "yy.MM.dd",
-                                          "yyyy/MM/dd", "yyyy-MM-dd", "yyyy.MM.dd"};
-    if (dayFirst.contains(pattern))
+// The first place of a pattern letter outside the quoted literal texts, or -1.
+int letterPlace(const QString& pattern, QChar letter) {
+    bool quoted = false;
+    for (int i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == u'\'')
+            quoted = !quoted;
+        else if (!quoted && pattern[i] == letter)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+DateOrder DateOrderOfPattern(const QString& pattern) {
+    const int day = letterPlace(pattern, u'd');
+    const int month = letterPlace(pattern, u'M');
+    const int year = letterPlace(pattern, u'y');
+    if (day < 0 || month < 0 || year < 0)
+        return DateOrder::Unknown;
+    if (day < month && month < year)
         return DateOrder::DayMonthYear;
-    if (monthFirst.contains(pattern))
+    if (month < day && day < year)
         return DateOrder::MonthDayYear;
-    if (yearFirst.contains(pattern))
+    if (year < month && month < day)
         return DateOrder::YearMonthDay;
     return DateOrder::Unknown;
 }
+
+namespace {
 
 QString twoDigits(int value) {
     return QString::number(value).rightJustified(2, u'0');
@@ -50,7 +58,7 @@ QString FormatDeviceDate(uint8_t day, uint8_t month, uint8_t yearInCentury) {
     const QString dd = twoDigits(day);
     const QString mm = twoDigits(month);
     const QString yyyy = QString::number(2000 + yearInCentury);
-    switch (orderOfPattern(platform::shortDatePattern())) {
+    switch (DateOrderOfPattern(platform::shortDatePattern())) {
     case DateOrder::DayMonthYear:
         return dd + u'/' + mm + u'/' + yyyy;
     case DateOrder::MonthDayYear:

@@ -146,6 +146,61 @@ constexpr int operandNumber(int value) {
     return value <= 209 ? value - kOldOperandBase : value - kOperandBase;
 }
 
+constexpr int kInputsPerUnit = 8, kOutputsPerUnit = 4, kAuxRelays = 64, kZKeys = 4;
+
+// How many elements the family of a contact or coil code has (its element numbers run from 1 to it); 0
+// for a code of no family.
+constexpr int elementsInFamily(int16_t code) {
+    switch (code) {
+    case kInputI:
+    case kInputIClosed:
+    case kInputJ:
+    case kInputJClosed:
+    case kInputK:
+    case kInputKClosed:
+    case kInputL:
+    case kInputLClosed:
+        return kInputsPerUnit;
+    case kOutputQ:
+    case kOutputQClosed:
+    case kOutputU:
+    case kOutputUClosed:
+    case kOutputV:
+    case kOutputVClosed:
+    case kOutputW:
+    case kOutputWClosed:
+        return kOutputsPerUnit;
+    case kAuxRelayM:
+    case kAuxRelayMClosed:
+        return kAuxRelays;
+    case kZKey:
+    case kZKeyClosed:
+        return kZKeys;
+    case kTimerT:
+    case kTimerTClosed:
+        return kTimers;
+    case kCounterC:
+    case kCounterCClosed:
+        return kCounters;
+    case kTimeSwitch:
+    case kTimeSwitchClosed:
+        return kTimeSwitches;
+    case kAnalogA:
+    case kAnalogAClosed:
+        return kAnalogBlocks;
+    case kCompareP:
+    case kComparePClosed:
+        return kCompareBlocks;
+    case kHourMeterH:
+    case kHourMeterHClosed:
+        return kHourMeters;
+    case kTextMessageX:
+        return kTextMessages;
+    default:
+        return 0;
+    }
+}
+
 // The 17 comment arrays in the order the program file stores them: I, J, K, L, Q, U, V, W, M, T, C, A, P, H,
 // time switches, Z, X.
 std::array<std::span<QString>, 17> commentArraysInFileOrder(ElementComments& comments);

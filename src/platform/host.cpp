@@ -30,7 +30,7 @@ bool runsUnderWow64() {
 QString shortDatePattern() {
     if (datePatternOverride())
         return *datePatternOverride();
-    return QLocale::system().dateFormat(QLocale::ShortFormat);
+    return QLocale().dateFormat(QLocale::ShortFormat);
 }
 
 QChar decimalSeparator() {

@@ -105,10 +105,43 @@ void CheckUsedBlockNumbers() {
             throw check::RuleNotFinished{check::CheckedPart::UsedBlocks, check::atCoil(line)};
 }
 
+// The inputs, outputs, relays and Z keys have no table of their own that the marking reads, so a number
+// past their count (a file's I250) is listed for what it is, at every place it stands.
+bool namesNoElement(int16_t code, int16_t operand) {
+    const int elements = model::elementsInFamily(code);
+    const int number = model::operandNumber(operand);
+    return elements > 0 && contactTableSize(code) < 0 && (number < 0 || number >= elements);
+}
+
+void addElementNumberRow(const check::Place& place, int16_t code, int16_t operand) {
+    const QChar letter(code <= model::kZKey ? code : code - model::kClosedOffset);
+    check::addErrorRow(place, QStringLiteral("%1%2 is outside %1%3 to %1%4.")
+                                  .arg(letter)
+                                  .arg(model::operandNumber(operand) + 1)
+                                  .arg(1)
+                                  .arg(model::elementsInFamily(code)));
+}
+
+void CheckElementNumbers() {
+    const ProgramData& p = model::program();
+    for (int line = 0; line < model::kLadderLines; ++line) {
+        for (int k = 1; k <= ladder::kPositions; ++k) {
+            const int16_t code = ladder::contactCode(p, line, k),
+                          operand = ladder::contactOperand(p, line, k);
+            if (namesNoElement(code, operand))
+                addElementNumberRow(check::atContact(line, k), code, operand);
+        }
+        const int16_t code = ladder::coilCode(p, line), operand = ladder::coilOperand(p, line);
+        if (namesNoElement(code, operand))
+            addElementNumberRow(check::atCoil(line), code, operand);
+    }
+}
+
 using Rule = void (*)();
 
 // The rules in the order in which their rows appear.
-constexpr std::array<Rule, 17> kRules = {
+constexpr std::array<Rule, 18> kRules = {
+    CheckElementNumbers,
     CheckUsedBlockNumbers,
     runtime::CheckConnections,
     [] { runtime::CheckCoilAssignments(model::kOutputQ, 3); },

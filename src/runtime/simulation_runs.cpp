@@ -13,6 +13,7 @@
 #include "model/run_time_error.h"
 #include "model/window_links.h"
 #include "platform/forms.h"
+#include "platform/screen_pointer.h"
 #include "runtime/analog_scaling.h"
 #include "runtime/compile_gate.h"
 #include "runtime/compiler.h"
@@ -307,23 +308,40 @@ void SimulateWithPLC() {
     }
 }
 
-void EndSimulation() {
-    RunState& run = runState();
+namespace {
+
+void closeRunWindows() {
     model::WindowLinks& windows = model::windowLinks();
-    run.SimulatingWithDevice = false;
-    if (run.DeviceSessionActive) {
-        if (comm::OnSerialLink())
-            comm::CloseCommPort();
-        if (!comm::linkState().CommFailed)
-            comm::StopDevice();
-    }
-    run.SimulationRunning = false;
-    run.DeviceSessionActive = false;
     model::callIfConnected(windows.UnloadSimulatedIOWindow);
     model::callIfConnected(windows.UnloadDeviceScreen);
     model::callIfConnected(windows.UnloadAllBlockDialogs);
     model::callIfConnected(windows.UnloadRunParameters);
     model::callIfConnected(windows.ShowEditorPanels, true);
+}
+
+} // namespace
+
+// The STOP command can spend all its attempts on a controller that has gone silent, seconds in all: the
+// run's windows close before it and the pointer waits while it goes, so the end shows the moment it
+// begins. The run stays marked as running until the command is done, so nothing is edited meanwhile.
+void EndSimulation() {
+    RunState& run = runState();
+    run.SimulatingWithDevice = false;
+    const bool stopController = run.DeviceSessionActive && !comm::linkState().CommFailed;
+    if (run.DeviceSessionActive && comm::OnSerialLink())
+        comm::CloseCommPort();
+    if (stopController) {
+        closeRunWindows();
+        platform::showHourglass();
+        // Painted now: the command first pauses without handling events.
+        platform::DoEvents();
+        comm::StopDevice();
+        platform::showNormalPointer();
+    }
+    run.SimulationRunning = false;
+    run.DeviceSessionActive = false;
+    if (!stopController)
+        closeRunWindows();
 }
 
 } // namespace runtime

@@ -1,9 +1,12 @@
 // Simulation > With Device against the emulated controller: each cycle reads the controller's inputs and
 // analog values, scans the program and writes the outputs back; the end of the run closes the session and
 // leaves the controller stopped, except after a link failure, when nothing more is sent over the link.
+#include "comm/device_operation_links.h"
 #include "comm/device_protocol.h"
 #include "link_fixture.h"
 #include "model/program_model.h"
+#include "model/window_links.h"
+#include "platform/screen_pointer.h"
 #include "run_windows/io_form.h"
 #include "runtime/device_simulation.h"
 #include "runtime/run_state.h"
@@ -16,6 +19,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <string>
 
 namespace linktest {
@@ -215,6 +219,59 @@ TEST_F(SimulationWithDevice, ALinkThatFailsDuringTheRunIsReportedOnceAndNoStopIs
         EXPECT_FALSE(runtime::runState().SimulationRunning);
         link.reset();
     }
+}
+
+// Stop while the controller has gone silent: the run's end shows at once (its windows close, the pointer
+// waits), although the STOP command that follows still spends its three attempts before the link gives up.
+TEST_F(SimulationWithDevice, StopOnASilentControllerShowsTheEndAtOnceAndTheStopKeepsItsAttempts) {
+    ControllerEmulator& emulator = openController(EmulatorTransport::Pty, 0x02);
+    passes = 0;
+    plannedPasses = 100;
+    QElapsedTimer sinceStop;
+    qint64 endShownMs = -1;
+    bool endShownBeforeGiveUp = false;
+    testsupport::ScriptedBoxes boxes;
+    boxes.answer(platform::vbOK);
+    onPass = [&](int pass) {
+        if (pass != 2)
+            return;
+        emulator.setFaultAlways(Fault::Silence);
+        // The user's Stop, while the next cycle's request waits for its reply.
+        QTimer::singleShot(100, [&] {
+            comm::linkState().CommAbortFlag = true;
+            runtime::runState().SimulationRunning = false;
+            runtime::runState().SimulatingWithDevice = false;
+            sinceStop.start();
+        });
+    };
+    bool panelsShown = false;
+    model::windowLinks().ShowEditorPanels = [&](bool visible) { panelsShown = visible; };
+    // What the screen shows when the STOP command begins, which it then shows for all its attempts.
+    comm::deviceOperationLinks().EnableMainCommands = [&](bool enabled) {
+        if (enabled || endShownMs >= 0 || !sinceStop.isValid())
+            return;
+        endShownMs = run_windows::SimulatedIOWindow() == nullptr && panelsShown && platform::hourglassShown()
+                         ? sinceStop.elapsed()
+                         : 1000000;
+        endShownBeforeGiveUp = boxes.prompts().empty();
+    };
+
+    runtime::SimulateWithPLC();
+
+    ASSERT_TRUE(sinceStop.isValid());
+    EXPECT_GE(endShownMs, 0) << "the STOP command was sent";
+    EXPECT_LT(endShownMs, 300) << "the end is shown as the STOP command begins, not after its attempts";
+    EXPECT_TRUE(endShownBeforeGiveUp);
+    const std::vector<std::string> names = requestNames(emulator);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "write area 9"), 3)
+        << "the STOP command's three attempts";
+    EXPECT_GT(sinceStop.elapsed(), 3 * comm::linkTiming().ReplyTimeoutMs);
+    EXPECT_EQ(boxes.prompts(), std::vector<QString>{comm::CommunicationFailureText()})
+        << "the link's give-up";
+    EXPECT_FALSE(platform::hourglassShown()) << "the pointer is back once the command has ended";
+    EXPECT_FALSE(runtime::runState().SimulationRunning);
+    EXPECT_FALSE(runtime::runState().DeviceSessionActive);
+    link.reset();
 }
 
 // The far end goes away during the run (a USB bridge pulled out, the far side of the line closed, the

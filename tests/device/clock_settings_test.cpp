@@ -15,6 +15,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLocale>
+#include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
 
@@ -118,10 +120,39 @@ TEST(ClockValues, OlderControllerTextsInEveryDateOrder) {
             device::dateOfDeviceText(QString::fromLatin1(c.text), QString::fromLatin1(c.pattern));
         EXPECT_EQ(date.value_or(QDate()), c.expected);
     }
-    EXPECT_EQ(device::timeOfDeviceText(QStringLiteral("23:59:59")), QTime(23, 59, 59));
-    EXPECT_EQ(device::timeOfDeviceText(QStringLiteral("7.05.09")), QTime(7, 5, 9));
-    EXPECT_FALSE(device::timeOfDeviceText(QStringLiteral("24:00:00")));
-    EXPECT_FALSE(device::timeOfDeviceText(QStringLiteral("12:30")));
+}
+
+// Time texts as the locales write them: 24-hour and 12-hour, the day half before or after, other
+// separators and digits, and texts that are no time of day.
+TEST(ClockValues, OlderControllerTimeTextsInTheLocalesLayouts) {
+    struct Case {
+        const char* locale;
+        const char* pattern;
+        const char* text;
+        QTime expected; // invalid: refused
+    };
+    const std::vector<Case> cases = {
+        {"en_GB", "HH:mm:ss", "23:59:59", QTime(23, 59, 59)},
+        {"fi_FI", "H.mm.ss", "7.05.09", QTime(7, 5, 9)},
+        {"en_US", "h:mm:ss AP", "7:05:09 AM", QTime(7, 5, 9)},
+        {"en_US", "h:mm:ss AP", "7:05:09 PM", QTime(19, 5, 9)},
+        {"en_US", "h:mm:ss AP", "12:00:00 AM", QTime(0, 0, 0)},
+        {"en_US", "h:mm:ss AP", "12:30:00 pm", QTime(12, 30, 0)},
+        {"ko_KR", "AP h시 m분 s초", "오후 7시 5분 9초", QTime(19, 5, 9)},
+        {"ar_EG", "h:mm:ss AP", "٧:٠٥:٠٩ م", QTime(19, 5, 9)},
+        {"fr_CA", "HH 'h' mm 'min' ss 's'", "19 h 05 min 09 s", QTime(19, 5, 9)},
+        {"en_US", "h:mm:ss AP", "7:05:09", QTime()},
+        {"en_US", "h:mm:ss AP", "13:05:09 PM", QTime()},
+        {"en_GB", "HH:mm:ss", "24:00:00", QTime()},
+        {"en_GB", "HH:mm:ss", "12:30", QTime()},
+        {"en_GB", "HH:mm:ss", "", QTime()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.locale << " " << c.text);
+        const auto time = device::timeOfDeviceText(
+            QString::fromUtf8(c.text), QLocale(QString::fromLatin1(c.locale)), QString::fromUtf8(c.pattern));
+        EXPECT_EQ(time.value_or(QTime()), c.expected);
+    }
 }
 
 const QString kWritten = QStringLiteral("Data has been written successfully in device.");
@@ -301,11 +332,7 @@ TEST_P(ClockWindow, OlderControllerReadShowsDateAndTimeOnlyTogether) {
         {"hour 25", {29, 2, 2024, 25, 14, 15}, 0, "dd/MM/yyyy", QStringLiteral("Type mismatch")},
         {"time area unanswered", {29, 2, 2024, 13, 14, 15}, 6, "dd/MM/yyyy", giveUp},
         {"date area unanswered", {29, 2, 2024, 13, 14, 15}, 5, "dd/MM/yyyy", giveUp},
-        {"a short-date order the window does not know",
-         {29, 2, 2024, 13, 14, 15},
-         0,
-         "d MMMM yyyy",
-         unknownOrder},
+        {"a short-date pattern without a day", {29, 2, 2024, 13, 14, 15}, 0, "MMMM yyyy", unknownOrder},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -417,6 +444,96 @@ TEST_P(ClockWindow, OlderControllerReadsItsYearByteAsTwoThousandAndSomething) {
         platform::setShortDatePatternOverride(std::nullopt);
         TearDown();
     }
+}
+
+// Sets the default locale, which the pickers, the date order and the time texts follow, for one scope.
+class DefaultLocale {
+  public:
+    explicit DefaultLocale(const char* name) { QLocale::setDefault(QLocale(QString::fromLatin1(name))); }
+    ~DefaultLocale() { QLocale::setDefault(previous_); }
+
+  private:
+    QLocale previous_;
+};
+
+// 24-hour and 12-hour clocks, the day half written before or after the time, in English and in other
+// languages, other separators, literal texts and other digits.
+const char* const kLocales[] = {"en_US", "en_GB", "de_DE", "pl_PL", "pt_BR", "es_ES", "el_GR",
+                                "ko_KR", "zh_CN", "fr_CA", "fi_FI", "sq_AL", "ar_EG"};
+
+// An older controller's date and time texts are written in the PC's locale and read back as the
+// controller's clock in every one: a morning as the morning, an afternoon as the afternoon.
+TEST_P(ClockWindow, OlderControllerClockIsReadInEveryLocale) {
+    for (const char* locale : kLocales)
+        for (const std::array<uint16_t, 6>& clock :
+             {std::array<uint16_t, 6>{29, 2, 2024, 19, 5, 9}, std::array<uint16_t, 6>{3, 11, 2000, 7, 5, 9},
+              std::array<uint16_t, 6>{31, 12, 2099, 0, 0, 0},
+              std::array<uint16_t, 6>{1, 7, 2030, 12, 30, 59}}) {
+            SCOPED_TRACE(testing::Message()
+                         << locale << " " << clock[3] << ":" << clock[4] << ":" << clock[5]);
+            SetUp();
+            const DefaultLocale scope(locale);
+            auto& emulator = controllerOnLink(0);
+            setClock(emulator, clock);
+            show(QDate(2023, 3, 10), QTime(1, 2, 3));
+            testsupport::ScriptedBoxes boxes;
+            boxes.answer(platform::vbOK);
+
+            window->cmdReadClock->click();
+
+            EXPECT_EQ(boxes.prompts(), std::vector<QString>{kRead});
+            EXPECT_EQ(window->dtpDate->date(), QDate(clock[2], clock[1], clock[0]));
+            EXPECT_EQ(window->dtpTime->time(), QTime(clock[3], clock[4], clock[5]));
+            TearDown();
+        }
+}
+
+// A date typed in the locale's own layout and a time typed as the picker shows it are what Set clock
+// writes, on either register set: parts that fill up and move on by themselves (a month of 3, a day of
+// 23) and parts that wait for the separator (a month of 1) alike.
+TEST_P(ClockWindow, TypedDateAndTimeAreWrittenInEveryLocale) {
+    struct Typed {
+        QDate date;
+        const char* time;
+        QTime expected;
+    };
+    const Typed typed[] = {{QDate(2031, 11, 23), "19:05:09", QTime(19, 5, 9)},
+                           {QDate(2024, 3, 7), "07:00:00", QTime(7, 0, 0)},
+                           {QDate(2024, 12, 31), "23:59:59", QTime(23, 59, 59)},
+                           {QDate(2000, 1, 5), "00:00:01", QTime(0, 0, 1)}};
+    for (const char* locale : {"en_US", "en_GB", "de_DE", "pl_PL", "pt_BR", "es_ES", "el_GR", "ko_KR"})
+        for (const Typed& row : typed) {
+            const uint8_t revision = row.date.month() % 2 ? 0x12 : 0;
+            SCOPED_TRACE(testing::Message() << locale << " " << row.date.toString(Qt::ISODate).toStdString()
+                                            << " revision " << int(revision));
+            SetUp();
+            const DefaultLocale scope(locale);
+            auto& emulator = controllerOnLink(revision);
+            show(QDate(2023, 3, 10), QTime(1, 2, 3));
+            const QString dateText = QLocale().toString(row.date, window->dtpDate->displayFormat());
+            // As after a Tab into the picker: its first part is selected.
+            for (QDateTimeEdit* picker :
+                 {static_cast<QDateTimeEdit*>(window->dtpDate), static_cast<QDateTimeEdit*>(window->dtpTime)})
+                picker->setSelectedSection(picker->sectionAt(0));
+            QTest::keyClicks(window->dtpDate, dateText);
+            QTest::keyClicks(window->dtpTime, QString::fromLatin1(row.time));
+            ASSERT_EQ(window->dtpDate->date(), row.date)
+                << dateText.toStdString() << " shows " << window->dtpDate->text().toStdString();
+            ASSERT_EQ(window->dtpTime->time(), row.expected);
+            testsupport::ScriptedBoxes boxes;
+            boxes.answer(platform::vbOK);
+
+            window->cmdSetClock->click();
+
+            EXPECT_EQ(boxes.prompts(), std::vector<QString>{kWritten});
+            const QDate d = row.date;
+            const QTime t = row.expected;
+            EXPECT_EQ(
+                clockOf(emulator),
+                (std::array<uint16_t, 6>{uint16_t(d.day()), uint16_t(d.month()), uint16_t(d.year()),
+                                         uint16_t(t.hour()), uint16_t(t.minute()), uint16_t(t.second())}));
+            TearDown();
+        }
 }
 
 // The password gate of Set clock: models 0 to 7 whose block marks a password ask for it, models 8 to 15

@@ -7,6 +7,8 @@
 #include "platform/file_dialogs.h"
 #include "platform/help.h"
 #include "platform/string_table.h"
+#include "runtime/error_list.h"
+#include "runtime/program_check.h"
 #include "support/open_save_fixture.h"
 #include "support/test_env.h"
 
@@ -1114,6 +1116,46 @@ TEST_F(OpenSave, OpenHTMLProgramReportsWhetherTheDesktopOpenedTheFile) {
         EXPECT_EQ(handed, QStringLiteral("/app/QUORVEL.htm"));
         platform::setUrlOpener(previous);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A file that names elements past their families' counts opens, and the check lists each number for what
+// it is, so the compile gate refuses every run and transfer before a raw error could reach a box.
+TEST_F(OpenSave, ElementNumbersPastTheirFamilyAreListedAfterFileOpen) {
+    const QString path = pathIn(QStringLiteral("numbers.h53"));
+    model::ProgramData data;
+    data.LadderGrid.fill(model::kEmptyCell);
+    data.LadderGrid[0] = model::kInputI;
+    data.LadderGrid[1] = int16_t(model::kOperandBase + 249);
+    data.LadderGrid[9] = model::kCoilStateChange;
+    data.LadderGrid[10] = model::kOutputQ;
+    data.LadderGrid[11] = int16_t(model::kOperandBase + 4);
+    data.LadderGrid[12 + 3] = model::kAuxRelayMClosed;
+    data.LadderGrid[12 + 4] = int16_t(model::kOperandBase + 64);
+    data.LadderGrid[12 + 6] = model::kZKey;
+    data.LadderGrid[12 + 7] = int16_t(model::kOperandBase + 3);
+    ASSERT_TRUE(model::saveProgramFile(data, path));
+    ScriptedFileDialogs dialogs;
+    dialogs.choose(path);
+
+    editor::OpenProgram();
+    // What the ladder window's refresh after a load runs; no ladder window is open here.
+    runtime::CheckProgram();
+
+    ASSERT_EQ(program().ProgramFilePath, path);
+    std::vector<std::vector<QString>> rows;
+    for (const runtime::ErrorRow& row : runtime::errorList().rows)
+        if (row.description.contains(QStringLiteral(" is outside ")))
+            rows.push_back({row.kind, row.line, row.location, row.description});
+    const std::vector<std::vector<QString>> expected = {
+        {"Error", "001", "Contact-1", "I250 is outside I1 to I8."},
+        {"Error", "001", "Coil", "Q5 is outside Q1 to Q4."},
+        {"Error", "002", "Contact-2", "M65 is outside M1 to M64."},
+    };
+    EXPECT_EQ(rows, expected) << "Z4 is a Z key of the four";
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // Z-key screen on which the arrows are the program's inputs.
 #include "screen_fixture.h"
 
+#include <functional>
+
 namespace enginetest {
 namespace {
 
@@ -154,6 +156,47 @@ TEST_F(RunDisplayTest, InsertOnAnEmbeddedPresetOpensThatBlocksScreenAndAnalogVal
     hold(10100);
     EXPECT_EQ(Ui.currentNode, kScreenNode) << "it closes by itself ten seconds after its last key";
     EXPECT_EQ(Ui.screenType, kScreenRunDisplay);
+}
+
+// A preset reached from a message is edited with the same keys as through PAR RUN: Insert, the digit
+// cursor to the last digit, Up, Insert. Each row's message embeds one block's preset.
+TEST_F(RunDisplayTest, APresetOpenedFromAMessageTakesANewValue) {
+    struct Row {
+        const char* name;
+        uint8_t type, option;
+        int lastDigit; // Right presses from the first digit to the last
+        std::function<int32_t()> preset;
+        int32_t before, after;
+    };
+    const Row rows[] = {
+        {"counter", 2, 0, 4, [] { return int32_t(ReadU32(CounterRecord(0) + 1)); }, 3, 4},
+        {"timer in tenths", 1, 0, 3, [] { return int32_t(ReadU16(TimerRecord(0) + 3)); }, 125, 126},
+        {"hour meter", 8, 0, 4, [] { return int32_t(ReadU32(HourMeterRecord(0) + 1)); }, 100, 101},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Program program;
+        program.rung(0, I(1), 0, X(1)).rung(1, I(2), 0, C(1)).rung(2, I(3), 0, T(1)).rung(3, I(4), 0, H(1));
+        program.rung(4, C(1), T(1), H(1), 0, Q(1));
+        program.counter(1, 3, 1, 1).timer(1, 0, 125).hourMeter(1, 2, 100);
+        Message(program, 1, "P                                   ");
+        Embed(program, 1, 2, row.type, 0, row.option);
+        StartRunning(*this, program);
+        inputs(0x01);
+        keys({Right, Ins});
+        pass();
+        ASSERT_EQ(Ui.currentNode, kBrowseScreenNode);
+        ASSERT_EQ(row.preset(), row.before);
+        press(Ins);
+        ASSERT_TRUE(Ui.fieldEditing) << "the field the cursor starts on can be edited";
+        for (int n = 0; n < row.lastDigit; ++n)
+            press(Right);
+        keys({Up, Ins});
+        EXPECT_FALSE(Ui.fieldEditing);
+        EXPECT_EQ(row.preset(), row.after);
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(RunDisplayTest, ALockedBlocksPresetShowsParameterLockedForTwoSeconds) {

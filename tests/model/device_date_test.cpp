@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 const QString kChangeFormat = QStringLiteral(
@@ -28,29 +30,29 @@ class FormatDeviceDate : public testing::Test {
     QTemporaryDir dir_;
 };
 
+// The order comes from the pattern's letters, whatever its separators, padding and literal texts: the
+// patterns of the old regional settings and those of the desktop's locales alike.
 TEST_F(FormatDeviceDate, WritesTheDateInThePatternsOrderWithSlashes) {
     const struct {
-        const char* patterns[12];
+        std::vector<const char*> patterns;
         const char* result;
     } groups[] = {
         {{"dd/MMM/yy", "dd-MMM-yy", "dd.MMM.yy", "dd-MM-yyyy", "dd/MM/yyyy", "dd.MM.yyyy", "dd-MMM-yyyy",
-          "dd/MMM/yyyy", "dd.MMM.yyyy", "dd-MM-yy", "dd/MM/yy", "dd.MM.yy"},
+          "dd/MMM/yyyy", "dd.MMM.yyyy", "dd-MM-yy", "dd/MM/yy", "dd.MM.yy", "d/M/yy", "d.MM.yyyy",
+          "d MMM yyyy", "d.MM.yy 'g'.", "d\u200f/M\u200f/yyyy"},
          "07/03/2024"},
         {{"M/d/yyyy", "M-d-yyyy", "M.d.yyyy", "M-d-yy", "M/d/yy", "M.d.yy", "MM-dd-yyyy", "MM/dd/yyyy",
           "MM.dd.yyyy", "MM-dd-yy", "MM/dd/yy", "MM.dd.yy"},
          "03/07/2024"},
-        {{"yy-MM-dd", "yy/MM/dd", "yy.MM.dd", "yyyy/MM/dd", "yyyy-MM-dd", "yyyy.MM.dd"}, "2024/03/07"},
+        {{"yy-MM-dd", "yy/MM/dd", "yy.MM.dd", "yyyy/MM/dd", "yyyy-MM-dd", "yyyy.MM.dd", "yy. M. d.",
+          "yyyy/M/d"},
+         "2024/03/07"},
     };
-    int patterns = 0;
     for (const auto& group : groups)
         for (const char* pattern : group.patterns) {
-            if (!pattern)
-                continue;
-            ++patterns;
-            platform::setShortDatePatternOverride(QString::fromLatin1(pattern));
+            platform::setShortDatePatternOverride(QString::fromUtf8(pattern));
             EXPECT_EQ(model::FormatDeviceDate(7, 3, 24), QString::fromLatin1(group.result)) << pattern;
         }
-    EXPECT_EQ(patterns, 30);
 }
 
 TEST_F(FormatDeviceDate, YearIsTheCenturyPlusTheByteUnpadded) {
@@ -60,7 +62,8 @@ TEST_F(FormatDeviceDate, YearIsTheCenturyPlusTheByteUnpadded) {
 }
 
 TEST_F(FormatDeviceDate, UnknownPatternAsksForAKnownFormatAndGivesNothing) {
-    for (const char* pattern : {"d/M/yyyy", "DD/MM/YYYY", "d MMM yyyy", ""}) {
+    // A letter in the wrong case, one missing, one only inside a literal text, or an order of none.
+    for (const char* pattern : {"DD/MM/YYYY", "MMMM yyyy", "'d' MM/yyyy", "yyyy/dd/MM", ""}) {
         platform::setShortDatePatternOverride(QString::fromLatin1(pattern));
         testsupport::ScriptedBoxes boxes;
         boxes.answer(platform::vbOK);
@@ -75,7 +78,7 @@ TEST_F(FormatDeviceDate, UnknownPatternAsksForAKnownFormatAndGivesNothing) {
 }
 
 TEST_F(FormatDeviceDate, AsksInTheCurrentLanguageInEnglishWhereItLacksTheTextAndSilentlyWithoutAny) {
-    platform::setShortDatePatternOverride(QStringLiteral("d/M/yyyy"));
+    platform::setShortDatePatternOverride(QStringLiteral("MM/yyyy"));
     model::appState().LanguageOffset = 900;
     {
         testsupport::ScriptedBoxes boxes;

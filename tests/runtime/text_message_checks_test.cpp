@@ -57,7 +57,7 @@ TEST_F(ProgramCheck, TextMessageTriggerAndFieldRules) {
         {"the same fields with T4 only driven, C2 only read and H3 only reset",
          [] {
              triggerOn(1, 2);
-             rung(2, {{I, 9}}, Trigger, {T, 4});
+             rung(2, {{I, 7}}, Trigger, {T, 4});
              rung(3, {{C + kClosed, 2}}, Contactor, {Q, 1});
              rung(4, {{I, 8}}, Reset, {H, 3});
              cells(2, 0, {Mark, TimerField, 4, 1, Blank});

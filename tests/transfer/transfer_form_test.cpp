@@ -556,6 +556,30 @@ TEST_P(TransferForm, DeviceToPcRefusesAnImageWithValuesTheProgramCannotHold) {
     const std::vector<Case> cases = {
         {"an element code of no family", [](DeviceImage& i) { i[3] = 189; },
          QStringLiteral("Rung 1, cell 4 holds the code 189, which no element has.")},
+        {"an input past the base unit's eight",
+         [](DeviceImage& i) {
+             i[0] = ElementCodeToImage(model::kInputI);
+             i[1] = 250;
+         },
+         QStringLiteral("Rung 1, cell 2 holds the element number 250, outside its family's 1 to 8.")},
+        {"an output past its four",
+         [](DeviceImage& i) {
+             i[10] = ElementCodeToImage(model::kOutputQ);
+             i[11] = 5;
+         },
+         QStringLiteral("Rung 1, cell 12 holds the element number 5, outside its family's 1 to 4.")},
+        {"an auxiliary relay past its 64",
+         [](DeviceImage& i) {
+             i[24 + 3] = ElementCodeToImage(model::kAuxRelayMClosed);
+             i[24 + 4] = 65;
+         },
+         QStringLiteral("Rung 3, cell 5 holds the element number 65, outside its family's 1 to 64.")},
+        {"a timer contact past T16",
+         [](DeviceImage& i) {
+             i[6] = ImageCode::Timer;
+             i[7] = 17;
+         },
+         QStringLiteral("Rung 1, cell 8 holds the element number 17, outside its family's 1 to 16.")},
         {"a coil function of no table", [](DeviceImage& i) { i[12 + model::kCoilFunctionCell] = 77; },
          QStringLiteral("Rung 2, cell 10 holds the code 77, which no coil function has.")},
         {"a timer mode of no timer", [=](DeviceImage& i) { i[timer + 2] = 200; },
