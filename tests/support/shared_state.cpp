@@ -29,6 +29,7 @@
 #include "model/window_links.h"
 #include "platform/form_scaling.h"
 #include "platform/mouse_wheel_hook.h"
+#include "platform/settings_store.h"
 #include "print/print_state.h"
 #include "run_windows/run_parameters.h"
 #include "runtime/compiler.h"
@@ -47,6 +48,7 @@ namespace {
 void resetPlatformState() {
     platform::scaleState() = platform::ScaleState{};
     platform::mouseWheelState() = platform::MouseWheelState{};
+    platform::settingsStoreState() = platform::SettingsStoreState{};
 }
 
 void resetModelState() {
