@@ -71,6 +71,26 @@ int readFlags(Links links) {
     return O_RDONLY | (links == Links::Refuse ? O_NOFOLLOW : 0);
 }
 
+// The descriptor of a regular file opened for reading, and its size; -1 with the problem otherwise.
+int openRegularForReading(const QString& path, Links links, qint64& size, FileProblem& problem) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = openName(name, readFlags(links));
+    if (fd < 0) {
+        problem = openProblem(name, errno, links);
+        return -1;
+    }
+    struct stat info {};
+    const bool statted = ::fstat(fd, &info) == 0;
+    if (!statted || !S_ISREG(info.st_mode)) {
+        problem =
+            statted ? FileProblem{FileRefusal::NotRegular, 0} : FileProblem{FileRefusal::ReadFailed, errno};
+        ::close(fd);
+        return -1;
+    }
+    size = info.st_size;
+    return fd;
+}
+
 // Reads into `bytes` from its current size until the end of the file or `limit` bytes; false on a failed
 // read, with errno set.
 bool readUpTo(int fd, QByteArray& bytes, qsizetype limit) {
@@ -151,39 +171,31 @@ QString problemText(const QString& path, const FileProblem& problem) {
 
 std::optional<FileStart> readRegularFileStart(const QString& path, qint64 maxBytes, FileProblem* why,
                                               Links links) {
-    const QByteArray name = QFile::encodeName(path);
-    const Descriptor file(openName(name, readFlags(links)));
+    FileProblem problem;
+    qint64 size = 0;
+    const Descriptor file(openRegularForReading(path, links, size, problem));
     if (file.get() < 0)
-        return refuse<FileStart>(openProblem(name, errno, links), why);
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0)
-        return refuse<FileStart>({FileRefusal::ReadFailed, errno}, why);
-    if (!S_ISREG(info.st_mode))
-        return refuse<FileStart>({FileRefusal::NotRegular, 0}, why);
+        return refuse<FileStart>(problem, why);
     FileStart start;
-    if (!readUpTo(file.get(), start.bytes, qsizetype(std::min<qint64>(maxBytes, info.st_size + 1))))
+    if (!readUpTo(file.get(), start.bytes, qsizetype(std::min<qint64>(maxBytes, size + 1))))
         return refuse<FileStart>({FileRefusal::ReadFailed, errno}, why);
-    start.size = std::max<qint64>(info.st_size, start.bytes.size());
+    start.size = std::max<qint64>(size, start.bytes.size());
     start.bytes.truncate(qsizetype(std::min<qint64>(maxBytes, start.bytes.size())));
     return start;
 }
 
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, FileProblem* why,
                                           Links links) {
-    const QByteArray name = QFile::encodeName(path);
-    const Descriptor file(openName(name, readFlags(links)));
+    FileProblem problem;
+    qint64 size = 0;
+    const Descriptor file(openRegularForReading(path, links, size, problem));
     if (file.get() < 0)
-        return refuse<QByteArray>(openProblem(name, errno, links), why);
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0)
-        return refuse<QByteArray>({FileRefusal::ReadFailed, errno}, why);
-    if (!S_ISREG(info.st_mode))
-        return refuse<QByteArray>({FileRefusal::NotRegular, 0}, why);
-    if (info.st_size > maxBytes)
+        return refuse<QByteArray>(problem, why);
+    if (size > maxBytes)
         return refuse<QByteArray>({FileRefusal::TooLarge, 0}, why);
     // One byte beyond the bound tells a file that grew after the size was taken.
     QByteArray bytes;
-    qsizetype want = qsizetype(info.st_size) + 1;
+    qsizetype want = qsizetype(size) + 1;
     for (;;) {
         if (!readUpTo(file.get(), bytes, want))
             return refuse<QByteArray>({FileRefusal::ReadFailed, errno}, why);
