@@ -14,6 +14,9 @@ namespace comm {
 // while the program is unsaved.
 QString LadImageFile();
 
+// The engine keeps the retentive values beside the image file, under the image's name with ".RET".
+QString RetentiveFileOf(const QString& imageFile);
+
 // The header block of the program's model: all zero but the expansion modules the program uses.
 QByteArray imageFileHeader(int16_t modelCode, const std::array<int16_t, 3>& expansionPresent);
 

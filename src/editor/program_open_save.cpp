@@ -20,6 +20,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/forms.h"
 #include "platform/help.h"
+#include "platform/regular_file.h"
 #include "runtime/program_check.h"
 #include "runtime/program_reset.h"
 
@@ -87,6 +88,17 @@ bool mayReplaceExistingFile(const SaveTarget& target) {
     const QString question = QStringLiteral("The file ") + target.title +
                              QStringLiteral(" already exists. Do you want to replace it?");
     return MsgBox(question, platform::vbYesNo + platform::vbExclamation, model::AppTitle) == platform::vbYes;
+}
+
+// A program is saved through a link to a regular file, as it is read through one; a link to anything
+// else, a FIFO or a device is refused with a box, so that a save never takes their place.
+bool mayWriteTarget(const SaveTarget& target) {
+    const std::optional<platform::FileProblem> problem = platform::userFileProblem(target.path);
+    if (!problem)
+        return true;
+    MsgBox(QStringLiteral("The program cannot be saved as ") + platform::problemText(target.path, *problem),
+           platform::vbCritical, model::AppTitle);
+    return false;
 }
 
 // Shows the Save dialog until it gives a name of acceptable lengths; false when it was cancelled.
@@ -351,6 +363,8 @@ int16_t SaveProgram(bool saveAs) {
         saveAs || p.ProgramFileName == kUntitledTitle || p.ProgramFileName.endsWith(QStringLiteral(".g50"));
     if (needsDialog ? !chooseSaveTarget(dialog, target) : !mayReplaceExistingFile(target))
         return kSaveCancelled;
+    if (!mayWriteTarget(target))
+        return kSaveWriteFailed;
     platform::LockRefusal refusal;
     if (!lockSaveTarget(target.path, &refusal)) {
         MsgBox(model::lockRefusalText(target.path, refusal,
@@ -369,6 +383,8 @@ int16_t Save_File_BeforeSend() {
     const SaveTarget target = saveTargetOfProgram();
     if (!mayReplaceExistingFile(target))
         return editor::kSaveCancelled;
+    if (!mayWriteTarget(target))
+        return editor::kSaveWriteFailed;
     if (!lockSaveTarget(target.path))
         return editor::kSaveDone;
     return writeLockedProgram(target) ? editor::kSaveDone : editor::kSaveWriteFailed;

@@ -1,12 +1,17 @@
 // The controller's permanent memory on the PC: the image file that the programming tool writes beside the
 // program (configuration, program image, communication settings) and the retentive file beside it that
 // keeps retentive counts and hour-meter times in two copies, each guarded by a sum. Every file is opened,
-// used and closed within one call.
+// used and closed within one call. Both files are the engine's own and lie in the user's program folder,
+// which others may share: a link under either name is never followed, a FIFO or a device never waited on
+// or written, and a missing file is made only where no name stands.
 #include "engine/engine_state.h"
 
+#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,8 +45,36 @@ uint8_t* RegionBuffer(ImageRegion region) {
 
 constexpr uint32_t kFreshImageBytes = 4096;
 
+// The kind is taken from the open file, so a name changed after the open cannot slip a FIFO in.
+FILE* StreamOfRegularFile(int fd, const char* mode) {
+    if (fd < 0)
+        return nullptr;
+    struct stat info {};
+    FILE* file = nullptr;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+        file = fdopen(fd, mode);
+    if (!file)
+        close(fd);
+    return file;
+}
+
+FILE* OpenOwnFile(const std::string& path, bool forWriting) {
+    if (path.empty())
+        return nullptr;
+    const int access = forWriting ? O_RDWR : O_RDONLY;
+    return StreamOfRegularFile(open(path.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC),
+                               forWriting ? "r+b" : "rb");
+}
+
+FILE* CreateOwnFile(const std::string& path) {
+    if (path.empty())
+        return nullptr;
+    return StreamOfRegularFile(
+        open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666), "r+b");
+}
+
 bool CreateZeroFile(const std::string& path, uint32_t length) {
-    FILE* file = fopen(path.c_str(), "wb");
+    FILE* file = CreateOwnFile(path);
     if (!file)
         return false;
     static const uint8_t zeros[512] = {};
@@ -54,12 +87,10 @@ bool CreateZeroFile(const std::string& path, uint32_t length) {
     return true;
 }
 
-FILE* OpenImageFile(const char* mode) {
-    if (Host.imageFilePath.empty())
-        return nullptr;
-    FILE* file = fopen(Host.imageFilePath.c_str(), mode);
+FILE* OpenImageFile(bool forWriting) {
+    FILE* file = OpenOwnFile(Host.imageFilePath, forWriting);
     if (!file && CreateZeroFile(Host.imageFilePath, kFreshImageBytes))
-        file = fopen(Host.imageFilePath.c_str(), mode);
+        file = OpenOwnFile(Host.imageFilePath, forWriting);
     return file;
 }
 
@@ -157,12 +188,12 @@ std::string RetentivePathFor(const std::string& imagePath) {
 }
 
 void ReadImageFile(uint8_t* buffer, uint32_t offset, uint32_t length) {
-    if (FILE* file = OpenImageFile("rb"))
+    if (FILE* file = OpenImageFile(false))
         ReadAt(file, buffer, offset, length);
 }
 
 void WriteImageFile(const uint8_t* buffer, uint32_t offset, uint32_t length) {
-    if (FILE* file = OpenImageFile("r+b"))
+    if (FILE* file = OpenImageFile(true))
         WriteAt(file, buffer, offset, length);
 }
 
@@ -177,18 +208,14 @@ void WriteImageRegion(ImageRegion region) {
 }
 
 void ReadRetentiveFile(uint8_t* buffer, uint32_t offset, uint32_t length) {
-    if (Host.retentiveFilePath.empty())
-        return;
-    if (FILE* file = fopen(Host.retentiveFilePath.c_str(), "rb"))
+    if (FILE* file = OpenOwnFile(Host.retentiveFilePath, false))
         ReadAt(file, buffer, offset, length);
 }
 
 void WriteRetentiveFile(const uint8_t* buffer, uint32_t offset, uint32_t length) {
-    if (Host.retentiveFilePath.empty())
-        return;
-    FILE* file = fopen(Host.retentiveFilePath.c_str(), "r+b");
+    FILE* file = OpenOwnFile(Host.retentiveFilePath, true);
     if (!file)
-        file = fopen(Host.retentiveFilePath.c_str(), "w+b");
+        file = CreateOwnFile(Host.retentiveFilePath);
     if (file)
         WriteAt(file, buffer, offset, length > 255 ? 255 : length);
 }

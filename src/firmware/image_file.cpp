@@ -4,6 +4,7 @@
 #include "platform/codec1252.h"
 #include "platform/folders.h"
 #include "platform/forms.h"
+#include "platform/regular_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -28,25 +29,27 @@ struct ReadOutcome {
     QString error;
 };
 
+// Read without waiting and only from a regular file: a FIFO picked in the file dialog would hold the
+// window for good.
 ReadOutcome readImageBytes(const QString& path, qint64 limit) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt, QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString())};
-    ImageBytes image{file.read(limit), file.size()};
-    if (file.error() != QFileDevice::NoError)
-        return {std::nullopt, QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString())};
-    return {std::move(image), {}};
+    platform::FileProblem why;
+    std::optional<platform::FileStart> start = platform::readRegularFileStart(path, limit, &why);
+    if (!start)
+        return {std::nullopt, QStringLiteral("Cannot read \"%1\": %2").arg(path, platform::problemText(why))};
+    return {ImageBytes{std::move(start->bytes), start->size}, {}};
 }
 
 void showError(const QString& text) {
     platform::MsgBox(text, platform::vbCritical, model::AppTitle);
 }
 
-// Reads the start of a file for a header reader; a file that cannot be read is reported here.
-std::optional<QByteArray> readHeader(const QString& path) {
+// Reads the start of a file for a header reader. The version and date readers stay silent on a file that
+// cannot be read: the compatibility check that follows them on every pick tells the user, once.
+std::optional<QByteArray> readHeader(const QString& path, bool tell) {
     ReadOutcome outcome = readImageBytes(path, ImageHeaderSize);
     if (!outcome.image) {
-        showError(outcome.error);
+        if (tell)
+            showError(outcome.error);
         return std::nullopt;
     }
     return outcome.image->bytes;
@@ -157,10 +160,11 @@ QString ExtractedImageFile() {
     return model::ApplicationFolder() + QStringLiteral("/QZVX.bin");
 }
 
-// The version and date readers give empty text for a file too short for its header without a box of
-// their own: the compatibility check that follows them on every pick tells the user, once.
+// The version and date readers give empty text for a file too short for its header, or one that cannot
+// be read, without a box of their own: the compatibility check that follows them on every pick tells the
+// user, once.
 QString ReadImageVersion(const QString& path) {
-    const std::optional<QByteArray> header = readHeader(path);
+    const std::optional<QByteArray> header = readHeader(path, false);
     if (!header || header->size() < VersionOffset + VersionLength)
         return {};
     qzvFileState().ImageVersionText = platform::fromCp1252(header->mid(VersionOffset, VersionLength));
@@ -168,7 +172,7 @@ QString ReadImageVersion(const QString& path) {
 }
 
 QString ReadImageDateTime(const QString& path) {
-    const std::optional<QByteArray> header = readHeader(path);
+    const std::optional<QByteArray> header = readHeader(path, false);
     if (!header || header->size() < VersionOffset)
         return {};
     const QByteArrayView bytes(*header);
@@ -182,7 +186,7 @@ QString ReadImageDateTime(const QString& path) {
 }
 
 uint8_t CheckImageCompatibility(const QString& path) {
-    const std::optional<QByteArray> header = readHeader(path);
+    const std::optional<QByteArray> header = readHeader(path, true);
     if (!header)
         return 0;
     if (header->size() < ImageHeaderSize) {

@@ -9,10 +9,10 @@
 #include "model/controller_models.h"
 #include "model/lang_string.h"
 #include "platform/forms.h"
+#include "platform/regular_file.h"
 #include "platform/serial_port.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -84,14 +84,10 @@ QString dottedVersion(const QString& text) {
     return text.mid(0, 2) + u'.' + text.mid(3, 2) + u'.' + text.mid(6, 3);
 }
 
-std::optional<QByteArray> readWholeFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+// Read without waiting: a FIFO picked as the image file is refused as the header readers refused it.
+std::optional<QByteArray> readWholeFile(const QString& path,
+                                        platform::Links links = platform::Links::Follow) {
+    return platform::readRegularFile(path, LargestImageFile + 1, nullptr, links);
 }
 
 // The image as it was read for sending must be the image that was checked: the file may change between.
@@ -394,7 +390,7 @@ bool UpdateFlows::UpdateOldFormat(bool verify, const QString& path) {
         return false;
     }
     const std::optional<QByteArray> file = readWholeFile(path);
-    const std::optional<QByteArray> extracted = readWholeFile(ExtractedImageFile());
+    const std::optional<QByteArray> extracted = readWholeFile(ExtractedImageFile(), platform::Links::Refuse);
     if (!file || !isWholeOldImage(*file) || !extracted || WalkOldPayload(*file).bytes != *extracted) {
         showInvalidFile(QStringLiteral("\"%1\" does not hold the payload of \"%2\". Pick the file again.")
                             .arg(ExtractedImageFile(), path));

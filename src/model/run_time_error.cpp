@@ -30,7 +30,21 @@ QString errorDescription(ErrorKind kind) {
     return QStringLiteral("Application-defined or object-defined error");
 }
 
-RunTimeError::RunTimeError(ErrorKind kind)
-    : std::runtime_error(errorDescription(kind).toStdString()), kind_(kind) {}
+namespace {
+
+QString descriptionWith(ErrorKind kind, const QString& detail) {
+    return detail.isEmpty() ? errorDescription(kind)
+                            : errorDescription(kind) + QStringLiteral("\r\n") + detail;
+}
+
+} // namespace
+
+RunTimeError::RunTimeError(ErrorKind kind, QString detail)
+    : std::runtime_error(descriptionWith(kind, detail).toStdString()), kind_(kind),
+      detail_(std::move(detail)) {}
+
+QString RunTimeError::description() const {
+    return descriptionWith(kind_, detail_);
+}
 
 } // namespace model

@@ -24,14 +24,18 @@ enum class ErrorKind {
 
 QString errorDescription(ErrorKind kind);
 
+// An error about a file carries the file and the reason in `detail`, on a line of its own after the
+// description, so that its one box tells which file it was.
 class RunTimeError : public std::runtime_error {
   public:
-    explicit RunTimeError(ErrorKind kind);
+    explicit RunTimeError(ErrorKind kind, QString detail = QString());
     ErrorKind kind() const { return kind_; }
-    QString description() const { return errorDescription(kind_); }
+    QString description() const;
+    const QString& detail() const { return detail_; }
 
   private:
     ErrorKind kind_;
+    QString detail_;
 };
 
 } // namespace model

@@ -17,8 +17,7 @@ int main(int argc, char** argv) {
     const std::optional<std::string> folder = raiser::OwnFolder();
     const std::string path = folder ? raiser::InstallerPath(*folder, raiser::IsWow64()) : std::string();
     if (!folder || !raiser::InstallerExists(path)) {
-        raiser::ShowNothingToInstall(argc, argv);
-        return 0;
+        return raiser::ShowNothingToInstall(argc, argv);
     }
     const raiser::StartResult started = raiser::StartInstaller(path);
     if (!started.pid) {

@@ -10,8 +10,6 @@
 #include "platform/folders.h"
 #include "platform/forms.h"
 #include "platform/regular_file.h"
-#include "model/app_identity.h"
-#include "model/app_state.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -164,15 +162,25 @@ const std::array<KeyRule, 14>& keysInReadOrder() {
 constexpr qint64 kLargestConfigFile = 1024 * 1024;
 
 // The file's bytes. A FIFO or a device is refused as a file that cannot be used, a file beyond any
-// settings file as unreadable.
+// settings file as unreadable; the box names the file and the reason.
 QByteArray configFileContent(const QString& path) {
-    platform::ReadRefusal why{};
+    platform::FileProblem why;
     std::optional<QByteArray> bytes = platform::readRegularFile(path, kLargestConfigFile, &why);
     if (bytes)
         return *std::move(bytes);
-    if (why == platform::ReadRefusal::CannotOpen || why == platform::ReadRefusal::NotRegular)
-        throw RunTimeError(openFailureOf(path, false));
-    throw RunTimeError(ErrorKind::DeviceIoError);
+    const QString detail = platform::problemText(path, why);
+    switch (why.refusal) {
+    case platform::FileRefusal::CannotOpen:
+    case platform::FileRefusal::NotRegular:
+    case platform::FileRefusal::DanglingLink:
+    case platform::FileRefusal::Link:
+        throw RunTimeError(openFailureOf(path, false), detail);
+    case platform::FileRefusal::TooLarge:
+    case platform::FileRefusal::ReadFailed:
+    case platform::FileRefusal::WriteFailed:
+        break;
+    }
+    throw RunTimeError(ErrorKind::DeviceIoError, detail);
 }
 
 void readSettings(const QString& path) {
@@ -235,16 +243,21 @@ QByteArray configFileBytes() {
 }
 
 // The new text goes to a file beside the old one and takes its name only once it is whole, so a crash or
-// a kill during the write leaves the old settings as they were.
+// a kill during the write leaves the old settings as they were. The reader takes a link to a regular file
+// (a user may keep the file among other settings of theirs) and refuses anything else, and so does the
+// writer: the new text never takes the place of a FIFO or a device.
 void writeSettings(const QString& path) {
     // No installer creates the user's folder of Config.ini, so the first write makes it.
-    platform::ensureFolder(QFileInfo(path).absolutePath());
+    if (!platform::ensureFolder(QFileInfo(path).absolutePath()))
+        throw RunTimeError(ErrorKind::PathNotFound, path + QStringLiteral(": its folder cannot be made"));
+    if (const std::optional<platform::FileProblem> problem = platform::userFileProblem(path))
+        throw RunTimeError(ErrorKind::PermissionDenied, platform::problemText(path, *problem));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw RunTimeError(openFailureOf(path, true));
+        throw RunTimeError(openFailureOf(path, true), path + QStringLiteral(": ") + file.errorString());
     const QByteArray bytes = configFileBytes();
     if (file.write(bytes) != bytes.size() || !file.commit())
-        throw RunTimeError(ErrorKind::DeviceIoError);
+        throw RunTimeError(ErrorKind::DeviceIoError, path + QStringLiteral(": ") + file.errorString());
 }
 
 } // namespace

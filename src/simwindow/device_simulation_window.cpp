@@ -12,6 +12,7 @@
 #include "platform/forms.h"
 #include "platform/line_control.h"
 #include "platform/pictures.h"
+#include "platform/regular_file.h"
 #include "platform/string_table.h"
 #include "runtime/run_state.h"
 
@@ -546,8 +547,17 @@ void frmDevSimulation::setLedsByModel() {
 }
 
 // The image file of a saved program lies beside it under the program's name. One that is already there
-// was not written by this window, which deletes its own at closing: it may be the user's own file.
+// was not written by this window, which deletes its own at closing: it may be the user's own file. The
+// image and the engine's retentive file are the program's own: a link or a FIFO under either name is
+// refused before the engine is started, which would otherwise pass it over without a word.
 bool frmDevSimulation::mayWriteImageFile() const {
+    for (const QString& path : {imageFile_, comm::RetentiveFileOf(imageFile_)})
+        if (const std::optional<platform::FileProblem> problem = platform::ownFileProblem(path)) {
+            platform::MsgBox(QStringLiteral("The device simulator cannot use ") +
+                                 platform::problemText(path, *problem),
+                             platform::vbCritical, model::AppTitle);
+            return false;
+        }
     if (model::program().ProgramFilePath.isEmpty() || !QFile::exists(imageFile_))
         return true;
     const QString prompt =

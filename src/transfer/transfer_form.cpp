@@ -314,6 +314,10 @@ void transfer_form::pc_to_leg_Click() {
     try {
         if (sendProgram())
             reportWriteSuccess();
+    } catch (const model::RunTimeError& error) {
+        prgBar->setVisible(false);
+        comm::StopResponseTimer();
+        reportWriteFailure(error.detail());
     } catch (const std::exception&) {
         prgBar->setVisible(false);
         comm::StopResponseTimer();
@@ -390,12 +394,12 @@ bool transfer_form::writeAreasAndBlock(const comm::DeviceImage& image, comm::Con
     return comm::WriteDeviceConfiguration(cfg8, cfg11);
 }
 
+// Only a file the image was written into gets here, and removing a name needs no right on the file
+// itself: its mode is left alone.
 void transfer_form::deleteImageFile() {
     if (model::program().ProgramFilePath.isEmpty())
         return;
-    QFile file(comm::LadImageFile());
-    file.setPermissions(file.permissions() | QFileDevice::WriteOwner);
-    file.remove();
+    QFile::remove(comm::LadImageFile());
 }
 
 void transfer_form::reportWriteSuccess() {
@@ -414,10 +418,12 @@ void transfer_form::reportWriteSuccess() {
     prgBar->setVisible(false);
 }
 
-void transfer_form::reportWriteFailure() {
+void transfer_form::reportWriteFailure(const QString& detail) {
     showStatus(model::GetLangString(kStringWriteFailed));
     closeOut();
-    platform::MsgBox(Label1->text(), platform::vbCritical, model::AppTitle);
+    const QString text =
+        detail.isEmpty() ? Label1->text() : Label1->text() + QStringLiteral("\r\n\r\n") + detail;
+    platform::MsgBox(text, platform::vbCritical, model::AppTitle);
 }
 
 void transfer_form::leg_to_pc_Click() {

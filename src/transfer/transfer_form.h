@@ -55,7 +55,8 @@ class transfer_form : public QDialog {
     bool writeAreasAndBlock(const comm::DeviceImage& image, comm::ConfigShort& cfg8, comm::ConfigLong& cfg11,
                             int16_t modelCode);
     void reportWriteSuccess();
-    void reportWriteFailure();
+    // The one box of a failed write; `detail` names the file where a file was the cause.
+    void reportWriteFailure(const QString& detail = QString());
     void receiveProgram();
     // False when the read failed or its image was refused; `refusal` then says what the image held that
     // the program cannot.

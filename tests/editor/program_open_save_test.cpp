@@ -10,6 +10,7 @@
 #include "runtime/error_list.h"
 #include "runtime/program_check.h"
 #include "support/open_save_fixture.h"
+#include "support/planted_names.h"
 #include "support/test_env.h"
 
 #include <QDir>
@@ -634,6 +635,48 @@ TEST_F(OpenSave, SaveAsIntoAMissingFolderIsRefusedByTheDialog) {
     EXPECT_EQ(markerOfFile(good), 6);
     EXPECT_FALSE(QFileInfo::exists(pathIn(QStringLiteral("gone"))));
     EXPECT_EQ(program().ProgramFilePath, good);
+}
+
+// Save As onto a name another user planted: a regular file or a link to one is saved as before; a link to
+// a FIFO, a device or nothing, and a FIFO, are refused with one box naming the file, before any lock, and
+// the program stays modified with nothing of the other user's replaced or made.
+TEST_F(OpenSave, SaveAsOntoAPlantedNameSavesOnlyARegularFileOrALinkToOne) {
+    for (const testsupport::PlantedCase& c : testsupport::kPlantedCases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        QTemporaryDir others;
+        const QString path = pathIn(QStringLiteral("p.h53"));
+        testsupport::PlantedName planted(path, others.path(), c.kind, 0644);
+        if (!planted.planted())
+            continue;
+        const bool saved =
+            c.kind == testsupport::Planted::RegularFile || c.kind == testsupport::Planted::LinkToFile;
+        ScriptedFileDialogs dialogs;
+        dialogs.choose(path);
+        ScriptedBoxes boxes;
+        if (!saved)
+            boxes.answer(vbOK);
+        setMarker(7);
+        ProgramModified() = true;
+
+        EXPECT_EQ(editor::SaveProgram(true), saved ? kSaveDone : editor::kSaveWriteFailed);
+
+        if (saved) {
+            EXPECT_TRUE(boxes.shown().empty());
+            EXPECT_EQ(markerOfFile(path), 7);
+            EXPECT_FALSE(ProgramModified());
+        } else {
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_TRUE(boxes.shown()[0].prompt.contains(path)) << boxes.shown()[0].prompt.toStdString();
+            EXPECT_TRUE(ProgramModified());
+            EXPECT_TRUE(program().ProgramFilePath.isEmpty());
+            planted.expectNameAsPlanted();
+            planted.expectOthersUntouched(c.name);
+            EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".temp")))
+                << "no lock beside the refused name";
+        }
+        model::ReleaseProgramFiles(program().ProgramFilePath);
+    }
 }
 
 TEST_F(OpenSave, WhichSavesAskForAName) {

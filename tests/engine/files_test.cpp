@@ -2,6 +2,15 @@
 // copies of the retentive counts, their repair and their loss, and the hour-meter record.
 #include "engine_fixture.h"
 
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <future>
+#include <memory>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
 namespace enginetest {
 namespace {
 
@@ -215,6 +224,107 @@ TEST_F(FilesTest, TwoProgramsInOneFolderKeepTheirOwnRetentiveCounts) {
     EXPECT_EQ(::Run.counters[0].count, 0) << "other.LAD has no retentive file yet";
     InitialiseDLL(imagePath().c_str(), 1);
     EXPECT_EQ(::Run.counters[0].count, 1);
+}
+
+// What another user who shares the program's folder can plant under the name of the image or the
+// retentive file. The file a link names, the FIFO it names and the file a dangling link names lie in a
+// folder of their own.
+enum class Planted { LinkToFile, LinkToFifo, DanglingLink, Fifo };
+
+struct PlantedCase {
+    const char* name;
+    Planted kind;
+};
+
+constexpr PlantedCase kPlantedCases[] = {{"a link to a file", Planted::LinkToFile},
+                                         {"a link to a FIFO", Planted::LinkToFifo},
+                                         {"a dangling link", Planted::DanglingLink},
+                                         {"a FIFO", Planted::Fifo}};
+
+const std::vector<uint8_t> kOtherText = {'n', 'o', 't', ' ', 'y', 'o', 'u', 'r', 's'};
+
+class PlantedFilesTest : public EngineTest {
+  protected:
+    std::filesystem::path others() const { return folder / "others"; }
+    std::filesystem::path otherFile() const { return others() / "file"; }
+    std::filesystem::path otherFifo() const { return others() / "fifo"; }
+    std::filesystem::path missing() const { return others() / "missing"; }
+
+    void plant(const std::filesystem::path& name, Planted kind) {
+        std::filesystem::create_directories(others());
+        WriteFile(otherFile(), kOtherText);
+        ASSERT_EQ(::chmod(otherFile().c_str(), 0444), 0);
+        ASSERT_EQ(::mkfifo(otherFifo().c_str(), 0666), 0);
+        switch (kind) {
+        case Planted::LinkToFile:
+            std::filesystem::create_symlink(otherFile(), name);
+            break;
+        case Planted::LinkToFifo:
+            std::filesystem::create_symlink(otherFifo(), name);
+            break;
+        case Planted::DanglingLink:
+            std::filesystem::create_symlink(missing(), name);
+            break;
+        case Planted::Fifo:
+            ASSERT_EQ(::mkfifo(name.c_str(), 0666), 0);
+            break;
+        }
+    }
+
+    void expectUntouched(const std::filesystem::path& name, Planted kind) {
+        EXPECT_EQ(ReadFile(otherFile()), kOtherText) << "the file the link names was written";
+        struct stat info {};
+        ASSERT_EQ(::lstat(otherFile().c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0444u) << "its mode changed";
+        EXPECT_FALSE(std::filesystem::exists(missing())) << "the file a dangling link names was made";
+        EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(otherFifo())));
+        const std::filesystem::file_status status = std::filesystem::symlink_status(name);
+        EXPECT_EQ(status.type(), kind == Planted::Fifo ? std::filesystem::file_type::fifo
+                                                       : std::filesystem::file_type::symlink);
+    }
+
+    // Runs `work` aside, so that an engine that waits on a FIFO fails the test instead of hanging it.
+    static bool endsWithin(std::function<void()> work) {
+        auto done = std::make_shared<std::promise<void>>();
+        std::future<void> ended = done->get_future();
+        std::thread([done, work] {
+            work();
+            done->set_value();
+        }).detach();
+        return ended.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    }
+};
+
+// The engine passes over an image file it may not use as over a missing one it cannot make: the controller
+// starts on nothing, and nothing of the other user's is read, written or made.
+TEST_F(PlantedFilesTest, AnImageFilePlantedAsALinkOrAFifoIsNeitherFollowedNorWaitedOn) {
+    for (const PlantedCase& c : kPlantedCases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        plant(imagePath(), c.kind);
+        ASSERT_TRUE(endsWithin([this] { start(); })) << "the engine waited on the image file";
+        EXPECT_EQ(Memory.program[0], 0);
+        expectUntouched(imagePath(), c.kind);
+        SIMBRIX_NAME(EndDLLTimer)();
+    }
+}
+
+TEST_F(PlantedFilesTest, ARetentiveFilePlantedAsALinkOrAFifoKeepsNoCountsAndTouchesNothing) {
+    for (const PlantedCase& c : kPlantedCases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        plant(retentivePath(), c.kind);
+        ASSERT_TRUE(endsWithin([this] {
+            load(ThreeRetentiveCounters());
+            for (uint8_t mask : {0x07, 0x00})
+                inputs(mask);
+        })) << "the engine waited on the retentive file";
+        EXPECT_EQ(::Run.counters[0].count, 1) << "the counters count on";
+        expectUntouched(retentivePath(), c.kind);
+        SIMBRIX_NAME(EndDLLTimer)();
+    }
 }
 
 } // namespace

@@ -3,17 +3,24 @@
 #include "update_fixture.h"
 
 #include "firmware/update_firmware_window.h"
+#include "platform/folders.h"
 #include "platform/forms.h"
+#include "support/planted_names.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTextEdit>
 
 #include <cstdlib>
+#include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -94,6 +101,88 @@ TEST_F(UpdateTest, RefusedPickEmptiesTheFileBoxAndCancelChangesNothing) {
     EXPECT_TRUE(window.lblVersion->text().isEmpty());
     EXPECT_TRUE(window.lblDateTime->text().isEmpty());
     EXPECT_FALSE(window.WriteHexFileButton->isEnabled());
+}
+
+// A pick the window cannot read (a FIFO, a device, a folder, a link to nothing or to one of them, a file
+// without the right to read it) gives one box that names the file and the reason, and never holds the
+// window; a file or a link to a file is read and judged by its content.
+TEST_F(UpdateTest, AnUnreadablePickGivesOneBoxNamingTheFileAndNeverWaits) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& path, const QString& others)> make;
+        const char* reason; // nullptr: read, and refused for its content
+    };
+    std::vector<Case> cases;
+    for (const testsupport::PlantedCase& c : testsupport::kPlantedCases) {
+        const bool readable =
+            c.kind == testsupport::Planted::RegularFile || c.kind == testsupport::Planted::LinkToFile;
+        cases.push_back({c.name, nullptr, readable ? nullptr : "Cannot read"});
+    }
+    cases.push_back(
+        {"a folder", [](const QString& path, const QString&) { QDir().mkpath(path); }, "Cannot read"});
+    if (::geteuid() != 0)
+        cases.push_back({"a file without the right to read it",
+                         [](const QString& path, const QString&) {
+                             testsupport::PlantedName::writeFile(path, newFormatImage());
+                             QFile::setPermissions(path, QFileDevice::WriteOwner);
+                         },
+                         "Cannot read"});
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        QTemporaryDir mine, others;
+        const QString path = mine.filePath(QStringLiteral("pick.qzvx"));
+        std::unique_ptr<testsupport::PlantedName> planted;
+        if (c.make)
+            c.make(path, others.path());
+        else
+            planted = std::make_unique<testsupport::PlantedName>(path, others.path(),
+                                                                 testsupport::kPlantedCases[i].kind);
+        if (planted && !planted->planted())
+            continue;
+        frmUpdateFirmware window;
+        testsupport::ScriptedFileDialogs dialogs;
+        dialogs.choose(path);
+        AnsweringBoxes boxes;
+
+        window.BrowseBinFile_Click();
+
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_TRUE(boxes.shown[0].contains(path)) << boxes.shown[0].toStdString();
+        if (c.reason) {
+            EXPECT_TRUE(boxes.shown[0].startsWith(QLatin1String(c.reason))) << boxes.shown[0].toStdString();
+            EXPECT_TRUE(window.txtBinFile->text().isEmpty());
+        }
+        EXPECT_FALSE(window.WriteHexFileButton->isEnabled());
+        if (planted)
+            planted->expectOthersUntouched(c.name);
+    }
+}
+
+// The scratch file that the old-format payload goes to is the program's own: a pick takes a name planted
+// in its place away (a link goes, never what it names) and writes a file of its own.
+TEST_F(UpdateTest, ThePayloadIsNeverWrittenThroughANamePlantedAsTheScratchFile) {
+    const QString image = writeFile(QStringLiteral("old.qzvx"), oldFormatImage(3000));
+    for (const testsupport::PlantedCase& c : testsupport::kPlantedCases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir others;
+        ASSERT_TRUE(platform::ensureFolder(QFileInfo(firmware::ExtractedImageFile()).absolutePath()));
+        testsupport::PlantedName planted(firmware::ExtractedImageFile(), others.path(), c.kind);
+        if (!planted.planted())
+            continue;
+        frmUpdateFirmware window;
+        testsupport::ScriptedFileDialogs dialogs;
+        dialogs.choose(image);
+        AnsweringBoxes boxes;
+
+        window.BrowseBinFile_Click();
+
+        EXPECT_TRUE(window.WriteHexFileButton->isEnabled());
+        EXPECT_TRUE(boxes.shown.empty());
+        const QFileInfo scratch(firmware::ExtractedImageFile());
+        EXPECT_TRUE(scratch.isFile() && !scratch.isSymLink());
+        planted.expectOthersUntouched(c.name);
+    }
 }
 
 TEST_F(UpdateTest, HelpUnfoldsThePanelWithTheKeyOfTheModel) {

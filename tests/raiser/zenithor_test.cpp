@@ -344,4 +344,46 @@ TEST_F(InstalledRaiser, KeepsTheInstallerWindowAboveOnceItAppearsOnAnX11Desktop)
     }
 }
 
+// Qt's own -platform and -display arguments decide where the notice would go, before the environment:
+// a platform nobody sees shows no box (and so never waits for a click), a display that cannot be opened
+// is said so, and neither ends the program by Qt's abort.
+TEST_F(InstalledRaiser, QtsPlatformAndDisplayArgumentsAreHonouredWithoutAHangOrAnAbort) {
+    PrivateDisplay display;
+    ASSERT_TRUE(display.usable()) << "Xvfb is one of the packages tools/install-deps installs";
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        const char* says; // on standard error beside the notice, or nullptr
+    };
+    const Case cases[] = {
+        {{"-platform", "offscreen"}, 0, nullptr},
+        {{"--platform", "minimal"}, 0, nullptr},
+        {{"-platform", "offscreen:fontengine=freetype"}, 0, nullptr},
+        {{"-display", ":999"}, raiser::CannotOpenDisplay, "cannot open the display \":999\""},
+        {{"--display", ":999"}, raiser::CannotOpenDisplay, "cannot open the display \":999\""},
+        {{"-platform", "xcb", "-display", ":999"}, raiser::CannotOpenDisplay, "cannot open the display"},
+        {{"-platform", "nonesuch"}, raiser::CannotOpenDisplay, "cannot show the notice on the platform"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcessEnvironment env = environment(display.name);
+        env.remove("QT_QPA_PLATFORM");
+        QProcess raiser;
+        raiser.setProcessEnvironment(env);
+        raiser.start(raiserPath(), c.arguments);
+        ASSERT_TRUE(raiser.waitForStarted(5000));
+        const bool ended = raiser.waitForFinished(10000);
+        if (!ended)
+            raiser.kill();
+        ASSERT_TRUE(ended) << "the raiser hung";
+        EXPECT_EQ(raiser.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(raiser.exitCode(), c.exitCode);
+        const QString errors = QString::fromUtf8(raiser.readAllStandardError());
+        EXPECT_TRUE(errors.contains(text(raiser::NothingToInstallText)));
+        if (c.says) {
+            EXPECT_TRUE(errors.contains(QString::fromUtf8(c.says))) << errors.toStdString();
+        }
+    }
+}
+
 } // namespace

@@ -141,7 +141,8 @@ TEST_F(ConfigIni, ADanglingLinkShowsFileNotFound) {
     shell::ReadConfigFile();
 
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].prompt, QStringLiteral("File not found"));
+    EXPECT_EQ(boxes.shown()[0].prompt, "File not found\r\n" + model::ConfigFilePath() +
+                                           ": it is a symbolic link to a file that does not exist");
     EXPECT_EQ(boxes.shown()[0].icon(), platform::vbCritical);
     EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Quorvel Software"));
     EXPECT_EQ(currentSettings(), readDefaults());
@@ -322,7 +323,9 @@ TEST_F(ConfigIni, WriteCreatesTheMissingFolderAndReportsAFileItCannotReplace) {
     shell::WriteConfigFile();
 
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].prompt, QStringLiteral("Permission denied"));
+    EXPECT_EQ(boxes.shown()[0].prompt, "Permission denied\r\n" + model::ConfigFilePath() +
+                                           ": it is not a regular file (a folder, a FIFO or a device, or a "
+                                           "link to one)");
     EXPECT_EQ(boxes.shown()[0].icon(), platform::vbCritical);
     EXPECT_EQ(comm::commSettings().SerialPortSettings, QStringLiteral("9600,n,8,1"))
         << "the failed write must not apply the serial settings again";
@@ -353,7 +356,7 @@ TEST_F(ConfigIni, AWriteKilledHalfwayLeavesTheOldFile) {
 }
 
 // A FIFO or a device in place of Config.ini would block the start before the window, or never end; a file
-// beyond any settings file is no Config.ini. Each is refused with one box and the defaults stand.
+// beyond any settings file is no Config.ini. Each is refused with one box naming it and the defaults stand.
 TEST_F(ConfigIni, OnlyARegularFileOfASettingsFilesSizeIsRead) {
     struct Case {
         const char* name;
@@ -382,7 +385,9 @@ TEST_F(ConfigIni, OnlyARegularFileOfASettingsFilesSizeIsRead) {
         testsupport::ScriptedBoxes boxes;
         boxes.answer(platform::vbOK);
         shell::ReadConfigFile();
-        EXPECT_EQ(boxes.prompts(), std::vector<QString>{c.box}) << c.name;
+        ASSERT_EQ(boxes.prompts().size(), 1u) << c.name;
+        EXPECT_TRUE(boxes.prompts()[0].startsWith(QString::fromLatin1(c.box) + "\r\n" + path + ": "))
+            << boxes.prompts()[0].toStdString();
         EXPECT_EQ(currentSettings(), readDefaults()) << c.name;
         QFile::remove(path);
     }

@@ -30,6 +30,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/form_scaling.h"
 #include "platform/mouse_wheel_hook.h"
+#include "platform/settings_store.h"
 #include "print/print_state.h"
 #include "run_windows/run_parameters.h"
 #include "runtime/compiler.h"
@@ -49,6 +50,7 @@ void resetPlatformState() {
     platform::scaleState() = platform::ScaleState{};
     platform::mouseWheelState() = platform::MouseWheelState{};
     platform::fileDialogState() = platform::FileDialogState{};
+    platform::settingsStoreState() = platform::SettingsStoreState{};
 }
 
 void resetModelState() {

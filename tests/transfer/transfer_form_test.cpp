@@ -22,14 +22,17 @@
 #include "runtime/error_list.h"
 #include "support/denied_device.h"
 #include "support/ladder_drawing.h"
+#include "support/planted_names.h"
 #include "support/program_fixtures.h"
 #include "transfer/transfer_form.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -219,6 +222,43 @@ TEST_P(TransferForm, TheImageFileBesideTheProgramGoesAndTheProgramFileItselfIsNe
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             EXPECT_EQ(file.readAll(), QByteArray("the program"));
         }
+        TearDown();
+    }
+}
+
+// Another user who shares the program's folder plants a name where the image file goes. Only a regular
+// file is written (and deleted afterwards as always); a link or a FIFO stops the transfer before the
+// controller is written, with one box that names the file, and is left as it was planted.
+TEST_P(TransferForm, TheImageFileIsNeverWrittenThroughANamePlantedBesideTheProgram) {
+    for (const testsupport::PlantedCase& c : testsupport::kPlantedCases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        auto& emulator = controllerOnLink();
+        const QString lad = folder + QStringLiteral("/pump.LAD");
+        QTemporaryDir others;
+        testsupport::PlantedName planted(lad, others.path(), c.kind);
+        if (!planted.planted()) {
+            TearDown();
+            continue;
+        }
+        const bool written = c.kind == testsupport::Planted::RegularFile;
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbYes).answer(written ? platform::vbNo : platform::vbOK);
+
+        form->pc_to_leg->click();
+
+        ASSERT_EQ(boxes.shown().size(), 2u) << "one box after the run-mode question";
+        EXPECT_EQ(status(), written ? kWritten : kWriteFailed);
+        EXPECT_EQ(emulator.controller.committedWrites > 0, written);
+        if (written) {
+            EXPECT_FALSE(QFileInfo::exists(lad));
+        } else {
+            EXPECT_TRUE(boxes.shown()[1].prompt.startsWith(kWriteFailed));
+            EXPECT_TRUE(boxes.shown()[1].prompt.contains(lad)) << boxes.shown()[1].prompt.toStdString();
+            planted.expectNameAsPlanted();
+        }
+        planted.expectOthersUntouched(c.name);
+        EXPECT_TRUE(idle());
         TearDown();
     }
 }
