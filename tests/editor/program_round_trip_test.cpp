@@ -60,6 +60,17 @@ class ProgramRoundTrip : public LadderInFrameTest {
         ASSERT_TRUE(startWith(path));
     }
 
+    // File > Save, File > New, then File > Open of the saved file.
+    void saveNewAndOpen() {
+        frame().item(QStringLiteral("mnuFileSave"))->trigger();
+        ASSERT_FALSE(model::ProgramModified()) << "the save was written";
+        frame().item(QStringLiteral("mnuFileNew"))->trigger();
+        testsupport::ScriptedFileDialogs dialogs;
+        dialogs.choose(path);
+        frame().item(QStringLiteral("mnuFileOpen"))->trigger();
+        ASSERT_EQ(program().ProgramFilePath, path) << "the file was opened";
+    }
+
     QString path;
 };
 
@@ -87,13 +98,7 @@ TEST_F(ProgramRoundTrip, EveryFieldOfEveryBlockTableAtTheEndsOfItsByteSurvivesSa
         editor::RefreshAfterEdit();
         model::ProgramData saved = program();
 
-        frame().item(QStringLiteral("mnuFileSave"))->trigger();
-        ASSERT_FALSE(model::ProgramModified()) << "the save was written";
-        frame().item(QStringLiteral("mnuFileNew"))->trigger();
-        testsupport::ScriptedFileDialogs dialogs;
-        dialogs.choose(path);
-        frame().item(QStringLiteral("mnuFileOpen"))->trigger();
-        ASSERT_EQ(program().ProgramFilePath, path) << "the file was opened";
+        ASSERT_NO_FATAL_FAILURE(saveNewAndOpen());
 
         forEachTable(saved, program(), [](const char* name, const auto& table, const auto& opened) {
             for (int b = 0; b < int(table.size()); ++b)
@@ -112,13 +117,7 @@ TEST_F(ProgramRoundTrip, CompareFlagsComeBackFromSaveAndOpenWithOnlyTheUsedBitRe
         SCOPED_TRACE(int(stored));
         program().CompareParams[0] = {stored, 0, 0, 1, 2, 5, 0x21};
         model::ProgramModified() = true;
-        frame().item(QStringLiteral("mnuFileSave"))->trigger();
-        ASSERT_FALSE(model::ProgramModified()) << "the save was written";
-        frame().item(QStringLiteral("mnuFileNew"))->trigger();
-        testsupport::ScriptedFileDialogs dialogs;
-        dialogs.choose(path);
-        frame().item(QStringLiteral("mnuFileOpen"))->trigger();
-        ASSERT_EQ(program().ProgramFilePath, path) << "the file was opened";
+        ASSERT_NO_FATAL_FAILURE(saveNewAndOpen());
         EXPECT_EQ(int(program().CompareParams[0][0]), int(stored | model::kBlockUsedBit));
         EXPECT_EQ(program().CompareParams[0][6], 0x21);
     }
