@@ -120,6 +120,10 @@ bool writeLockedProgram(const SaveTarget& target) {
     model::OpenFileState& s = openFileState();
     model::ProgramData& p = program();
     const QString oldPath = p.ProgramFilePath;
+    // An open keeps only the blocks whose used bit the file carries, and a block stored without a check
+    // since (the block list's save question, then Cancel) has that bit clear: the bits are taken from the
+    // ladder before they are written, so that no block the ladder uses is emptied by the next open.
+    model::MarkUsedBlocks();
     if (!model::SaveUserProgramFile(target.path)) {
         if (model::isSameProgramFile(target.path, oldPath))
             s.LockFileNumbers[0] = std::move(s.LockFileNumbers[1]);

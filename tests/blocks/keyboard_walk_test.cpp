@@ -14,18 +14,16 @@
 #include "blocks/timer_dialog.h"
 #include "model/block_fields.h"
 #include "support/help_requests.h"
+#include "support/keyboard_walk.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
 
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,6 +31,8 @@
 namespace {
 
 using namespace laddertest;
+using testsupport::becomesActive, testsupport::focused, testsupport::keep, testsupport::press,
+    testsupport::tabRound, testsupport::tabTo, testsupport::typeKeys;
 using Bytes = std::vector<uint8_t>;
 
 template <typename Table> Bytes bytesOf(const Table& table, std::size_t block) {
@@ -53,56 +53,6 @@ model::ProgramData programOfEveryBlock() {
     }
     p.CompareParams[0] = {0x09, 0, 0, 1, 2, 5, 0}; // P1 compares C1 with the reference 125
     return p;
-}
-
-// The window shown and given the keyboard, as the desktop does with a window that opens; a dialog over the
-// frame only looks active to Qt until its activation has been delivered.
-bool becomesActive(QWidget& window) {
-    window.show();
-    window.activateWindow();
-    return QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; });
-}
-
-// QUORVEL_SHOTS=<folder> keeps a picture of the window at the steps a person may want to look at.
-void keep(QWidget& window, const char* name) {
-    if (const char* folder = std::getenv("QUORVEL_SHOTS"))
-        window.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(QString::fromLatin1(name)));
-}
-
-QWidget* focused() {
-    return QApplication::focusWidget();
-}
-
-void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(focused(), key, modifiers);
-}
-
-void typeKeys(const char* text) {
-    QTest::keyClicks(focused(), QString::fromLatin1(text));
-}
-
-// Tab (or Shift+Tab) until `target` has the focus; false when a whole round of the dialog never reaches
-// it.
-bool tabTo(QWidget* target, bool backwards = false) {
-    for (int presses = 0; presses < 80; ++presses) {
-        if (focused() == target)
-            return true;
-        press(backwards ? Qt::Key_Backtab : Qt::Key_Tab);
-    }
-    return focused() == target;
-}
-
-// The controls that Tab (or Shift+Tab) visits from the focus until it comes back to where it began.
-std::vector<QWidget*> tabRound(bool backwards) {
-    QWidget* start = focused();
-    std::vector<QWidget*> visited;
-    for (int presses = 0; presses < 80; ++presses) {
-        press(backwards ? Qt::Key_Backtab : Qt::Key_Tab);
-        if (focused() == start)
-            return visited;
-        visited.push_back(focused());
-    }
-    return visited;
 }
 
 class KeyboardWalk : public blocktest::BlockDialogsInFrame {

@@ -60,6 +60,17 @@ class ProgramRoundTrip : public LadderInFrameTest {
         ASSERT_TRUE(startWith(path));
     }
 
+    // File > Save, File > New, then File > Open of the saved file.
+    void saveNewAndOpen() {
+        frame().item(QStringLiteral("mnuFileSave"))->trigger();
+        ASSERT_FALSE(model::ProgramModified()) << "the save was written";
+        frame().item(QStringLiteral("mnuFileNew"))->trigger();
+        testsupport::ScriptedFileDialogs dialogs;
+        dialogs.choose(path);
+        frame().item(QStringLiteral("mnuFileOpen"))->trigger();
+        ASSERT_EQ(program().ProgramFilePath, path) << "the file was opened";
+    }
+
     QString path;
 };
 
@@ -87,18 +98,28 @@ TEST_F(ProgramRoundTrip, EveryFieldOfEveryBlockTableAtTheEndsOfItsByteSurvivesSa
         editor::RefreshAfterEdit();
         model::ProgramData saved = program();
 
-        frame().item(QStringLiteral("mnuFileSave"))->trigger();
-        ASSERT_FALSE(model::ProgramModified()) << "the save was written";
-        frame().item(QStringLiteral("mnuFileNew"))->trigger();
-        testsupport::ScriptedFileDialogs dialogs;
-        dialogs.choose(path);
-        frame().item(QStringLiteral("mnuFileOpen"))->trigger();
-        ASSERT_EQ(program().ProgramFilePath, path) << "the file was opened";
+        ASSERT_NO_FATAL_FAILURE(saveNewAndOpen());
 
         forEachTable(saved, program(), [](const char* name, const auto& table, const auto& opened) {
             for (int b = 0; b < int(table.size()); ++b)
                 EXPECT_EQ(opened[b], table[b]) << name << " block " << b;
         });
+    }
+}
+
+// The flags a compare block can hold from the dialog or from a file: operator codes 0 to 5 and one beyond
+// the list, the reference count or a counter as F2, locked or not, with the used and not-used bits. The
+// block is in the ladder, so the check after the open sets its used bit and nothing else.
+TEST_F(ProgramRoundTrip, CompareFlagsComeBackFromSaveAndOpenWithOnlyTheUsedBitRecomputed) {
+    const uint8_t flags[] = {0x08, 0x09, 0x0A, 0x0C, 0x00, 0x18, 0x28,
+                             0x38, 0x48, 0x58, 0x80, 0x81, 0x88, 0xFE};
+    for (const uint8_t stored : flags) {
+        SCOPED_TRACE(int(stored));
+        program().CompareParams[0] = {stored, 0, 0, 1, 2, 5, 0x21};
+        model::ProgramModified() = true;
+        ASSERT_NO_FATAL_FAILURE(saveNewAndOpen());
+        EXPECT_EQ(int(program().CompareParams[0][0]), int(stored | model::kBlockUsedBit));
+        EXPECT_EQ(program().CompareParams[0][6], 0x21);
     }
 }
 
