@@ -3,11 +3,13 @@
 #include "model/app_identity.h"
 #include "model/program_model.h"
 #include "platform/forms.h"
+#include "platform/regular_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -191,10 +193,12 @@ bool CreateFolderPath(const QString& path) {
             createdAny = true;
             continue;
         }
+        const int error = errno;
         if (model::isFolder(folder))
             continue;
         if (!createdAny)
-            platform::MsgBox(QStringLiteral("Error while Creating Undo and Redo folders."),
+            platform::MsgBox(QStringLiteral("Error while Creating Undo and Redo folders.\n") +
+                                 platform::problemText(folder, {platform::FileRefusal::WriteFailed, error}),
                              platform::vbExclamation, model::AppTitle);
         return false;
     }

@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -580,7 +582,10 @@ TEST_F(UndoRedo, CreateFolderPathCreatesMissingParentsAndResetsTheCounter) {
         EXPECT_EQ(undoState().UndoFolderCounter, row.counterAfter) << row.name;
         EXPECT_EQ(QFileInfo(row.path).isDir(), row.result) << row.name;
         for (const auto& box : boxes.shown()) {
-            EXPECT_EQ(box.prompt, "Error while Creating Undo and Redo folders.");
+            // The box names the folder that could not be made and the system's reason.
+            EXPECT_EQ(box.prompt, "Error while Creating Undo and Redo folders.\n" +
+                                      testsupport::homeFolder() +
+                                      "/plain/: " + QString::fromLocal8Bit(std::strerror(EEXIST)));
             EXPECT_EQ(box.icon(), platform::vbExclamation);
             EXPECT_EQ(box.title, model::AppTitle);
         }
