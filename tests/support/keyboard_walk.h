@@ -84,8 +84,9 @@ inline std::vector<QMenu*> menusHolding(QAction* action) {
     std::vector<QMenu*> menus;
     for (QAction* entry = action; entry;) {
         QMenu* holder = nullptr;
+        // The menu bar's overflow popup (no title) holds the top menus too, while the bar is narrow.
         for (QObject* object : entry->associatedObjects())
-            if (auto* menu = qobject_cast<QMenu*>(object))
+            if (auto* menu = qobject_cast<QMenu*>(object); menu && !menu->title().isEmpty())
                 holder = menu;
         if (!holder)
             break;
