@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <vector>
 
 namespace {
 
@@ -60,14 +61,18 @@ class SessionEnd : public testing::Test {
     bool startedAndEdited(WatchedDisplay& display, StartedProgram& started) {
         EXPECT_TRUE(started.process.waitForStarted(10000));
         EXPECT_TRUE(waitUntil([&] { return !undoFolders().isEmpty(); }, 60000)) << "the ladder never loaded";
-        // A typed key goes to the ladder's first cell once the start-up has given it the focus.
-        const bool edited = waitUntil(
+        // A key typed while the splash still covers the frame is the splash's; once the frame has the
+        // keyboard, the one key reaches the ladder's first cell. It is typed once: a second one, typed
+        // while a slow start has not written the first one's snapshot yet, would insert a second line.
+        EXPECT_TRUE(waitUntil(
             [&] {
-                if (snapshots() == 0)
-                    display.type(kInsertKey, true);
-                return snapshots() > 0;
+                const QList<xcb_window_t>& shown = display.shownWindows();
+                return !shown.isEmpty() && display.keyboardWindow() == shown.front();
             },
-            20000);
+            20000))
+            << "the frame never got the keyboard";
+        display.type(kInsertKey, true);
+        const bool edited = waitUntil([&] { return snapshots() > 0; }, 20000);
         EXPECT_TRUE(edited) << "Shift+Insert inserted no line";
         return edited && started.process.state() == QProcess::Running;
     }
@@ -80,11 +85,25 @@ class SessionEnd : public testing::Test {
             },
             20000);
     }
-    static int16_t secondLineContact(const QString& path) {
+    // Return typed once the box just shown has the keyboard, so that it answers that box.
+    static void answerBox(WatchedDisplay& display) {
+        const qsizetype box = display.shownTitles().lastIndexOf(kBoxTitle);
+        ASSERT_GE(box, 0);
+        const xcb_window_t window = display.shownWindows()[box];
+        ASSERT_TRUE(waitUntil([&] { return display.keyboardWindow() == window; }, 20000))
+            << "the box never got the keyboard";
+        display.type(kReturnKey);
+    }
+    // The first cell of each of the first three lines: the saved contact on the first, and after the
+    // edit one empty line above it.
+    static std::vector<int16_t> lineStarts(const QString& path) {
         model::ProgramData data;
         EXPECT_TRUE(model::loadProgramFile(data, path));
-        return data.LadderGrid[model::kCellsPerLine];
+        return {data.LadderGrid[0], data.LadderGrid[model::kCellsPerLine],
+                data.LadderGrid[2 * model::kCellsPerLine]};
     }
+    const std::vector<int16_t> unchanged{model::kInputI, model::kEmptyCell, model::kEmptyCell};
+    const std::vector<int16_t> edited{model::kEmptyCell, model::kInputI, model::kEmptyCell};
     QStringList records() const { return QDir(recovery).entryList({QStringLiteral("*.rec")}, QDir::Files); }
 
     QTemporaryDir home;
@@ -104,11 +123,11 @@ TEST_F(SessionEnd, ATermSignalAsksToSaveAndTheAnswerYesSavesTheEditAndCleansUp) 
     ASSERT_TRUE(boxShown(display, windowsBefore)) << "no save question";
     EXPECT_EQ(started.process.state(), QProcess::Running) << "the program ended without asking";
     EXPECT_EQ(records().size(), 1) << "no copy kept while the question is up";
-    display.type(kReturnKey); // Yes
+    answerBox(display); // Yes
     ASSERT_TRUE(started.process.waitForFinished(30000));
     EXPECT_EQ(started.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(started.process.exitCode(), 0);
-    EXPECT_EQ(secondLineContact(program), model::kInputI) << "the inserted line was not saved";
+    EXPECT_EQ(lineStarts(program), edited) << "not the one inserted line saved";
     EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral(".temp"))) << "the lock stayed";
     EXPECT_TRUE(undoFolders().isEmpty()) << "the undo folders stayed";
     EXPECT_TRUE(records().isEmpty()) << "a copy stayed after the save";
@@ -127,7 +146,7 @@ TEST_F(SessionEnd, WhenTheDisplayGoesBeforeTheAnswerTheNextStartOffersTheEditUnd
         display.close(); // the session's display goes
         ASSERT_TRUE(started.process.waitForFinished(30000));
     }
-    EXPECT_EQ(secondLineContact(program), model::kEmptyCell) << "the file changed without a save";
+    EXPECT_EQ(lineStarts(program), unchanged) << "the file changed without a save";
     ASSERT_EQ(records().size(), 1) << "the edit was lost";
 
     WatchedDisplay display;
@@ -136,7 +155,7 @@ TEST_F(SessionEnd, WhenTheDisplayGoesBeforeTheAnswerTheNextStartOffersTheEditUnd
     ASSERT_TRUE(started.process.waitForStarted(10000));
     // The frame and the splash carry the program's title too; the offer comes once the start-up is done.
     ASSERT_TRUE(boxShown(display, 0, 3)) << "the next start offered nothing";
-    display.type(kReturnKey); // Yes: open it
+    answerBox(display); // Yes: open it
     ASSERT_TRUE(waitUntil([&] { return records().isEmpty(); }, 20000))
         << "the copy was not taken; windows: " << display.shownTitles().join(" | ").toStdString();
     EXPECT_TRUE(QFileInfo::exists(program + QStringLiteral(".temp"))) << "opened without its file's lock";
@@ -146,9 +165,9 @@ TEST_F(SessionEnd, WhenTheDisplayGoesBeforeTheAnswerTheNextStartOffersTheEditUnd
     const qsizetype windowsBefore = display.shownTitles().size();
     ::kill(pid_t(started.process.processId()), SIGTERM);
     ASSERT_TRUE(boxShown(display, windowsBefore)) << "the recovered edit did not count as a change";
-    display.type(kReturnKey);
+    answerBox(display);
     ASSERT_TRUE(started.process.waitForFinished(30000));
-    EXPECT_EQ(secondLineContact(program), model::kInputI);
+    EXPECT_EQ(lineStarts(program), edited);
     EXPECT_TRUE(records().isEmpty());
 }
 

@@ -85,12 +85,33 @@ class WatchedDisplay {
         while (xcb_generic_event_t* event = xcb_poll_for_event(link_)) {
             if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
                 const auto* mapped = reinterpret_cast<xcb_map_notify_event_t*>(event);
-                if (mapped->event == root_ && !mapped->override_redirect)
+                if (mapped->event == root_ && !mapped->override_redirect) {
+                    windows_.append(mapped->window);
                     titles_.append(titleOf(mapped->window));
+                }
             }
             std::free(event);
         }
         return titles_;
+    }
+    // The same windows, as the server names them.
+    const QList<xcb_window_t>& shownWindows() {
+        shownTitles();
+        return windows_;
+    }
+
+    // The top-level window that a typed key reaches now: the one holding the input focus or, while the
+    // focus follows the pointer (no window took it), the one under the pointer; 0 when none.
+    xcb_window_t keyboardWindow() {
+        std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> focus(
+            xcb_get_input_focus_reply(link_, xcb_get_input_focus(link_), nullptr), &std::free);
+        if (!focus || focus->focus == XCB_NONE)
+            return 0;
+        if (focus->focus != root_ && focus->focus != XCB_INPUT_FOCUS_POINTER_ROOT)
+            return topLevelOf(focus->focus);
+        std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> pointer(
+            xcb_query_pointer_reply(link_, xcb_query_pointer(link_, root_), nullptr), &std::free);
+        return pointer ? pointer->child : 0;
     }
 
     // A key typed on the server's own keyboard (XTEST), with Shift held when asked: it reaches the window
@@ -152,6 +173,18 @@ class WatchedDisplay {
         xcb_send_request(link_, 0, parts + 2, &kind);
         xcb_flush(link_);
     }
+    xcb_window_t topLevelOf(xcb_window_t window) {
+        while (window != 0) {
+            std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+                xcb_query_tree_reply(link_, xcb_query_tree(link_, window), nullptr), &std::free);
+            if (!tree)
+                return 0;
+            if (tree->parent == root_)
+                return window;
+            window = tree->parent;
+        }
+        return 0;
+    }
     xcb_atom_t atom(const char* atomName) {
         std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
             xcb_intern_atom_reply(
@@ -178,6 +211,7 @@ class WatchedDisplay {
     xcb_window_t root_ = 0;
     xcb_atom_t titleAtom_ = XCB_ATOM_NONE;
     QStringList titles_;
+    QList<xcb_window_t> windows_;
 };
 
 // The program started with nothing of the test's environment but a home folder of its own and the
