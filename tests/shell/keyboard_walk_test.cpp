@@ -3,12 +3,17 @@
 // Each walk ends with what the program holds afterwards.
 #include "editor/ladder_window_fixture.h"
 
+#include "editor/model_dialog.h"
 #include "editor_menus/all_comments_dialog.h"
 #include "model/program_file.h"
 #include "support/keyboard_walk.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
 
+#include <array>
 #include <functional>
 
 namespace {
@@ -43,12 +48,14 @@ class KeyboardWalkFromTheFrame : public LadderInFrameTest {
     // The command chosen from its menu with the keys; `keys` works the modal window it opens, which the
     // walk must leave closed.
     void walkMenu(const char* command, const std::function<void(QDialog&)>& keys) {
+        ASSERT_TRUE(becomesActive(frame()));
         bool closed = false;
         testsupport::ScriptedModals modals;
         modals.then([&](QDialog& dialog) {
             EXPECT_TRUE(becomesActive(dialog));
             keys(dialog);
-            closed = !dialog.isVisible();
+            // A button's access key clicks it a moment later, as a click by the mouse shows.
+            closed = QTest::qWaitFor([&] { return !dialog.isVisible(); }, 1000);
             if (!closed)
                 dialog.reject();
             return dialog.result();
@@ -69,6 +76,37 @@ TEST_F(KeyboardWalkFromTheFrame, TheCommentsEditorStoresWhatIsTypedOnEnter) {
         press(Qt::Key_Return);
     });
     EXPECT_EQ(program().Comments.InputCommentsI[0], "start");
+}
+
+// The arrows go from model to model in the table and Tab leaves it for the module boxes: Enter keeps the
+// choice, Cancel by its access key leaves the program as it was.
+TEST_F(KeyboardWalkFromTheFrame, TheModelDialogStoresTheModelAndModulesChosenByTheKeys) {
+    struct Case {
+        const char* name;
+        Qt::Key closeKey;
+        Qt::KeyboardModifiers closeModifiers;
+        int16_t model;
+        std::array<int16_t, 3> modules;
+    } cases[] = {
+        {"Alt+N", Qt::Key_N, Qt::AltModifier, 0, {0, 0, 0}},
+        {"Enter", Qt::Key_Return, Qt::NoModifier, 2, {0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        program().ControllerModel = 0;
+        program().ExpansionPresent.fill(0);
+        walkMenu("mnuConfigModel", [&](QDialog& d) {
+            auto& f = dynamic_cast<config_form&>(d);
+            ASSERT_EQ(testsupport::focused(), f.gd1) << c.name;
+            press(Qt::Key_Down);
+            press(Qt::Key_Down);
+            ASSERT_TRUE(tabTo(f.Check1[1])) << c.name;
+            press(Qt::Key_Space);
+            press(c.closeKey, c.closeModifiers);
+        });
+        EXPECT_EQ(program().ControllerModel, c.model) << c.name;
+        EXPECT_EQ(program().ExpansionPresent, c.modules) << c.name;
+    }
 }
 
 } // namespace
