@@ -3,18 +3,24 @@
 // Each walk ends with what the program holds afterwards.
 #include "editor/ladder_window_fixture.h"
 
+#include "comm_setup/ser_setting_form.h"
 #include "editor/model_dialog.h"
 #include "editor_menus/all_comments_dialog.h"
+#include "model/app_identity.h"
 #include "model/program_file.h"
 #include "support/keyboard_walk.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 #include <array>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -68,6 +74,36 @@ class KeyboardWalkFromTheFrame : public LadderInFrameTest {
     QString path;
 };
 
+// The serial ports listed are exactly port 1, a file standing in for its device, whatever this machine has.
+class OneSerialPort {
+  public:
+    OneSerialPort() {
+        for (int n = 1; n <= 255; ++n)
+            qputenv(variable(n), QByteArray("/nonexistent/tty") + QByteArray::number(n));
+        const QString device = folder_.filePath(QStringLiteral("tty1"));
+        QFile file(device);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        qputenv(variable(1), device.toLocal8Bit());
+        qputenv("QUORVEL_SYSFS", folder_.path().toLocal8Bit());
+    }
+    ~OneSerialPort() {
+        for (int n = 1; n <= 255; ++n)
+            qunsetenv(variable(n));
+        qunsetenv("QUORVEL_SYSFS");
+    }
+    OneSerialPort(const OneSerialPort&) = delete;
+    OneSerialPort& operator=(const OneSerialPort&) = delete;
+
+  private:
+    static QByteArray variable(int number) { return "QUORVEL_COM" + QByteArray::number(number); }
+    QTemporaryDir folder_;
+};
+
+QByteArray configFile() {
+    QFile file(model::ConfigFilePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 TEST_F(KeyboardWalkFromTheFrame, TheCommentsEditorStoresWhatIsTypedOnEnter) {
     walkMenu("mnuViewComments", [](QDialog& d) {
         auto& f = dynamic_cast<frmAllComments&>(d);
@@ -106,6 +142,33 @@ TEST_F(KeyboardWalkFromTheFrame, TheModelDialogStoresTheModelAndModulesChosenByT
         });
         EXPECT_EQ(program().ControllerModel, c.model) << c.name;
         EXPECT_EQ(program().ExpansionPresent, c.modules) << c.name;
+    }
+}
+
+// Enter is the settings' Cancel, so OK goes by its access key; Esc leaves Config.ini as it was.
+TEST_F(KeyboardWalkFromTheFrame, TheCommunicationSettingsStoreTheIdAndBaudRateTyped) {
+    OneSerialPort port;
+    for (const auto& [closeKey, closeModifiers, stored] :
+         {std::tuple{Qt::Key_Escape, Qt::NoModifier, false},
+          std::tuple{Qt::Key_Return, Qt::NoModifier, false}, std::tuple{Qt::Key_O, Qt::AltModifier, true}}) {
+        SCOPED_TRACE(QTest::toString(QKeySequence(closeKey | closeModifiers)));
+        const QByteArray before = configFile();
+        walkMenu("mnuOptionCommPort", [&](QDialog& d) {
+            auto& f = dynamic_cast<ser_setting_form&>(d);
+            ASSERT_TRUE(tabTo(f.txtModbusID));
+            typeKeys("17");
+            ASSERT_TRUE(tabTo(f.CmbBaud));
+            press(Qt::Key_Down);
+            ASSERT_EQ(f.CmbBaud->currentText(), "4800");
+            press(closeKey, closeModifiers);
+        });
+        const QByteArray after = configFile();
+        if (stored) {
+            EXPECT_TRUE(after.contains("\r\nModbusID:= 17\r\n")) << after.constData();
+            EXPECT_TRUE(after.contains("\r\nStrBaudRate:= 4800\r\n")) << after.constData();
+        } else {
+            EXPECT_EQ(after, before);
+        }
     }
 }
 
