@@ -4,6 +4,7 @@
 #include "editor/ladder_window_fixture.h"
 
 #include "comm_setup/ser_setting_form.h"
+#include "editor/find_form.h"
 #include "editor/model_dialog.h"
 #include "editor_menus/all_comments_dialog.h"
 #include "model/app_identity.h"
@@ -170,6 +171,26 @@ TEST_F(KeyboardWalkFromTheFrame, TheCommunicationSettingsStoreTheIdAndBaudRateTy
             EXPECT_EQ(after, before);
         }
     }
+}
+
+// The Find window stays open beside the ladder: Enter finds, and Esc closes it.
+TEST_F(KeyboardWalkFromTheFrame, FindSelectsTheElementNamedByTheKeys) {
+    editor::editorState().CurrentCellIndex = 0;
+    QTest::keyClick(&frame(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return editor::FindWindow() && editor::FindWindow()->isActiveWindow(); }));
+    frmFind& find = *editor::FindWindow();
+    ASSERT_EQ(testsupport::focused(), find.cmbFind);
+    typeKeys("X");
+    ASSERT_EQ(find.cmbFind->currentText(), "X");
+    ASSERT_EQ(testsupport::focused(), find.txtFindVal);
+    typeKeys("1");
+    press(Qt::Key_Return);
+    EXPECT_EQ(editor::editorState().CurrentCellIndex, model::kCoilFunctionCell + 1)
+        << "the element of coil X1";
+    EXPECT_TRUE(find.isVisible());
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([] { return editor::FindWindow() == nullptr; }));
 }
 
 } // namespace
