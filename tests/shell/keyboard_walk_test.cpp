@@ -193,4 +193,11 @@ TEST_F(KeyboardWalkFromTheFrame, FindSelectsTheElementNamedByTheKeys) {
     EXPECT_TRUE(QTest::qWaitFor([] { return editor::FindWindow() == nullptr; }));
 }
 
+TEST_F(KeyboardWalkFromTheFrame, TheAboutWindowClosesByEnterAndByEsc) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(QTest::toString(QKeySequence(key)));
+        walkMenu("mnuHelpAbout", [&](QDialog&) { press(key); });
+    }
+}
+
 } // namespace
