@@ -200,4 +200,31 @@ TEST_F(KeyboardWalkFromTheFrame, TheAboutWindowClosesByEnterAndByEsc) {
     }
 }
 
+// The footer fields are edited in the ladder window itself: Tab goes from field to field, and its OK
+// button (Space) or the menu command chosen again ends the editing and stores them.
+TEST_F(KeyboardWalkFromTheFrame, ThePrintFooterStoresTheFieldsTyped) {
+    for (const bool byTheMenu : {false, true}) {
+        SCOPED_TRACE(byTheMenu ? "the menu command again" : "OK by Space");
+        ASSERT_TRUE(becomesActive(frame()));
+        QAction* footer = frame().item(QStringLiteral("mnuEditPrintFooter"));
+        ASSERT_TRUE(chooseFromMenus(frame(), footer));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ladder().Picture1->isVisible(); }));
+        ASSERT_TRUE(tabTo(ladder().Text2[0]));
+        press(Qt::Key_A, Qt::ControlModifier);
+        typeKeys(byTheMenu ? "Pump house" : "Mill");
+        ASSERT_TRUE(tabTo(ladder().Text2[3]));
+        typeKeys("Ann");
+        if (byTheMenu) {
+            ASSERT_TRUE(chooseFromMenus(frame(), footer));
+        } else {
+            ASSERT_TRUE(tabTo(ladder().Command4, true));
+            press(Qt::Key_Space);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !ladder().Picture1->isVisible(); }));
+        EXPECT_FALSE(footer->isChecked());
+        EXPECT_EQ(program().ProjectInfo[0], byTheMenu ? "Pump house" : "Mill");
+        EXPECT_EQ(program().ProjectInfo[3], "Ann");
+    }
+}
+
 } // namespace

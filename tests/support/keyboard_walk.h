@@ -127,7 +127,11 @@ inline bool chooseFromMenus(QWidget& window, QAction* action) {
             return false;
         QTest::keyClick(menu, level + 1 < menus.size() ? Qt::Key_Right : Qt::Key_Return);
     }
-    return true;
+    // The command runs before its menus close. The desktop then gives the keyboard back to the window
+    // (the offscreen platform leaves the closed menu active).
+    if (!QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }, 1000))
+        return false;
+    return !qobject_cast<QMenu*>(QApplication::activeWindow()) || becomesActive(window);
 }
 
 } // namespace testsupport
