@@ -8,20 +8,24 @@
 #include "editor/model_dialog.h"
 #include "editor_menus/all_comments_dialog.h"
 #include "model/app_identity.h"
+#include "model/block_fields.h"
 #include "model/program_file.h"
 #include "support/keyboard_walk.h"
+#include "textmsg/embedded_data_picker.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <array>
 #include <functional>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -70,6 +74,25 @@ class KeyboardWalkFromTheFrame : public LadderInFrameTest {
         ASSERT_TRUE(chooseFromMenus(frame(), frame().item(QString::fromLatin1(command)))) << command;
         EXPECT_EQ(modals.shown().size(), 1u) << command;
         EXPECT_TRUE(closed) << command << " closed from the keyboard";
+    }
+
+    // Ctrl+F, the category and number typed, Enter to find and Esc to close the Find window again.
+    static void findByTheKeys(const char* category, const char* number) {
+        QTest::keyClick(&frame(), Qt::Key_F, Qt::ControlModifier);
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return editor::FindWindow() && editor::FindWindow()->isActiveWindow(); }));
+        frmFind& find = *editor::FindWindow();
+        ASSERT_EQ(testsupport::focused(), find.cmbFind);
+        typeKeys(category);
+        ASSERT_EQ(find.cmbFind->currentText(), category);
+        ASSERT_EQ(testsupport::focused(), find.txtFindVal);
+        typeKeys(number);
+        press(Qt::Key_Return);
+        EXPECT_TRUE(find.isVisible()) << "Enter finds, the window stays";
+        press(Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([] { return editor::FindWindow() == nullptr; }));
+        // The desktop gives the keyboard back to the frame (the offscreen platform does not).
+        EXPECT_TRUE(becomesActive(frame()));
     }
 
     QString path;
@@ -176,21 +199,9 @@ TEST_F(KeyboardWalkFromTheFrame, TheCommunicationSettingsStoreTheIdAndBaudRateTy
 // The Find window stays open beside the ladder: Enter finds, and Esc closes it.
 TEST_F(KeyboardWalkFromTheFrame, FindSelectsTheElementNamedByTheKeys) {
     editor::editorState().CurrentCellIndex = 0;
-    QTest::keyClick(&frame(), Qt::Key_F, Qt::ControlModifier);
-    ASSERT_TRUE(
-        QTest::qWaitFor([] { return editor::FindWindow() && editor::FindWindow()->isActiveWindow(); }));
-    frmFind& find = *editor::FindWindow();
-    ASSERT_EQ(testsupport::focused(), find.cmbFind);
-    typeKeys("X");
-    ASSERT_EQ(find.cmbFind->currentText(), "X");
-    ASSERT_EQ(testsupport::focused(), find.txtFindVal);
-    typeKeys("1");
-    press(Qt::Key_Return);
+    findByTheKeys("X", "1");
     EXPECT_EQ(editor::editorState().CurrentCellIndex, model::kCoilFunctionCell + 1)
         << "the element of coil X1";
-    EXPECT_TRUE(find.isVisible());
-    press(Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([] { return editor::FindWindow() == nullptr; }));
 }
 
 TEST_F(KeyboardWalkFromTheFrame, TheAboutWindowClosesByEnterAndByEsc) {
@@ -224,6 +235,59 @@ TEST_F(KeyboardWalkFromTheFrame, ThePrintFooterStoresTheFieldsTyped) {
         EXPECT_FALSE(footer->isChecked());
         EXPECT_EQ(program().ProjectInfo[0], byTheMenu ? "Pump house" : "Mill");
         EXPECT_EQ(program().ProjectInfo[3], "Ann");
+    }
+}
+
+// The coil found by the keys, F4 opens its message: the text typed, a time field chosen in the picker by
+// its access key, and OK by its access key stores them; Esc leaves the message as it was.
+TEST_F(KeyboardWalkFromTheFrame, TheTextMessageEditorStoresTheTextAndFieldTyped) {
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK by Alt+O" : "Esc");
+        ASSERT_TRUE(becomesActive(frame()));
+        program().TextMessageData[0].fill(' ');
+        findByTheKeys("X", "1");
+        const auto before = program().TextMessageData[0];
+        bool closed = false;
+        testsupport::ScriptedModals modals;
+        modals.then([&](QDialog& d) {
+            EXPECT_TRUE(becomesActive(d));
+            typeKeys("HI");
+            if (ok) {
+                press(Qt::Key_I, Qt::AltModifier);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return modals.shown().size() == 2; }, 1000))
+                    << "the picker opened";
+                EXPECT_TRUE(becomesActive(d));
+                press(Qt::Key_O, Qt::AltModifier);
+            } else {
+                press(Qt::Key_Escape);
+            }
+            closed = QTest::qWaitFor([&] { return !d.isVisible(); }, 1000);
+            if (!closed)
+                d.reject();
+            return d.result();
+        });
+        if (ok)
+            modals.then([](QDialog& d) {
+                auto& picker = dynamic_cast<textmsg::dlgSoftMsgEmbeddedData&>(d);
+                EXPECT_TRUE(becomesActive(d));
+                // Each kind is chosen by the access key of its number.
+                press(Qt::Key_6, Qt::AltModifier);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return picker.optTime->isChecked(); }, 1000));
+                press(Qt::Key_Return);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !d.isVisible(); }, 1000));
+                return d.result();
+            });
+        press(Qt::Key_F4);
+        EXPECT_TRUE(closed);
+        const auto& stored = program().TextMessageData[0];
+        if (!ok) {
+            EXPECT_EQ(stored, before);
+            continue;
+        }
+        // The text, then the field: its marker, the date-and-time kind and 1 for the time.
+        const std::vector<uint8_t> typed = {
+            'H', 'I', model::TextCell::FieldMarker, uint8_t(model::EmbeddedFieldKind::DateTime), ' ', 1};
+        EXPECT_EQ(std::vector<uint8_t>(stored.begin(), stored.begin() + 6), typed);
     }
 }
 
