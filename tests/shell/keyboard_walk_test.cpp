@@ -291,4 +291,36 @@ TEST_F(KeyboardWalkFromTheFrame, TheTextMessageEditorStoresTheTextAndFieldTyped)
     }
 }
 
+// The communication settings are reached from Device Utilities too, by its button's access key; Esc then
+// closes Device Utilities without a word to the controller.
+TEST_F(KeyboardWalkFromTheFrame, DeviceUtilitiesLeadToTheCommunicationSettingsByTheKeys) {
+    OneSerialPort port;
+    bool utilitiesClosed = false;
+    testsupport::ScriptedModals modals;
+    modals.then([&](QDialog& d) {
+        EXPECT_TRUE(becomesActive(d));
+        press(Qt::Key_E, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return modals.shown().size() == 2; }, 1000))
+            << "the settings opened";
+        EXPECT_TRUE(becomesActive(d));
+        press(Qt::Key_Escape);
+        utilitiesClosed = QTest::qWaitFor([&] { return !d.isVisible(); }, 1000);
+        if (!utilitiesClosed)
+            d.reject();
+        return d.result();
+    });
+    modals.then([](QDialog& d) {
+        auto& f = dynamic_cast<ser_setting_form&>(d);
+        EXPECT_TRUE(becomesActive(d));
+        EXPECT_TRUE(tabTo(f.txtModbusID));
+        typeKeys("33");
+        press(Qt::Key_O, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !d.isVisible(); }, 1000));
+        return d.result();
+    });
+    ASSERT_TRUE(chooseFromMenus(frame(), frame().item(QStringLiteral("mnuConfigDeviceUtilities"))));
+    EXPECT_TRUE(utilitiesClosed);
+    EXPECT_TRUE(configFile().contains("\r\nModbusID:= 33\r\n")) << configFile().constData();
+}
+
 } // namespace
