@@ -200,9 +200,9 @@ bool frmFind::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtFindVal && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
-        // Keys without a character (arrows, Delete, Tab) keep their editing; every character but a
-        // digit or Backspace is dropped.
-        if (!text.isEmpty() && editor::DigitKeyFilter(int16_t(text[0].unicode())) == 0)
+        // Keys that type no character (arrows, Delete, Tab, Enter, Esc) keep their work, so that Enter
+        // finds and Esc closes from this box too; every character but a digit is dropped.
+        if (!text.isEmpty() && text[0].isPrint() && editor::DigitKeyFilter(int16_t(text[0].unicode())) == 0)
             return true;
     }
     if (watched == txtFindVal && event->type() == QEvent::FocusIn)

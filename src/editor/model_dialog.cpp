@@ -154,6 +154,9 @@ void config_form::buildGrid() {
     gd1->setFont(platform::designFont(QStringLiteral("Arial"), 9.75));
     gd1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gd1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The arrows choose the model; Tab leaves the table for the module boxes instead of walking its
+    // cells, which would move the choice to the last model on the way.
+    gd1->setTabKeyNavigation(false);
     gd1->horizontalHeader()->hide();
     gd1->verticalHeader()->hide();
     gd1->horizontalHeader()->setMinimumSectionSize(0);

@@ -79,21 +79,29 @@ inline Qt::Key accessKeyOf(const QString& caption) {
     return Qt::Key(caption.at(amp + 1).toUpper().unicode());
 }
 
-// The menus from the menu bar down to the one that holds `action`.
+// Whether the menu bar shows `entry` itself.
+inline bool onTheMenuBar(QAction* entry) {
+    const QList<QObject*> holders = entry->associatedObjects();
+    return std::any_of(holders.begin(), holders.end(), [](QObject* o) { return qobject_cast<QMenuBar*>(o); });
+}
+
+// The menus from the menu bar down to the one that holds `action`. An entry may be in a popup menu too
+// (the ladder's right-click menu shares the frame's commands); only the menus that hang from the menu bar
+// count.
 inline std::vector<QMenu*> menusHolding(QAction* action) {
-    std::vector<QMenu*> menus;
-    for (QAction* entry = action; entry;) {
-        QMenu* holder = nullptr;
-        // The menu bar's overflow popup (no title) holds the top menus too, while the bar is narrow.
-        for (QObject* object : entry->associatedObjects())
-            if (auto* menu = qobject_cast<QMenu*>(object); menu && !menu->title().isEmpty())
-                holder = menu;
+    for (QObject* object : action->associatedObjects()) {
+        auto* holder = qobject_cast<QMenu*>(object);
         if (!holder)
-            break;
-        menus.insert(menus.begin(), holder);
-        entry = holder->menuAction();
+            continue;
+        if (onTheMenuBar(holder->menuAction()))
+            return {holder};
+        std::vector<QMenu*> above = menusHolding(holder->menuAction());
+        if (!above.empty()) {
+            above.push_back(holder);
+            return above;
+        }
     }
-    return menus;
+    return {};
 }
 
 // Alt and the top menu's access key open it; Down goes to each entry on the way (Right opens a submenu)
@@ -102,9 +110,7 @@ inline std::vector<QMenu*> menusHolding(QAction* action) {
 inline bool chooseFromMenus(QWidget& window, QAction* action) {
     const std::vector<QMenu*> menus = menusHolding(action);
     if (menus.empty()) {
-        const QList<QObject*> holders = action->associatedObjects();
-        if (std::none_of(holders.begin(), holders.end(),
-                         [](QObject* o) { return qobject_cast<QMenuBar*>(o); }))
+        if (!onTheMenuBar(action))
             return false;
         QTest::keyClick(&window, accessKeyOf(action->text()), Qt::AltModifier);
         return true;
@@ -121,7 +127,11 @@ inline bool chooseFromMenus(QWidget& window, QAction* action) {
             return false;
         QTest::keyClick(menu, level + 1 < menus.size() ? Qt::Key_Right : Qt::Key_Return);
     }
-    return true;
+    // The command runs before its menus close. The desktop then gives the keyboard back to the window
+    // (the offscreen platform leaves the closed menu active).
+    if (!QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }, 1000))
+        return false;
+    return !qobject_cast<QMenu*>(QApplication::activeWindow()) || becomesActive(window);
 }
 
 } // namespace testsupport
