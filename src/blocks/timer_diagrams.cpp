@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <array>
+#include <cmath>
 
 namespace blocks {
 namespace {
@@ -153,6 +154,11 @@ QImage DrawTimingDiagram(int mode) {
     if (mode < 0 || mode >= kTimerModes)
         return {};
     QImage image(kDiagramWidth, kDiagramHeight, QImage::Format_RGB888);
+    // The picture's point sizes resolve at the 96 DPI it was laid out at, not at the screen's: the
+    // window stretches the whole picture, names and traces alike.
+    constexpr double kDesignDotsPerMetre = 96 / 0.0254;
+    image.setDotsPerMeterX(int(std::lround(kDesignDotsPerMetre)));
+    image.setDotsPerMeterY(int(std::lround(kDesignDotsPerMetre)));
     image.fill(Qt::white);
     QPainter p(&image);
     drawLabels(p);

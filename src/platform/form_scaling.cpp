@@ -169,10 +169,16 @@ void MeasureScreenScaleFactor() {
         scaleState().ScreenScaleFactor = kDesignScreenHeight / height;
 }
 
+// The DPI the layout is divided by is the part of the screen's DPI that the fonts do not follow, given
+// against 96. Where the fonts are drawn at the screen's DPI (a desktop that raises its font DPI without
+// scaling the screen) it is 96: the twips then convert at that DPI and every window grows with its texts,
+// where dividing would keep the windows at their 96-DPI size around fonts grown past them.
 void MeasureScreenDpi() {
     const platform::ScreenInfo screen = platform::screen();
-    scaleState().ScreenDpiX = int32_t(std::lround(screen.dpiX));
-    scaleState().ScreenDpiY = int32_t(std::lround(screen.dpiY));
+    const double fonts = platform::fontDpi();
+    const double followed = fonts > 0 ? kDesignDpi / fonts : 1;
+    scaleState().ScreenDpiX = int32_t(std::lround(screen.dpiX * followed));
+    scaleState().ScreenDpiY = int32_t(std::lround(screen.dpiY * followed));
 }
 
 void ScaleFormForResolution(QWidget& form) {

@@ -161,17 +161,31 @@ double pixelsToTwips(int pixels) {
     return double(pixels) * twipsPerPixel();
 }
 
+namespace {
+
+// A control's edges are rounded to whole pixels, not its size: controls laid edge to edge in twips stay
+// edge to edge, and one set against its window's edge ends there, where a twip is not a fifteenth of a
+// pixel. A window keeps its rounded size, the one its fixed border is given.
+QRect pixelRectOf(const QWidget& widget, double left, double top, double width, double height) {
+    if (widget.isWindow())
+        return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
+    const int x = twipsToPixels(left);
+    const int y = twipsToPixels(top);
+    return {x, y, twipsToPixels(left + width) - x, twipsToPixels(top + height) - y};
+}
+
+} // namespace
+
 void setGeometryTwips(QWidget& widget, double left, double top, double width, double height) {
     widget.setProperty("twipsGeometry", QVariant::fromValue(QList<double>{left, top, width, height}));
-    widget.setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+    widget.setGeometry(pixelRectOf(widget, left, top, width, height));
 }
 
 TwipsRect geometryTwips(const QWidget& widget) {
     const QList<double> stored = widget.property("twipsGeometry").value<QList<double>>();
     const QRect px = widget.geometry();
     // A stored value still describes the widget only while nothing else has moved or resized it.
-    if (stored.size() == 4 && twipsToPixels(stored[0]) == px.x() && twipsToPixels(stored[1]) == px.y() &&
-        twipsToPixels(stored[2]) == px.width() && twipsToPixels(stored[3]) == px.height())
+    if (stored.size() == 4 && pixelRectOf(widget, stored[0], stored[1], stored[2], stored[3]) == px)
         return {stored[0], stored[1], stored[2], stored[3]};
     return {pixelsToTwips(px.x()), pixelsToTwips(px.y()), pixelsToTwips(px.width()),
             pixelsToTwips(px.height())};

@@ -26,6 +26,11 @@ ScreenInfo screen() {
     return info;
 }
 
+double fontDpi() {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->logicalDotsPerInchY() : 96;
+}
+
 std::optional<ScreenInfo> screenOverride() {
     return override_();
 }

@@ -188,4 +188,22 @@ TEST(TimerDiagrams, EveryModeHasItsPictureOfTheDesignedSize) {
     EXPECT_TRUE(blocks::DrawTimingDiagram(14).isNull());
 }
 
+// The picture is drawn at the 96 DPI it was designed at, whatever DPI the screen draws its fonts at, and
+// the window stretches it: the row names end short of the traces. ctest runs this once more on a screen
+// whose fonts are at 144 DPI, where 8-point names would be half as wide again.
+TEST(TimerDiagrams, TheRowNamesEndShortOfTheTraces) {
+    // The names stand left of x = 31; the traces start at x = 33.
+    constexpr int kNamesEnd = 31;
+    constexpr int kTracesStart = 33;
+    const QImage picture = blocks::DrawTimingDiagram(0);
+    int inNames = 0;
+    int inGap = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < kTracesStart; ++x)
+            if (qGray(picture.pixel(x, y)) < 128)
+                ++(x < kNamesEnd ? inNames : inGap);
+    EXPECT_GT(inNames, 0) << "the names are drawn";
+    EXPECT_EQ(inGap, 0) << "\"Relay\" runs on to its trace";
+}
+
 } // namespace

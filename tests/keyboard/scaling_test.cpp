@@ -105,7 +105,8 @@ TEST_F(KeyboardScaling, EveryKeyShrinksByTheSameRatio) {
                     before.height * 600 / 768},
                    1e-3);
     }
-    EXPECT_EQ(control->key(QStringLiteral("s12"))->geometry(), QRect(50, 88, 257, 20)) << "in whole pixels";
+    // Its edges at 50, 87.5, 307.03 and 107.03 pixels, each rounded to a whole pixel.
+    EXPECT_EQ(control->key(QStringLiteral("s12"))->geometry(), QRect(50, 88, 257, 19)) << "in whole pixels";
 }
 
 TEST_F(KeyboardScaling, EachCallShrinksTheLayoutAgain) {

@@ -5,6 +5,7 @@
 #include "platform/screen.h"
 
 #include <QComboBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <ostream>
 
@@ -284,7 +286,8 @@ TEST_P(WindowAtAnyDpi, KeepsItsDesignedPixelsAndItsGridColumnsAndComboHeightsThe
     EXPECT_EQ(grid->width(), 200);
     EXPECT_EQ(grid->columnWidth(0), 60);
     EXPECT_EQ(grid->columnWidth(1), 140);
-    EXPECT_EQ(f.combo->geometry(), QRect(40, 128, 100, 21)) << "a combo box as tall as its font, not 1.5 times";
+    EXPECT_EQ(f.combo->geometry(), QRect(40, 128, 100, 21))
+        << "a combo box as tall as its font, not 1.5 times";
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpis, WindowAtAnyDpi,
@@ -293,5 +296,24 @@ INSTANTIATE_TEST_SUITE_P(Dpis, WindowAtAnyDpi,
                          [](const testing::TestParamInfo<DesignPixelsCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// Where the fonts are drawn at the screen's own DPI, as on a desktop that raises its font DPI without
+// scaling the screen, nothing is divided: the twips convert at that DPI and the window grows with its
+// texts. ctest runs this once more on a screen whose fonts are at 144 DPI, where it grows 1.5 times.
+TEST(WindowWithFontsAtTheScreensDpi, GrowsWithItsFonts) {
+    const double grown = platform::fontDpi() / 96;
+    auto grownBy = [grown](int pixels) { return int(std::lround(pixels * grown)); };
+    ScalingFixture f;
+    const QFont caption(QStringLiteral("Liberation Sans"), 12);
+    platform::MeasureScreenDpi();
+    platform::ScaleFormForDpi(f.form);
+
+    EXPECT_EQ(platform::scaleState().ScreenDpiY, 96) << "the fonts follow every dot of the screen's DPI";
+    EXPECT_EQ(f.form.size(), QSize(grownBy(400), grownBy(320)));
+    EXPECT_EQ(f.button->size(), QSize(grownBy(100), grownBy(30)));
+    EXPECT_EQ(f.combo->width(), grownBy(100));
+    EXPECT_NEAR(double(QFontInfo(caption).pixelSize()) / f.button->height(), 16.0 / 30, 0.02)
+        << "a 12-point caption keeps its share of the button";
+}
 
 } // namespace

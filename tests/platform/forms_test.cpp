@@ -2,6 +2,7 @@
 
 #include "platform/folders.h"
 #include "platform/help.h"
+#include "platform/screen.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -50,6 +51,25 @@ TEST(Forms, TwipsGeometryIsKeptExactlyUntilTheWidgetMovesElsewhere) {
     const auto moved = platform::geometryTwips(child);
     EXPECT_DOUBLE_EQ(moved.left, 150);
     EXPECT_DOUBLE_EQ(moved.top, 300);
+}
+
+// At 144 DPI a twip is a tenth of a pixel and a half pixel is common: a control's edges are rounded, so a
+// bar set against its window's right edge ends there and controls set edge to edge still touch, where
+// rounding each size would push them a pixel beyond.
+TEST(Forms, ControlsKeepTheirEdgesWhereTwipsFallBetweenPixels) {
+    platform::setScreenOverride(platform::ScreenInfo{1920, 1080, 144, 144});
+    QWidget form;
+    platform::setGeometryTwips(form, 0, 0, 15360, 8505);
+    EXPECT_EQ(form.size(), QSize(1536, 851)) << "a window keeps its rounded size";
+    QScrollBar bar(Qt::Vertical, &form);
+    platform::setGeometryTwips(bar, 15360 - 255, 0, 255, 8505);
+    EXPECT_EQ(bar.geometry().right() + 1, form.width());
+    EXPECT_EQ(bar.geometry().bottom() + 1, form.height());
+    QWidget left(&form), right(&form);
+    platform::setGeometryTwips(left, 1205, 1205, 1505, 305);
+    platform::setGeometryTwips(right, 1205 + 1505, 1205, 1505, 305);
+    EXPECT_EQ(left.geometry().right() + 1, right.x());
+    EXPECT_DOUBLE_EQ(platform::geometryTwips(right).left, 2710) << "the exact twips are kept";
 }
 
 TEST(Forms, MessageBoxGoesThroughTheHandlerWithTheDefaultTitle) {

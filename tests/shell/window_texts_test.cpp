@@ -1,8 +1,11 @@
 // Every window a user reaches, read as a user reads it, in each language and on a screen of 96 and of 144
-// DPI: the program is started from the command line with a program that uses every kind of block, every
-// menu command and toolbar button is run, every block's properties are opened from its popup menu and by a
-// double-click, and during a run on the PC the windows of the run are opened too. Each window is measured
-// as it is shown (a modal one before it closes) and every text it does not show whole fails the test.
+// DPI, the latter once with the fonts at 96 DPI and once with the fonts drawn at 144 DPI too (a desktop
+// that raises its font DPI without scaling the screen), and on a screen that Qt scales by 1.5; ctest runs
+// the last two on offscreen screens of their own, and elsewhere they skip: the program is started from the
+// command line with a program that uses every kind of block, every menu command and toolbar button is run,
+// every block's properties are opened from its popup menu and by a double-click, and during a run on the PC
+// the windows of the run are opened too. Each window is measured as it is shown (a modal one before it
+// closes) and every text it does not show whole fails the test.
 #include "editor/ladder_window_fixture.h"
 
 #include "blocks/block_dialogs.h"
@@ -14,6 +17,7 @@
 #include "platform/host.h"
 #include "platform/popup_menu.h"
 #include "platform/process.h"
+#include "platform/screen.h"
 #include "platform/string_table.h"
 #include "support/text_fit.h"
 
@@ -28,6 +32,7 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -43,10 +48,17 @@ struct Language {
 struct SweepCase {
     Language language;
     int dpi;
+    // The DPI the platform draws the fonts at and the percentage Qt scales every pixel by: a case runs
+    // only where the platform's screen has them.
+    int fontDpi;
+    int qtScalePercent;
+    int screenWidth;
+    int screenHeight;
 };
 
 void PrintTo(const SweepCase& c, std::ostream* os) {
-    *os << c.language.name << " at " << c.dpi << " DPI";
+    *os << c.language.name << " at " << c.dpi << " DPI, fonts at " << c.fontDpi << ", Qt scaling "
+        << c.qtScalePercent << " %";
 }
 
 // A contact of each kind of block on a line of its own, driving a coil; the counter, timer and hour meter
@@ -77,7 +89,13 @@ class WindowTexts : public LadderInFrameTest, public testing::WithParamInterface
     void SetUp() override {
         LadderInFrameTest::SetUp();
         const SweepCase& c = GetParam();
-        platform::setScreenOverride(platform::ScreenInfo{1280, 1024, double(c.dpi), double(c.dpi)});
+        const int qtScale = int(std::lround(qApp->devicePixelRatio() * 100));
+        if (platform::fontDpi() != c.fontDpi || qtScale != c.qtScalePercent)
+            GTEST_SKIP() << "the fonts are drawn at " << platform::fontDpi() << " DPI and Qt scales by "
+                         << qtScale << " % here, this case needs " << c.fontDpi << " and "
+                         << c.qtScalePercent;
+        platform::setScreenOverride(
+            platform::ScreenInfo{c.screenWidth, c.screenHeight, double(c.dpi), double(c.dpi)});
         platform::setProgramStarter([](const QString&, const QStringList&) { return true; });
         platform::setUrlOpener([](const QString&) { return true; });
         platform::setMissingEntryObserver([this](int number) { missingNumbers.insert(number); });
@@ -395,16 +413,25 @@ constexpr Language kLanguages[] = {{"English", model::kEnglishOffset},
 
 std::vector<SweepCase> everyCase() {
     std::vector<SweepCase> cases;
-    for (const Language& l : kLanguages)
-        for (int dpi : {96, 144})
-            cases.push_back({l, dpi});
+    for (const Language& l : kLanguages) {
+        cases.push_back({l, 96, 96, 100, 1280, 1024});
+        cases.push_back({l, 144, 96, 100, 1280, 1024});
+        cases.push_back({l, 144, 144, 100, 1920, 1080});
+        // A 1920 x 1200 screen that Qt scales by 1.5 is 1280 x 800 to the program.
+        cases.push_back({l, 96, 96, 150, 1280, 800});
+    }
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesAndScreens, WindowTexts, testing::ValuesIn(everyCase()),
                          [](const testing::TestParamInfo<SweepCase>& info) {
-                             return std::string(info.param.language.name) + "_" +
-                                    std::to_string(info.param.dpi);
+                             const SweepCase& c = info.param;
+                             std::string name = std::string(c.language.name) + "_" + std::to_string(c.dpi);
+                             if (c.fontDpi != 96)
+                                 name += "_fonts_" + std::to_string(c.fontDpi);
+                             if (c.qtScalePercent != 100)
+                                 name += "_scaled_" + std::to_string(c.qtScalePercent);
+                             return name;
                          });
 
 } // namespace

@@ -397,10 +397,11 @@ class Measure {
             const QRect tab = bar.tabRect(i);
             const QSize need(bar.fontMetrics().size(Qt::TextShowMnemonic, bar.tabText(i)).width() + padding,
                              bar.fontMetrics().height());
-            checkWhole(bar, tab & strip.room,
-                       QStyle::alignedRect(bar.layoutDirection(), Qt::AlignCenter, need, tab),
-                       bar.tabText(i));
-            addText(bar, tab & strip.room, bar.tabText(i));
+            const QRect drawnAt = QStyle::alignedRect(bar.layoutDirection(), Qt::AlignCenter, need, tab);
+            checkWhole(bar, tab & strip.room, drawnAt, bar.tabText(i));
+            // The pane under the tabs overlaps their lower edge by the style's base overlap, which grows
+            // with the DPI: what must stay clear is the caption, not the tab's edge.
+            addText(bar, drawnAt & tab & strip.room, bar.tabText(i));
         }
     }
 
