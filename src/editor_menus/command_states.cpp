@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace editor_menus {
@@ -95,6 +96,35 @@ QWidget* placedWindow(const std::function<QWidget*()>& link) {
     return window;
 }
 
+// Lays the client area out for a frame whose outer size, title bar and borders included, is `size`.
+void tileClientArea(model::MainFrameItems& frame, QSize size) {
+    const model::WindowLinks& links = model::windowLinks();
+    QWidget* ladder = placedWindow(links.LadderWindow);
+    if (!ladder)
+        return;
+    const double frameWidth = platform::pixelsToTwips(size.width());
+    const double frameHeight = platform::pixelsToTwips(size.height());
+    const double statusHeight = platform::pixelsToTwips(frame.sbStatusBar->height());
+    // What the frame keeps beside and below the ladder (its bars, the errors panel) is laid out in the
+    // designed pixels, which hold fewer twips than a pixel of a screen above 96 DPI does.
+    const double designPixel = platform::twipsPerPixel() / platform::kDesignTwipsPerPixel;
+    const double besideLadder = 730 * designPixel;
+    const double belowLadder = 3070 * designPixel;
+    const double ladderWidth = frameWidth - besideLadder;
+    const double ladderHeight = frameHeight - statusHeight - belowLadder;
+    platform::setGeometryTwips(*ladder, 0, 0, ladderWidth, ladderHeight);
+    if (QWidget* palette = placedWindow(links.Palette)) {
+        const double clientWidth = platform::pixelsToTwips(frame.mdiArea->viewport()->width());
+        const double paletteLeft = ladderWidth >= 15250 * designPixel
+                                       ? clientWidth - platform::pixelsToTwips(palette->width())
+                                       : ladderWidth;
+        platform::setGeometryTwips(*palette, paletteLeft, 0, platform::pixelsToTwips(palette->width()),
+                                   ladderHeight + belowLadder);
+    }
+    if (QWidget* errors = placedWindow(links.ErrorsPanel))
+        errors->move(0, platform::twipsToPixels(ladderHeight));
+}
+
 } // namespace
 
 void ArrangeMainWindows() {
@@ -107,33 +137,23 @@ void ArrangeMainWindows() {
     if (!platform::frameDrawnByWindowManager(frame->window()))
         frame->window().setGeometry(area);
     frame->window().showMaximized();
-    const model::WindowLinks& links = model::windowLinks();
-    QWidget* ladder = placedWindow(links.LadderWindow);
-    if (!ladder)
-        return;
     // The window system may maximise the frame after this returns: lay out for the maximised size.
-    const QSize size = area.size();
-    const double frameWidth = platform::pixelsToTwips(size.width());
-    const double frameHeight = platform::pixelsToTwips(size.height());
-    const double statusHeight = platform::pixelsToTwips(frame->sbStatusBar->height());
-    // What the frame keeps beside and below the ladder (its bars, the errors panel) is laid out in the
-    // designed pixels, which hold fewer twips than a pixel of a screen above 96 DPI does.
-    const double designPixel = platform::twipsPerPixel() / platform::kDesignTwipsPerPixel;
-    const double besideLadder = 730 * designPixel;
-    const double belowLadder = 3070 * designPixel;
-    const double ladderWidth = frameWidth - besideLadder;
-    const double ladderHeight = frameHeight - statusHeight - belowLadder;
-    platform::setGeometryTwips(*ladder, 0, 0, ladderWidth, ladderHeight);
-    if (QWidget* palette = placedWindow(links.Palette)) {
-        const double clientWidth = platform::pixelsToTwips(frame->mdiArea->viewport()->width());
-        const double paletteLeft = ladderWidth >= 15250 * designPixel
-                                       ? clientWidth - platform::pixelsToTwips(palette->width())
-                                       : ladderWidth;
-        platform::setGeometryTwips(*palette, paletteLeft, 0, platform::pixelsToTwips(palette->width()),
-                                   ladderHeight + belowLadder);
-    }
-    if (QWidget* errors = placedWindow(links.ErrorsPanel))
-        errors->move(0, platform::twipsToPixels(ladderHeight));
+    tileClientArea(*frame, area.size());
+}
+
+void TileMaximisedFrame() {
+    model::MainFrameItems* frame = model::MainWindow();
+    if (!frame)
+        return;
+    tileClientArea(*frame, frame->window().frameGeometry().size());
+    // The palette keeps to the frame's right edge, as it opens, and the ladder window ends where it begins.
+    QWidget* palette = placedWindow(model::windowLinks().Palette);
+    QWidget* ladder = placedWindow(model::windowLinks().LadderWindow);
+    if (!palette || !ladder)
+        return;
+    const int paletteLeft = frame->mdiArea->viewport()->width() - palette->width();
+    palette->move(paletteLeft, 0);
+    ladder->resize(std::min(ladder->width(), paletteLeft), ladder->height());
 }
 
 namespace {

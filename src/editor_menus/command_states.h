@@ -28,6 +28,8 @@ void SetToolbarToolTips();
 // Maximises the frame and tiles its client area: the ladder window at the top left, the errors panel under
 // it, the palette to the right. Windows that are not there are left out.
 void ArrangeMainWindows();
+// Tiles the client area again for the frame's size once a window manager has maximised it.
+void TileMaximisedFrame();
 
 // Edit > Cut, Copy and Paste and their buttons; never enabled while a simulation runs.
 void EnableClipboardCommands(bool enabled);

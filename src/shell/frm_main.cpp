@@ -839,6 +839,14 @@ void frmMain::Form_Unload() {
     QCoreApplication::exit(0);
 }
 
+// A window manager maximises the frame in its own time, after its windows were tiled for the screen's
+// area: they are tiled again for the size it gives.
+void frmMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (isMaximized() && platform::frameDrawnByWindowManager(*this))
+        editor_menus::TileMaximisedFrame();
+}
+
 void frmMain::closeEvent(QCloseEvent* event) {
     if (unloaded_) {
         event->accept();

@@ -104,6 +104,7 @@ class frmMain : public QMainWindow, public model::MainFrameItems {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
