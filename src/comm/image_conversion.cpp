@@ -1,6 +1,7 @@
 #include "comm/image_conversion.h"
 
 #include "model/block_fields.h"
+#include "model/block_ranges.h"
 #include "platform/forms.h"
 
 #include <utility>
@@ -545,25 +546,108 @@ QString fiveDigitFault(const DeviceImage& image, bool swap) {
     return {};
 }
 
+const char* fieldKindName(uint8_t kind) {
+    using model::EmbeddedFieldKind;
+    switch (EmbeddedFieldKind(kind)) {
+    case EmbeddedFieldKind::Timer:
+        return "timer";
+    case EmbeddedFieldKind::Counter:
+        return "counter";
+    case EmbeddedFieldKind::AnalogInput:
+        return "analog input";
+    default:
+        return "hour meter";
+    }
+}
+
+int blocksOfFieldKind(uint8_t kind) {
+    using model::EmbeddedFieldKind;
+    switch (EmbeddedFieldKind(kind)) {
+    case EmbeddedFieldKind::Timer:
+        return model::kTimers;
+    case EmbeddedFieldKind::Counter:
+        return model::kCounters;
+    case EmbeddedFieldKind::AnalogInput:
+        return model::kAnalogInputs;
+    default:
+        return model::kHourMeters;
+    }
+}
+
 QString textFault(const DeviceImage& image) {
     for (int m = 0; m < Region::TextMessages.entries; ++m) {
         const int e = Region::TextMessages.entryOffset(m);
         std::array<uint8_t, model::kTextMessageCells> cells{};
         std::copy_n(image.begin() + e, cells.size(), cells.begin());
         for (int c = 0; c < model::kTextMessageCells; ++c)
-            if (startsNumberedField(cells, c) && cells[c + 2] == 255)
-                return QStringLiteral("The text message %1 shows the value of block number 256, which no "
-                                      "block has.")
-                    .arg(blockName(u'X', m));
+            if (startsNumberedField(cells, c) && cells[c + 2] >= blocksOfFieldKind(cells[c + 1]))
+                return QStringLiteral("The text message %1 shows the value of %2 number %3, which no %2 has.")
+                    .arg(blockName(u'X', m), QLatin1String(fieldKindName(cells[c + 1])))
+                    .arg(cells[c + 2] + 1);
     }
     return {};
+}
+
+// The operands and the hour meters' unit lose their high bits on the way into the program, so they are
+// held against their ranges as the image carries them, in the blocks in use. A 0 is a controller's
+// cleared memory.
+QString operandFault(const DeviceImage& image) {
+    const auto outside = [](const QString& what, int value, int highest) {
+        return value > highest ? model::OutsideRangeText(what, value, 1, highest) : QString();
+    };
+    const auto used = [&](int entry) { return (image[entry] & model::kBlockUsedBit) != 0; };
+    for (int i = 0; i < Region::AnalogBlocks.entries; ++i) {
+        const int e = Region::AnalogBlocks.entryOffset(i);
+        if (!used(e))
+            continue;
+        const QString block = blockName(u'A', i);
+        for (const QString& fault : {outside(QStringLiteral("The first operand of analog block ") + block,
+                                             image[e + 1], model::kAnalogInputs),
+                                     outside(QStringLiteral("The second operand of analog block ") + block,
+                                             image[e + 2], model::kAnalogInputs)})
+            if (!fault.isEmpty())
+                return fault;
+    }
+    for (int i = 0; i < Region::CompareBlocks.entries; ++i) {
+        const int e = Region::CompareBlocks.entryOffset(i);
+        if (!used(e))
+            continue;
+        const QString block = blockName(u'P', i);
+        for (const QString& fault : {outside(QStringLiteral("The first operand of compare block ") + block,
+                                             image[e + 1], model::kCounters),
+                                     outside(QStringLiteral("The second operand of compare block ") + block,
+                                             image[e + 2], model::kCounters)})
+            if (!fault.isEmpty())
+                return fault;
+    }
+    for (int i = 0; i < Region::HourMeters.entries; ++i) {
+        const int e = Region::HourMeters.entryOffset(i);
+        const int unit = (image[e] >> 2) & 0x03;
+        if (used(e) && unit > model::kHighestHourMeterUnit)
+            return model::OutsideRangeText(QStringLiteral("The unit of hour meter ") + blockName(u'H', i),
+                                           unit, 0, model::kHighestHourMeterUnit);
+    }
+    return {};
+}
+
+// The settings that reach the program unchanged are checked there, by the rules a program file meets.
+QString settingFault(const DeviceImage& image, bool swap) {
+    ProgramData scratch{};
+    ImageToTimeSwitches(scratch, image, swap);
+    ImageToCompareBlocks(scratch, image, swap);
+    ImageToCounters(scratch, image, swap);
+    ImageToAnalogBlocks(scratch, image, swap);
+    ImageToHourMeters(scratch, image, swap);
+    ImageToAnalogScaling(scratch, image, swap);
+    const std::vector<QString> faults = model::BlockFieldFaults(scratch);
+    return faults.empty() ? QString() : faults.front();
 }
 
 } // namespace
 
 QString FindImageFault(const DeviceImage& image, bool swap) {
-    for (const QString& fault :
-         {ladderFault(image), timerFault(image, swap), fiveDigitFault(image, swap), textFault(image)})
+    for (const QString& fault : {ladderFault(image), timerFault(image, swap), fiveDigitFault(image, swap),
+                                 textFault(image), operandFault(image), settingFault(image, swap)})
         if (!fault.isEmpty())
             return fault;
     return {};
