@@ -592,33 +592,27 @@ QString textFault(const DeviceImage& image) {
 // held against their ranges as the image carries them, in the blocks in use. A 0 is a controller's
 // cleared memory.
 QString operandFault(const DeviceImage& image) {
-    const auto outside = [](const QString& what, int value, int highest) {
-        return value > highest ? model::OutsideRangeText(what, value, 1, highest) : QString();
+    struct Operands {
+        ImageRegion region;
+        QChar family;
+        const char* block;
+        int highest;
+    };
+    static const Operands kOperands[] = {
+        {Region::AnalogBlocks, u'A', " operand of analog block ", model::kAnalogInputs},
+        {Region::CompareBlocks, u'P', " operand of compare block ", model::kCounters},
     };
     const auto used = [&](int entry) { return (image[entry] & model::kBlockUsedBit) != 0; };
-    for (int i = 0; i < Region::AnalogBlocks.entries; ++i) {
-        const int e = Region::AnalogBlocks.entryOffset(i);
-        if (!used(e))
-            continue;
-        const QString block = blockName(u'A', i);
-        for (const QString& fault : {outside(QStringLiteral("The first operand of analog block ") + block,
-                                             image[e + 1], model::kAnalogInputs),
-                                     outside(QStringLiteral("The second operand of analog block ") + block,
-                                             image[e + 2], model::kAnalogInputs)})
-            if (!fault.isEmpty())
-                return fault;
-    }
-    for (int i = 0; i < Region::CompareBlocks.entries; ++i) {
-        const int e = Region::CompareBlocks.entryOffset(i);
-        if (!used(e))
-            continue;
-        const QString block = blockName(u'P', i);
-        for (const QString& fault : {outside(QStringLiteral("The first operand of compare block ") + block,
-                                             image[e + 1], model::kCounters),
-                                     outside(QStringLiteral("The second operand of compare block ") + block,
-                                             image[e + 2], model::kCounters)})
-            if (!fault.isEmpty())
-                return fault;
+    for (const Operands& operands : kOperands) {
+        for (int i = 0; i < operands.region.entries; ++i) {
+            const int e = operands.region.entryOffset(i);
+            for (int k = 1; k <= 2 && used(e); ++k)
+                if (image[e + k] > operands.highest)
+                    return model::OutsideRangeText(QLatin1String(k == 1 ? "The first" : "The second") +
+                                                       QLatin1String(operands.block) +
+                                                       blockName(operands.family, i),
+                                                   image[e + k], 1, operands.highest);
+        }
     }
     for (int i = 0; i < Region::HourMeters.entries; ++i) {
         const int e = Region::HourMeters.entryOffset(i);

@@ -1123,6 +1123,27 @@ TEST_F(OpenSave, OpenHTMLProgramReportsWhetherTheDesktopOpenedTheFile) {
 
 namespace {
 
+// Saves the program, opens it through File > Open and runs what the ladder window's refresh after a load
+// runs (no ladder window is open here); the listed rows whose description holds the marker, as kind, line,
+// location and description.
+std::vector<std::vector<QString>> listedAfterOpening(const model::ProgramData& data, const QString& path,
+                                                     const QString& marker) {
+    std::vector<std::vector<QString>> rows;
+    if (!model::saveProgramFile(data, path)) {
+        ADD_FAILURE() << "the fixture could not be saved";
+        return rows;
+    }
+    ScriptedFileDialogs dialogs;
+    dialogs.choose(path);
+    editor::OpenProgram();
+    runtime::CheckProgram();
+    EXPECT_EQ(program().ProgramFilePath, path);
+    for (const runtime::ErrorRow& row : runtime::errorList().rows)
+        if (row.description.contains(marker))
+            rows.push_back({row.kind, row.line, row.location, row.description});
+    return rows;
+}
+
 // A file that names elements past their families' counts opens, and the check lists each number for what
 // it is, so the compile gate refuses every run and transfer before a raw error could reach a box.
 TEST_F(OpenSave, ElementNumbersPastTheirFamilyAreListedAfterFileOpen) {
@@ -1138,19 +1159,8 @@ TEST_F(OpenSave, ElementNumbersPastTheirFamilyAreListedAfterFileOpen) {
     data.LadderGrid[12 + 4] = int16_t(model::kOperandBase + 64);
     data.LadderGrid[12 + 6] = model::kZKey;
     data.LadderGrid[12 + 7] = int16_t(model::kOperandBase + 3);
-    ASSERT_TRUE(model::saveProgramFile(data, path));
-    ScriptedFileDialogs dialogs;
-    dialogs.choose(path);
-
-    editor::OpenProgram();
-    // What the ladder window's refresh after a load runs; no ladder window is open here.
-    runtime::CheckProgram();
-
-    ASSERT_EQ(program().ProgramFilePath, path);
-    std::vector<std::vector<QString>> rows;
-    for (const runtime::ErrorRow& row : runtime::errorList().rows)
-        if (row.description.contains(QStringLiteral(" is outside ")))
-            rows.push_back({row.kind, row.line, row.location, row.description});
+    const std::vector<std::vector<QString>> rows =
+        listedAfterOpening(data, path, QStringLiteral(" is outside "));
     const std::vector<std::vector<QString>> expected = {
         {"Error", "001", "Contact-1", "I250 is outside I1 to I8."},
         {"Error", "001", "Coil", "Q5 is outside Q1 to Q4."},
@@ -1240,23 +1250,11 @@ TEST_F(OpenSave, BlockSettingsOutsideTheirRangesAreListedAfterFileOpen) {
         for (auto& clock : data.TimeSwitchParams)
             clock[TimeSwitchField::Flags] = kBlockUsedBit;
         row.spoil(data);
-        ASSERT_TRUE(model::saveProgramFile(data, path));
-        ScriptedFileDialogs dialogs;
-        dialogs.choose(path);
-
-        editor::OpenProgram();
-        runtime::CheckProgram();
-
-        ASSERT_EQ(program().ProgramFilePath, path);
-        std::vector<std::vector<QString>> rows;
-        for (const runtime::ErrorRow& listed : runtime::errorList().rows)
-            if (listed.description.contains(QStringLiteral(", outside ")))
-                rows.push_back({listed.kind, listed.line, listed.location, listed.description});
+        const std::vector<std::vector<QString>> rows =
+            listedAfterOpening(data, path, QStringLiteral(", outside "));
         const std::vector<std::vector<QString>> expected =
             row.row.isEmpty() ? std::vector<std::vector<QString>>{}
                               : std::vector<std::vector<QString>>{{"Error", "--", "--", row.row}};
-        for (auto& r : rows)
-            std::cerr << r[3].toStdString() << "\n";
         EXPECT_EQ(rows, expected);
     }
 }
