@@ -483,7 +483,7 @@ QString ladderFault(const DeviceImage& image) {
 }
 
 QString outOfRange(const QString& what, qint64 value, qint64 highest) {
-    return QStringLiteral("%1 is %2, outside 0 to %3.").arg(what).arg(value).arg(highest);
+    return model::OutsideRangeText(what, value, 0, highest);
 }
 
 // A preset in seconds is four digits of tenths; the others are two two-digit numbers.

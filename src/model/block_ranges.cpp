@@ -41,7 +41,8 @@ std::vector<QString> BlockFieldFaults(const ProgramData& p) {
         fault.check("The switch-off minute of ", f[OffMinute], kHighestMinute);
     }
     // The other blocks are held only while the ladder uses them: a free block keeps the filler it was
-    // cleared with (a free compare block's flags read as operator 8).
+    // cleared with. A compare block's operator is not held at all: the scan runs a code past the six as a
+    // comparison that never holds, as the controller does, and a block never set carries 8.
     for (int i = 0; i < kCounters; ++i) {
         if (!used(p.CounterParams[std::size_t(i)]))
             continue;
@@ -58,13 +59,6 @@ std::vector<QString> BlockFieldFaults(const ProgramData& p) {
         fault.check("The decimal point of ", f[Flags] >> 5, kHighestDecimalPoint);
         fault.check("The second operand's code of ", f[Inputs] >> 4, kVrefCode);
         fault.check("The operator of ", f[Operator], kHighestOperator);
-    }
-    for (int i = 0; i < kCompareBlocks; ++i) {
-        const auto& f = p.CompareParams[std::size_t(i)];
-        const int op = f[CompareField::Flags] >> 4;
-        if (!used(f) || op == kUnsetCompareOperator)
-            continue;
-        Fault{faults, numbered("compare block P", i)}.check("The operator of ", op, kHighestOperator);
     }
     for (int i = 0; i < kHourMeters; ++i) {
         if (!used(p.HourMeterParams[std::size_t(i)]))

@@ -15,17 +15,14 @@ constexpr int kHighestDayField = 127; // a day number 1 to 7, or a seven-bit wee
 constexpr int kHighestDecimalPoint = 4;
 constexpr int kHighestOperator = int(kComparisonOperators.size()) - 1;
 constexpr int kHighestHourMeterUnit = 2;
-constexpr int kVrefCode = 8;
-// A compare block that was cleared and never set keeps 128 in its flags, which reads as operator 8; it
-// travels to the controller as it is and runs as the first operator.
-constexpr int kUnsetCompareOperator = 8; // the analog block's second operand code for the reference value
+constexpr int kVrefCode = 8; // the analog block's second operand code for the reference value
 
 // "<what> is <value>, outside <lowest> to <highest>."
 QString OutsideRangeText(const QString& what, qint64 value, qint64 lowest, qint64 highest);
 
 // Every setting of the program that lies outside its range, described for the user, block by block: the
 // times and days of every time switch, the scaling of every analog input, and the operators, operands,
-// decimal points and units of the analog, compare, counter and hour-meter blocks that are in use.
+// decimal points and units of the analog, counter and hour-meter blocks that are in use.
 std::vector<QString> BlockFieldFaults(const ProgramData& p);
 
 } // namespace model

@@ -639,8 +639,6 @@ TEST_P(TransferForm, DeviceToPcRefusesAnImageWithValuesTheProgramCannotHold) {
              i[compare + 1] = 17;
          },
          QStringLiteral("The first operand of compare block P4 is 17, outside 1 to 16.")},
-        {"a compare operator of 9", [=](DeviceImage& i) { i[compare] = 0x91; },
-         QStringLiteral("The operator of compare block P4 is 9, outside 0 to 5.")},
         {"a counter decimal point of 5", [=](DeviceImage& i) { i[counter] = 0x51; },
          QStringLiteral("The decimal point of counter C3 is 5, outside 0 to 4.")},
         {"an hour meter unit of 3", [](DeviceImage& i) { i[Region::HourMeters.entryOffset(1)] = 0x0D; },
