@@ -1,6 +1,7 @@
 #include "comm/image_conversion.h"
 
 #include "model/block_fields.h"
+#include "model/block_ranges.h"
 #include "platform/forms.h"
 
 #include <utility>
@@ -482,7 +483,7 @@ QString ladderFault(const DeviceImage& image) {
 }
 
 QString outOfRange(const QString& what, qint64 value, qint64 highest) {
-    return QStringLiteral("%1 is %2, outside 0 to %3.").arg(what).arg(value).arg(highest);
+    return model::OutsideRangeText(what, value, 0, highest);
 }
 
 // A preset in seconds is four digits of tenths; the others are two two-digit numbers.
@@ -545,25 +546,102 @@ QString fiveDigitFault(const DeviceImage& image, bool swap) {
     return {};
 }
 
+const char* fieldKindName(uint8_t kind) {
+    using model::EmbeddedFieldKind;
+    switch (EmbeddedFieldKind(kind)) {
+    case EmbeddedFieldKind::Timer:
+        return "timer";
+    case EmbeddedFieldKind::Counter:
+        return "counter";
+    case EmbeddedFieldKind::AnalogInput:
+        return "analog input";
+    default:
+        return "hour meter";
+    }
+}
+
+int blocksOfFieldKind(uint8_t kind) {
+    using model::EmbeddedFieldKind;
+    switch (EmbeddedFieldKind(kind)) {
+    case EmbeddedFieldKind::Timer:
+        return model::kTimers;
+    case EmbeddedFieldKind::Counter:
+        return model::kCounters;
+    case EmbeddedFieldKind::AnalogInput:
+        return model::kAnalogInputs;
+    default:
+        return model::kHourMeters;
+    }
+}
+
 QString textFault(const DeviceImage& image) {
     for (int m = 0; m < Region::TextMessages.entries; ++m) {
         const int e = Region::TextMessages.entryOffset(m);
         std::array<uint8_t, model::kTextMessageCells> cells{};
         std::copy_n(image.begin() + e, cells.size(), cells.begin());
         for (int c = 0; c < model::kTextMessageCells; ++c)
-            if (startsNumberedField(cells, c) && cells[c + 2] == 255)
-                return QStringLiteral("The text message %1 shows the value of block number 256, which no "
-                                      "block has.")
-                    .arg(blockName(u'X', m));
+            if (startsNumberedField(cells, c) && cells[c + 2] >= blocksOfFieldKind(cells[c + 1]))
+                return QStringLiteral("The text message %1 shows the value of %2 number %3, which no %2 has.")
+                    .arg(blockName(u'X', m), QLatin1String(fieldKindName(cells[c + 1])))
+                    .arg(cells[c + 2] + 1);
     }
     return {};
+}
+
+// The operands and the hour meters' unit lose their high bits on the way into the program, so they are
+// held against their ranges as the image carries them, in the blocks in use. A 0 is a controller's
+// cleared memory.
+QString operandFault(const DeviceImage& image) {
+    struct Operands {
+        ImageRegion region;
+        QChar family;
+        const char* block;
+        int highest;
+    };
+    static const Operands kOperands[] = {
+        {Region::AnalogBlocks, u'A', " operand of analog block ", model::kAnalogInputs},
+        {Region::CompareBlocks, u'P', " operand of compare block ", model::kCounters},
+    };
+    const auto used = [&](int entry) { return (image[entry] & model::kBlockUsedBit) != 0; };
+    for (const Operands& operands : kOperands) {
+        for (int i = 0; i < operands.region.entries; ++i) {
+            const int e = operands.region.entryOffset(i);
+            for (int k = 1; k <= 2 && used(e); ++k)
+                if (image[e + k] > operands.highest)
+                    return model::OutsideRangeText(QLatin1String(k == 1 ? "The first" : "The second") +
+                                                       QLatin1String(operands.block) +
+                                                       blockName(operands.family, i),
+                                                   image[e + k], 1, operands.highest);
+        }
+    }
+    for (int i = 0; i < Region::HourMeters.entries; ++i) {
+        const int e = Region::HourMeters.entryOffset(i);
+        const int unit = (image[e] >> 2) & 0x03;
+        if (used(e) && unit > model::kHighestHourMeterUnit)
+            return model::OutsideRangeText(QStringLiteral("The unit of hour meter ") + blockName(u'H', i),
+                                           unit, 0, model::kHighestHourMeterUnit);
+    }
+    return {};
+}
+
+// The settings that reach the program unchanged are checked there, by the rules a program file meets.
+QString settingFault(const DeviceImage& image, bool swap) {
+    ProgramData scratch{};
+    ImageToTimeSwitches(scratch, image, swap);
+    ImageToCompareBlocks(scratch, image, swap);
+    ImageToCounters(scratch, image, swap);
+    ImageToAnalogBlocks(scratch, image, swap);
+    ImageToHourMeters(scratch, image, swap);
+    ImageToAnalogScaling(scratch, image, swap);
+    const std::vector<QString> faults = model::BlockFieldFaults(scratch);
+    return faults.empty() ? QString() : faults.front();
 }
 
 } // namespace
 
 QString FindImageFault(const DeviceImage& image, bool swap) {
-    for (const QString& fault :
-         {ladderFault(image), timerFault(image, swap), fiveDigitFault(image, swap), textFault(image)})
+    for (const QString& fault : {ladderFault(image), timerFault(image, swap), fiveDigitFault(image, swap),
+                                 textFault(image), operandFault(image), settingFault(image, swap)})
         if (!fault.isEmpty())
             return fault;
     return {};

@@ -52,7 +52,8 @@ void ImageToAnalogScaling(model::ProgramData& p, const DeviceImage& image, bool 
 
 // The first value of a controller's image that the program cannot hold (an element or coil-function code
 // outside its table, a timer mode or unit no timer has, a number past its block's digits, a text field
-// naming no block), described for the user; empty when the image holds none.
+// naming no block, an operand, time, operator, decimal point or unit outside its range), described for the
+// user; empty when the image holds none.
 QString FindImageFault(const DeviceImage& image, bool swap);
 
 // Converts the image into a copy of the program and replaces the program's content with it only when

@@ -8,6 +8,7 @@
 #include "platform/forms.h"
 #include "runtime/compile_dump.h"
 #include "runtime/element_state.h"
+#include "runtime/error_list.h"
 
 #include <QString>
 
@@ -515,9 +516,12 @@ bool compileAllPasses(CompiledProgram& c) {
 }
 
 // An error inside a pass ends the compile with its description in a critical box; the dump still shows
-// how far the tables got.
+// how far the tables got. When the program check already lists an error, what tripped the pass (an
+// element number past its family, say) is in that list in the user's terms, so no raw description is
+// shown over it.
 void reportTrappedError(const QString& description) {
-    platform::MsgBox(description, platform::vbCritical);
+    if (!runtime::errorList().hasError())
+        platform::MsgBox(description, platform::vbCritical);
     runtime::WriteCompileDump();
 }
 

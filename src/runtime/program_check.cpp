@@ -1,5 +1,6 @@
 #include "runtime/program_check.h"
 
+#include "model/block_ranges.h"
 #include "model/block_usage.h"
 #include "model/lang_string.h"
 #include "model/window_links.h"
@@ -137,11 +138,19 @@ void CheckElementNumbers() {
     }
 }
 
+// A file can bring any byte into a block's settings; what the dialogs and the controller never take is
+// listed before a run or transfer could carry it.
+void CheckBlockFields() {
+    for (const QString& fault : model::BlockFieldFaults(model::program()))
+        check::addErrorRow(check::nowhere(), fault);
+}
+
 using Rule = void (*)();
 
 // The rules in the order in which their rows appear.
-constexpr std::array<Rule, 18> kRules = {
+constexpr std::array<Rule, 19> kRules = {
     CheckElementNumbers,
+    CheckBlockFields,
     CheckUsedBlockNumbers,
     runtime::CheckConnections,
     [] { runtime::CheckCoilAssignments(model::kOutputQ, 3); },

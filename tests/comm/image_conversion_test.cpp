@@ -225,11 +225,28 @@ TEST_F(ImageConversion, TheImageCheckNamesOnlyValuesPastTheirTables) {
     const int timer = Region::Timers.entryOffset(0);
     const int meter = Region::HourMeters.entryOffset(3);
     const int text = Region::TextMessages.entryOffset(0);
-    const auto field = [=](uint8_t number) {
+    const auto textField = [=](model::EmbeddedFieldKind kind, uint8_t number) {
         return [=](DeviceImage& i) {
             i[text + 33] = model::TextCell::FieldMarker;
-            i[text + 34] = uint8_t(model::EmbeddedFieldKind::Timer);
+            i[text + 34] = uint8_t(kind);
             i[text + 35] = number;
+        };
+    };
+    const auto field = [=](uint8_t number) { return textField(model::EmbeddedFieldKind::Timer, number); };
+    const int clockEntry = Region::TimeSwitches.entryOffset(15);
+    const auto clock = [=](int offset, uint16_t time) {
+        return [=](DeviceImage& i) { putWord(i, clockEntry + offset, time, false); };
+    };
+    const int analog = Region::AnalogBlocks.entryOffset(11);
+    const int compare = Region::CompareBlocks.entryOffset(15);
+    const int counter = Region::Counters.entryOffset(15);
+    const int scaling = Region::AnalogScaling.entryOffset(7);
+    const auto byteAt = [](int first, uint8_t a, int second, uint8_t b, int usedBlock = -1) {
+        return [=](DeviceImage& i) {
+            i[first] = a;
+            i[second] = b;
+            if (usedBlock >= 0)
+                i[usedBlock] |= model::kBlockUsedBit;
         };
     };
     const std::vector<Case> cases = {
@@ -259,8 +276,37 @@ TEST_F(ImageConversion, TheImageCheckNamesOnlyValuesPastTheirTables) {
         {"a set point of 99999", [=](DeviceImage& i) { putLong(i, meter + 1, 99999, false); }, false},
         {"a set point of 100000", [=](DeviceImage& i) { putLong(i, meter + 1, 100000, false); }, true},
         {"a negative set point", [=](DeviceImage& i) { putLong(i, meter + 1, -1, false); }, true},
-        {"a text field of block 255", field(254), false},
+        {"a text field of T16", field(15), false},
+        {"a text field of T17", field(16), true},
         {"a text field of block 256", field(255), true},
+        {"an analog input field of V8", textField(model::EmbeddedFieldKind::AnalogInput, 7), false},
+        {"an analog input field of V9", textField(model::EmbeddedFieldKind::AnalogInput, 8), true},
+        {"an hour meter field of H4", textField(model::EmbeddedFieldKind::HourMeter, 3), false},
+        {"an hour meter field of H5", textField(model::EmbeddedFieldKind::HourMeter, 4), true},
+        {"a switch-on time of 23:59", clock(3, 23 * 256 + 59), false},
+        {"a switch-on hour of 24", clock(3, 24 * 256), true},
+        {"a switch-off minute of 60", clock(5, 60), true},
+        {"a weekday mask of all seven days", [=](DeviceImage& i) { i[clockEntry + 1] = 127; }, false},
+        {"an off-day of 128", [=](DeviceImage& i) { i[clockEntry + 2] = 128; }, true},
+        {"an analog block on V8 and V8", byteAt(analog + 1, 8, analog + 2, 8, analog), false},
+        {"an analog block on V9", byteAt(analog + 1, 9, analog + 2, 1, analog), true},
+        {"an analog block against V9", byteAt(analog + 1, 1, analog + 2, 9, analog), true},
+        {"the analog operator <>", byteAt(analog + 3, 5, analog + 3, 5, analog), false},
+        {"an analog operator of 6", byteAt(analog + 3, 6, analog + 3, 6, analog), true},
+        {"an analog decimal point of 4", byteAt(analog, 0x40, analog, 0x40, analog), false},
+        {"an analog decimal point of 5", byteAt(analog, 0x50, analog, 0x50, analog), true},
+        {"a compare block on C16 and C16", byteAt(compare + 1, 16, compare + 2, 16, compare), false},
+        {"a compare block against C17", byteAt(compare + 1, 1, compare + 2, 17, compare), true},
+        {"a counter decimal point of 5", byteAt(counter, 0x50, counter, 0x50, counter), true},
+        {"an hour meter in whole hours", byteAt(meter, 0x08, meter, 0x08, meter), false},
+        {"an hour meter unit of 3", byteAt(meter, 0x0C, meter, 0x0C, meter), true},
+        {"a compare block in use but never set", byteAt(compare, 0x80, compare, 0x80, compare), false},
+        {"a compare operator past the six, which runs as never holding",
+         byteAt(compare, 0xF0, compare, 0xF0, compare), false},
+        {"a free compare block with any operator", byteAt(compare, 0xF0, compare, 0xF0), false},
+        {"a free analog block against V12", byteAt(analog + 2, 12, analog + 2, 12), false},
+        {"a scaling decimal point of 4", byteAt(scaling, 4, scaling, 4), false},
+        {"a scaling decimal point of 5", byteAt(scaling, 5, scaling, 5), true},
         {"a marker without room for its number",
          [=](DeviceImage& i) {
              i[text + 34] = model::TextCell::FieldMarker;

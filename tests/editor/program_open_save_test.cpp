@@ -3,6 +3,7 @@
 
 #include "editor/editor_state.h"
 #include "model/app_identity.h"
+#include "model/block_fields.h"
 #include "model/file_name_limits.h"
 #include "platform/file_dialogs.h"
 #include "platform/help.h"
@@ -1165,6 +1166,27 @@ TEST_F(OpenSave, OpenHTMLProgramReportsWhetherTheDesktopOpenedTheFile) {
 
 namespace {
 
+// Saves the program, opens it through File > Open and runs what the ladder window's refresh after a load
+// runs (no ladder window is open here); the listed rows whose description holds the marker, as kind, line,
+// location and description.
+std::vector<std::vector<QString>> listedAfterOpening(const model::ProgramData& data, const QString& path,
+                                                     const QString& marker) {
+    std::vector<std::vector<QString>> rows;
+    if (!model::saveProgramFile(data, path)) {
+        ADD_FAILURE() << "the fixture could not be saved";
+        return rows;
+    }
+    ScriptedFileDialogs dialogs;
+    dialogs.choose(path);
+    editor::OpenProgram();
+    runtime::CheckProgram();
+    EXPECT_EQ(program().ProgramFilePath, path);
+    for (const runtime::ErrorRow& row : runtime::errorList().rows)
+        if (row.description.contains(marker))
+            rows.push_back({row.kind, row.line, row.location, row.description});
+    return rows;
+}
+
 // A file that names elements past their families' counts opens, and the check lists each number for what
 // it is, so the compile gate refuses every run and transfer before a raw error could reach a box.
 TEST_F(OpenSave, ElementNumbersPastTheirFamilyAreListedAfterFileOpen) {
@@ -1180,25 +1202,104 @@ TEST_F(OpenSave, ElementNumbersPastTheirFamilyAreListedAfterFileOpen) {
     data.LadderGrid[12 + 4] = int16_t(model::kOperandBase + 64);
     data.LadderGrid[12 + 6] = model::kZKey;
     data.LadderGrid[12 + 7] = int16_t(model::kOperandBase + 3);
-    ASSERT_TRUE(model::saveProgramFile(data, path));
-    ScriptedFileDialogs dialogs;
-    dialogs.choose(path);
-
-    editor::OpenProgram();
-    // What the ladder window's refresh after a load runs; no ladder window is open here.
-    runtime::CheckProgram();
-
-    ASSERT_EQ(program().ProgramFilePath, path);
-    std::vector<std::vector<QString>> rows;
-    for (const runtime::ErrorRow& row : runtime::errorList().rows)
-        if (row.description.contains(QStringLiteral(" is outside ")))
-            rows.push_back({row.kind, row.line, row.location, row.description});
+    const std::vector<std::vector<QString>> rows =
+        listedAfterOpening(data, path, QStringLiteral(" is outside "));
     const std::vector<std::vector<QString>> expected = {
         {"Error", "001", "Contact-1", "I250 is outside I1 to I8."},
         {"Error", "001", "Coil", "Q5 is outside Q1 to Q4."},
         {"Error", "002", "Contact-2", "M65 is outside M1 to M64."},
     };
     EXPECT_EQ(rows, expected) << "Z4 is a Z key of the four";
+}
+
+// Block settings that no dialog gives and the controller does not take, brought by a file: each is listed
+// with the block, the field and the value, so no run or transfer carries them on.
+TEST_F(OpenSave, BlockSettingsOutsideTheirRangesAreListedAfterFileOpen) {
+    struct Case {
+        const char* name;
+        std::function<void(model::ProgramData&)> spoil;
+        QString row; // empty: nothing listed
+    };
+    using namespace model;
+    const std::vector<std::pair<int16_t, int>> kUsedBlocks = {
+        {kTimeSwitch, 1}, {kTimeSwitch, 3}, {kTimeSwitch, 5}, {kTimeSwitch, 16}, {kAnalogA, 1},
+        {kAnalogA, 4},    {kAnalogA, 12},   {kCompareP, 16},  {kCounterC, 2},    {kHourMeterH, 4}};
+    const std::vector<Case> cases = {
+        {"a switch-on hour of 25",
+         [](ProgramData& d) { d.TimeSwitchParams[0][TimeSwitchField::OnHour] = 25; },
+         QStringLiteral("The switch-on hour of time switch 1 is 25, outside 0 to 23.")},
+        {"a switch-off minute of 75",
+         [](ProgramData& d) { d.TimeSwitchParams[15][TimeSwitchField::OffMinute] = 75; },
+         QStringLiteral("The switch-off minute of time switch 16 is 75, outside 0 to 59.")},
+        {"an off-day of 128", [](ProgramData& d) { d.TimeSwitchParams[4][TimeSwitchField::OffDays] = 128; },
+         QStringLiteral("The switch-off day of time switch 5 is 128, outside 0 to 127.")},
+        {"23:59 on every weekday",
+         [](ProgramData& d) {
+             auto& f = d.TimeSwitchParams[2];
+             f[TimeSwitchField::OnDays] = f[TimeSwitchField::OffDays] = 127;
+             f[TimeSwitchField::OnHour] = f[TimeSwitchField::OffHour] = 23;
+             f[TimeSwitchField::OnMinute] = f[TimeSwitchField::OffMinute] = 59;
+         },
+         QString()},
+        {"an analog operator of 6",
+         [](ProgramData& d) {
+             d.AnalogParams[11][AnalogField::Flags] = kBlockUsedBit;
+             d.AnalogParams[11][AnalogField::Operator] = 6;
+         },
+         QStringLiteral("The operator of analog block A12 is 6, outside 0 to 5.")},
+        {"an analog second operand code of 9",
+         [](ProgramData& d) {
+             d.AnalogParams[0][AnalogField::Flags] = kBlockUsedBit;
+             d.AnalogParams[0][AnalogField::Inputs] = 0x92;
+         },
+         QStringLiteral("The second operand's code of analog block A1 is 9, outside 0 to 8.")},
+        {"an analog block against VREF",
+         [](ProgramData& d) {
+             d.AnalogParams[0][AnalogField::Flags] = kBlockUsedBit;
+             d.AnalogParams[0][AnalogField::Inputs] = 0x82;
+         },
+         QString()},
+        {"an analog decimal point of 5",
+         [](ProgramData& d) { d.AnalogParams[3][AnalogField::Flags] = 5 << 5 | kBlockUsedBit; },
+         QStringLiteral("The decimal point of analog block A4 is 5, outside 0 to 4.")},
+        {"a compare operator of 15, which runs as never holding",
+         [](ProgramData& d) { d.CompareParams[15][CompareField::Flags] = 0xF1; }, QString()},
+        {"a counter decimal point of 7",
+         [](ProgramData& d) { d.CounterParams[1][CounterField::Flags] = 7 << 5 | kBlockUsedBit; },
+         QStringLiteral("The decimal point of counter C2 is 7, outside 0 to 4.")},
+        {"an hour meter unit of 3",
+         [](ProgramData& d) { d.HourMeterParams[3][HourMeterField::Flags] = 0x0D; },
+         QStringLiteral("The unit of hour meter H4 is 3, outside 0 to 2.")},
+        {"a free compare block with any operator",
+         [](ProgramData& d) { d.CompareParams[2][CompareField::Flags] = 0xF0; }, QString()},
+        {"a scaling decimal point of 9",
+         [](ProgramData& d) { d.AnalogScalingParams[7][AnalogScalingField::DecimalPoint] = 9; },
+         QStringLiteral("The decimal point of analog input V8 is 9, outside 0 to 4.")},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const QString path =
+            pathIn(QString::fromLatin1(row.name).replace(u' ', u'_') + QStringLiteral(".h53"));
+        model::ProgramData data;
+        data.LadderGrid.fill(model::kEmptyCell);
+        // A block the file marks as free is cleared as it loads, so each spoiled one is in the ladder and
+        // marked.
+        int line = 0;
+        for (const auto& [code, number] : kUsedBlocks) {
+            data.LadderGrid[std::size_t(line * model::kCellsPerLine)] = code;
+            data.LadderGrid[std::size_t(line++ * model::kCellsPerLine + 1)] =
+                int16_t(kOperandBase + number - 1);
+        }
+        for (auto& clock : data.TimeSwitchParams)
+            clock[TimeSwitchField::Flags] = kBlockUsedBit;
+        row.spoil(data);
+        const std::vector<std::vector<QString>> rows =
+            listedAfterOpening(data, path, QStringLiteral(", outside "));
+        const std::vector<std::vector<QString>> expected =
+            row.row.isEmpty() ? std::vector<std::vector<QString>>{}
+                              : std::vector<std::vector<QString>>{{"Error", "--", "--", row.row}};
+        EXPECT_EQ(rows, expected);
+    }
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include "runtime/run_pace.h"
 
+#include "model/block_fields.h"
+#include "runtime/program_check.h"
 #include "runtime/run_state.h"
 #include "runtime/scan_runner.h"
 #include "support/ladder_drawing.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -105,6 +108,42 @@ TEST_F(RunLoop, AProgramThatDoesNotCompileIsRefusedBeforeTheWindowsChange) {
     runtime::SimulateWithPC();
     EXPECT_EQ(calls, (std::vector<std::string>{"io unloaded", "dialogs unloaded", "panels shown"}));
     EXPECT_FALSE(runtime::runState().SimulationRunning);
+}
+
+// Values the program check lists (a file's I250, a switch-on hour of 25) stop Simulation > With PC at the
+// gate's one message: the compile that trips over I250 shows no raw error over the list.
+TEST_F(RunLoop, ValuesTheCheckListsStopTheRunAtTheGatesMessageAlone) {
+    struct Case {
+        const char* name;
+        std::function<void(model::ProgramData&)> spoil;
+    };
+    const std::vector<Case> cases = {
+        {"a contact on I250",
+         [](model::ProgramData& p) { p.LadderGrid[1] = int16_t(model::kOperandBase + 249); }},
+        {"a switch-on hour of 25",
+         [](model::ProgramData& p) {
+             p.LadderGrid[0] = model::kTimeSwitch;
+             p.LadderGrid[1] = model::kOperandBase;
+             p.TimeSwitchParams[0][model::TimeSwitchField::OnHour] = 25;
+         }},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        row.spoil(model::program());
+        runtime::CheckProgram();
+        ASSERT_TRUE(runtime::errorList().hasError());
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbOK);
+
+        runtime::SimulateWithPC();
+
+        EXPECT_EQ(boxes.prompts(), (std::vector<QString>{QStringLiteral(
+                                       "Few errors have been noticed while compiling the program. Please "
+                                       "verify the program before proceeding.")}));
+        EXPECT_FALSE(runtime::runState().SimulationRunning);
+        calls.clear();
+    }
 }
 
 // The scan's own display, the device screen, learns from ScanShown that this scan is not shown; every

@@ -13,6 +13,7 @@
 #include "model/block_fields.h"
 #include "model/open_file_state.h"
 #include "model/palette_state.h"
+#include "model/program_file.h"
 #include "model/program_model.h"
 #include "model/undo_folders.h"
 #include "model/undo_redo.h"
@@ -20,6 +21,7 @@
 #include "platform/folders.h"
 #include "runtime/compiler.h"
 #include "runtime/error_list.h"
+#include "runtime/program_check.h"
 #include "support/denied_device.h"
 #include "support/ladder_drawing.h"
 #include "support/planted_names.h"
@@ -593,6 +595,9 @@ TEST_P(TransferForm, DeviceToPcRefusesAnImageWithValuesTheProgramCannotHold) {
     const int timer = Region::Timers.entryOffset(1);
     const int counter = Region::Counters.entryOffset(2);
     const int text = Region::TextMessages.entryOffset(4);
+    const int clock = Region::TimeSwitches.entryOffset(2);
+    const int analog = Region::AnalogBlocks.entryOffset(1);
+    const int compare = Region::CompareBlocks.entryOffset(3);
     const std::vector<Case> cases = {
         {"an element code of no family", [](DeviceImage& i) { i[3] = 189; },
          QStringLiteral("Rung 1, cell 4 holds the code 189, which no element has.")},
@@ -634,7 +639,52 @@ TEST_P(TransferForm, DeviceToPcRefusesAnImageWithValuesTheProgramCannotHold) {
              i[text + 1] = uint8_t(model::EmbeddedFieldKind::Counter);
              i[text + 2] = 255;
          },
-         QStringLiteral("The text message X5 shows the value of block number 256, which no block has.")},
+         QStringLiteral("The text message X5 shows the value of counter number 256, which no counter has.")},
+        {"a text field naming T17",
+         [=](DeviceImage& i) {
+             i[text + 12] = model::TextCell::FieldMarker;
+             i[text + 13] = uint8_t(model::EmbeddedFieldKind::Timer);
+             i[text + 14] = 16;
+         },
+         QStringLiteral("The text message X5 shows the value of timer number 17, which no timer has.")},
+        {"a switch-on hour of 25", [=](DeviceImage& i) { putWord(i, clock + 3, 25 * 256 + 10, true); },
+         QStringLiteral("The switch-on hour of time switch 3 is 25, outside 0 to 23.")},
+        {"a switch-off minute of 60", [=](DeviceImage& i) { putWord(i, clock + 5, 7 * 256 + 60, true); },
+         QStringLiteral("The switch-off minute of time switch 3 is 60, outside 0 to 59.")},
+        {"a switch-on day of 200", [=](DeviceImage& i) { i[clock + 1] = 200; },
+         QStringLiteral("The switch-on day of time switch 3 is 200, outside 0 to 127.")},
+        {"an analog block on V9",
+         [=](DeviceImage& i) {
+             i[analog] = 1;
+             i[analog + 1] = 9;
+         },
+         QStringLiteral("The first operand of analog block A2 is 9, outside 1 to 8.")},
+        {"an analog block against V12",
+         [=](DeviceImage& i) {
+             i[analog] = 1;
+             i[analog + 2] = 12;
+         },
+         QStringLiteral("The second operand of analog block A2 is 12, outside 1 to 8.")},
+        {"an analog operator of 6",
+         [=](DeviceImage& i) {
+             i[analog] = 1;
+             i[analog + 3] = 6;
+         },
+         QStringLiteral("The operator of analog block A2 is 6, outside 0 to 5.")},
+        {"an analog decimal point of 7", [=](DeviceImage& i) { i[analog] = 0x71; },
+         QStringLiteral("The decimal point of analog block A2 is 7, outside 0 to 4.")},
+        {"a compare block on C17",
+         [=](DeviceImage& i) {
+             i[compare] = 1;
+             i[compare + 1] = 17;
+         },
+         QStringLiteral("The first operand of compare block P4 is 17, outside 1 to 16.")},
+        {"a counter decimal point of 5", [=](DeviceImage& i) { i[counter] = 0x51; },
+         QStringLiteral("The decimal point of counter C3 is 5, outside 0 to 4.")},
+        {"an hour meter unit of 3", [](DeviceImage& i) { i[Region::HourMeters.entryOffset(1)] = 0x0D; },
+         QStringLiteral("The unit of hour meter H2 is 3, outside 0 to 2.")},
+        {"a scaling decimal point of 5", [](DeviceImage& i) { i[Region::AnalogScaling.entryOffset(5)] = 5; },
+         QStringLiteral("The decimal point of analog input V6 is 5, outside 0 to 4.")},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -657,6 +707,11 @@ TEST_P(TransferForm, DeviceToPcRefusesAnImageWithValuesTheProgramCannotHold) {
         EXPECT_EQ(program().TimerParams, testsupport::clearedProgram().TimerParams);
         EXPECT_EQ(program().CounterParams, testsupport::clearedProgram().CounterParams);
         EXPECT_EQ(program().TextMessageData, testsupport::clearedProgram().TextMessageData);
+        EXPECT_EQ(program().TimeSwitchParams, testsupport::clearedProgram().TimeSwitchParams);
+        EXPECT_EQ(program().AnalogParams, testsupport::clearedProgram().AnalogParams);
+        EXPECT_EQ(program().CompareParams, testsupport::clearedProgram().CompareParams);
+        EXPECT_EQ(program().HourMeterParams, testsupport::clearedProgram().HourMeterParams);
+        EXPECT_EQ(program().AnalogScalingParams, testsupport::clearedProgram().AnalogScalingParams);
         const Names names = frameNames(emulator);
         EXPECT_EQ(std::count(names.begin(), names.end(), "read4/4"), 1) << "the block is not read afterwards";
         EXPECT_EQ(status(), kReadFailed);
@@ -734,6 +789,70 @@ TEST_P(TransferForm, AProgramWithErrorsIsRefusedBeforeAnyRequest) {
     EXPECT_TRUE(emulator.requests().empty());
     EXPECT_EQ(boxes.shown().size(), 2u); // the compiler's error and the gate's message
     EXPECT_TRUE(idle());
+}
+
+// A file whose values the controller cannot take opens with them listed, and PC > Device then stops at the
+// gate's one message: nothing goes to the controller, and no raw error of the compile shows over the list.
+TEST_P(TransferForm, PcToDeviceRefusesAFileWhoseValuesAreListed) {
+    struct Case {
+        const char* name;
+        std::function<void(model::ProgramData&)> spoil;
+        QString listed;
+    };
+    const std::vector<Case> cases = {
+        {"a switch-on hour of 25",
+         [](model::ProgramData& d) {
+             d.LadderGrid[0] = model::kTimeSwitch;
+             d.LadderGrid[1] = model::kOperandBase;
+             d.TimeSwitchParams[0][model::TimeSwitchField::Flags] = model::kBlockUsedBit;
+             d.TimeSwitchParams[0][model::TimeSwitchField::OnHour] = 25;
+         },
+         QStringLiteral("The switch-on hour of time switch 1 is 25, outside 0 to 23.")},
+        {"a contact on I250",
+         [](model::ProgramData& d) {
+             d.LadderGrid[0] = model::kInputI;
+             d.LadderGrid[1] = int16_t(model::kOperandBase + 249);
+         },
+         QStringLiteral("I250 is outside I1 to I8.")},
+        {"a contact whose number byte was 0",
+         [](model::ProgramData& d) {
+             d.LadderGrid[0] = model::kInputI;
+             d.LadderGrid[1] = int16_t(model::kOperandBase - 1);
+         },
+         QStringLiteral("I161 is outside I1 to I8.")},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        auto& emulator = controllerOnLink();
+        model::ProgramData data = program();
+        row.spoil(data);
+        const QString path = folder + QStringLiteral("/spoiled.h53");
+        ASSERT_TRUE(model::saveProgramFile(data, path));
+        testsupport::ScriptedFileDialogs files;
+        files.choose(path);
+        editor::OpenProgram();
+        runtime::CheckProgram();
+        ASSERT_EQ(program().ProgramFilePath, path);
+        std::vector<QString> descriptions;
+        for (const runtime::ErrorRow& listed : runtime::errorList().rows)
+            descriptions.push_back(listed.description);
+        EXPECT_NE(std::find(descriptions.begin(), descriptions.end(), row.listed), descriptions.end());
+        const Bytes ladderBefore = emulator.controller.ladder, blockBefore = emulator.controller.blockData;
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbOK);
+
+        form->pc_to_leg->click();
+
+        EXPECT_EQ(boxes.prompts(), (std::vector<QString>{QStringLiteral(
+                                       "Few errors have been noticed while compiling the program. Please "
+                                       "verify the program before proceeding.")}));
+        EXPECT_TRUE(emulator.requests().empty());
+        EXPECT_EQ(emulator.controller.ladder, ladderBefore);
+        EXPECT_EQ(emulator.controller.blockData, blockBefore);
+        EXPECT_TRUE(idle());
+        TearDown();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, TransferForm, testing::Values(EmulatorTransport::Pty, EmulatorTransport::Tcp),
