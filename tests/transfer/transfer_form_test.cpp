@@ -107,6 +107,8 @@ void drawProgram(const QString& path) {
     model::ProgramModified() = false;
 }
 
+struct SpoiledImage;
+
 class TransferForm : public devicetest::DeviceOperationTest,
                      public testing::WithParamInterface<EmulatorTransport> {
   protected:
@@ -148,6 +150,8 @@ class TransferForm : public devicetest::DeviceOperationTest,
         return form->pc_to_leg->isEnabled() && form->leg_to_pc->isEnabled() && form->Command2->isEnabled() &&
                !visible(form->cmd_stop) && !visible(form->prgBar);
     }
+
+    void expectEachImageRefused(const std::vector<SpoiledImage>& cases);
 
     QString folder;
     std::unique_ptr<transfer_form> form;
@@ -584,21 +588,55 @@ TEST_P(TransferForm, DeviceToPcReadsTheControllersProgramIntoTheEditor) {
     EXPECT_TRUE(idle());
 }
 
-// An image with a value the program cannot hold is refused whole with one message that names it: nothing
-// of it reaches the editor, so no cell is left that the program check cannot complete.
+// A value of an image that the program cannot hold, and the message that names it.
+struct SpoiledImage {
+    const char* name;
+    std::function<void(DeviceImage&)> spoil;
+    QString reason;
+};
+
+// Each image is refused whole with one message that names its value: nothing of it reaches the editor, so
+// no cell is left that the program check cannot complete.
+void TransferForm::expectEachImageRefused(const std::vector<SpoiledImage>& cases) {
+    for (const SpoiledImage& row : cases) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        auto& emulator = controllerOnLink();
+        DeviceImage image{};
+        buildProgramImage(program(), image, true);
+        row.spoil(image);
+        emulator.controller.ladder.assign(image.begin(), image.begin() + 3000);
+        emulator.controller.blockData.assign(image.begin() + 3000, image.end());
+        testsupport::ScriptedBoxes boxes;
+        boxes.answer(platform::vbYes).answer(platform::vbOK);
+
+        form->leg_to_pc->click();
+
+        EXPECT_EQ(
+            boxes.prompts(),
+            (std::vector<QString>{kLeaveRunMode, kReadFailed + QStringLiteral("\r\n\r\n") + row.reason}));
+        EXPECT_EQ(program().LadderGrid, testsupport::clearedProgram().LadderGrid) << "nothing of the image";
+        EXPECT_EQ(program().TimerParams, testsupport::clearedProgram().TimerParams);
+        EXPECT_EQ(program().CounterParams, testsupport::clearedProgram().CounterParams);
+        EXPECT_EQ(program().TextMessageData, testsupport::clearedProgram().TextMessageData);
+        EXPECT_EQ(program().TimeSwitchParams, testsupport::clearedProgram().TimeSwitchParams);
+        EXPECT_EQ(program().AnalogParams, testsupport::clearedProgram().AnalogParams);
+        EXPECT_EQ(program().CompareParams, testsupport::clearedProgram().CompareParams);
+        EXPECT_EQ(program().HourMeterParams, testsupport::clearedProgram().HourMeterParams);
+        EXPECT_EQ(program().AnalogScalingParams, testsupport::clearedProgram().AnalogScalingParams);
+        const Names names = frameNames(emulator);
+        EXPECT_EQ(std::count(names.begin(), names.end(), "read4/4"), 1) << "the block is not read afterwards";
+        EXPECT_EQ(status(), kReadFailed);
+        EXPECT_TRUE(idle());
+        TearDown();
+    }
+}
+
 TEST_P(TransferForm, DeviceToPcRefusesAnImageWithValuesTheProgramCannotHold) {
-    struct Case {
-        const char* name;
-        std::function<void(DeviceImage&)> spoil;
-        QString reason;
-    };
     const int timer = Region::Timers.entryOffset(1);
     const int counter = Region::Counters.entryOffset(2);
     const int text = Region::TextMessages.entryOffset(4);
-    const int clock = Region::TimeSwitches.entryOffset(2);
-    const int analog = Region::AnalogBlocks.entryOffset(1);
-    const int compare = Region::CompareBlocks.entryOffset(3);
-    const std::vector<Case> cases = {
+    expectEachImageRefused({
         {"an element code of no family", [](DeviceImage& i) { i[3] = 189; },
          QStringLiteral("Rung 1, cell 4 holds the code 189, which no element has.")},
         {"an input past the base unit's eight",
@@ -647,6 +685,15 @@ TEST_P(TransferForm, DeviceToPcRefusesAnImageWithValuesTheProgramCannotHold) {
              i[text + 14] = 16;
          },
          QStringLiteral("The text message X5 shows the value of timer number 17, which no timer has.")},
+    });
+}
+
+TEST_P(TransferForm, DeviceToPcRefusesAnImageWithBlockSettingsPastTheirRanges) {
+    const int counter = Region::Counters.entryOffset(2);
+    const int clock = Region::TimeSwitches.entryOffset(2);
+    const int analog = Region::AnalogBlocks.entryOffset(1);
+    const int compare = Region::CompareBlocks.entryOffset(3);
+    expectEachImageRefused({
         {"a switch-on hour of 25", [=](DeviceImage& i) { putWord(i, clock + 3, 25 * 256 + 10, true); },
          QStringLiteral("The switch-on hour of time switch 3 is 25, outside 0 to 23.")},
         {"a switch-off minute of 60", [=](DeviceImage& i) { putWord(i, clock + 5, 7 * 256 + 60, true); },
@@ -685,39 +732,7 @@ TEST_P(TransferForm, DeviceToPcRefusesAnImageWithValuesTheProgramCannotHold) {
          QStringLiteral("The unit of hour meter H2 is 3, outside 0 to 2.")},
         {"a scaling decimal point of 5", [](DeviceImage& i) { i[Region::AnalogScaling.entryOffset(5)] = 5; },
          QStringLiteral("The decimal point of analog input V6 is 5, outside 0 to 4.")},
-    };
-    for (const Case& row : cases) {
-        SCOPED_TRACE(row.name);
-        SetUp();
-        auto& emulator = controllerOnLink();
-        DeviceImage image{};
-        buildProgramImage(program(), image, true);
-        row.spoil(image);
-        emulator.controller.ladder.assign(image.begin(), image.begin() + 3000);
-        emulator.controller.blockData.assign(image.begin() + 3000, image.end());
-        testsupport::ScriptedBoxes boxes;
-        boxes.answer(platform::vbYes).answer(platform::vbOK);
-
-        form->leg_to_pc->click();
-
-        EXPECT_EQ(
-            boxes.prompts(),
-            (std::vector<QString>{kLeaveRunMode, kReadFailed + QStringLiteral("\r\n\r\n") + row.reason}));
-        EXPECT_EQ(program().LadderGrid, testsupport::clearedProgram().LadderGrid) << "nothing of the image";
-        EXPECT_EQ(program().TimerParams, testsupport::clearedProgram().TimerParams);
-        EXPECT_EQ(program().CounterParams, testsupport::clearedProgram().CounterParams);
-        EXPECT_EQ(program().TextMessageData, testsupport::clearedProgram().TextMessageData);
-        EXPECT_EQ(program().TimeSwitchParams, testsupport::clearedProgram().TimeSwitchParams);
-        EXPECT_EQ(program().AnalogParams, testsupport::clearedProgram().AnalogParams);
-        EXPECT_EQ(program().CompareParams, testsupport::clearedProgram().CompareParams);
-        EXPECT_EQ(program().HourMeterParams, testsupport::clearedProgram().HourMeterParams);
-        EXPECT_EQ(program().AnalogScalingParams, testsupport::clearedProgram().AnalogScalingParams);
-        const Names names = frameNames(emulator);
-        EXPECT_EQ(std::count(names.begin(), names.end(), "read4/4"), 1) << "the block is not read afterwards";
-        EXPECT_EQ(status(), kReadFailed);
-        EXPECT_TRUE(idle());
-        TearDown();
-    }
+    });
 }
 
 TEST_P(TransferForm, DeviceToPcKeepsUnsavedChangesUnlessTheyAreSavedOrDropped) {
