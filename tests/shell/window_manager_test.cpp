@@ -1,8 +1,12 @@
 // The real program under a window manager, as a user meets it on a desktop: the first start stores the
 // frame's place at exit, and the second start puts the frame back whole on the screen, its title bar and
-// its status bar inside, and stores the same place again.
+// its status bar inside, and stores the same place again. A first start, with no place stored, fills the
+// frame the window manager maximises with its windows.
+
+#include "support/real_program.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -19,6 +23,8 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -92,6 +98,40 @@ class ManagedDisplay {
         if (extents.size() != 4)
             return inside;
         return inside.adjusted(-int(extents[0]), -int(extents[2]), int(extents[1]), int(extents[3]));
+    }
+
+    // How many pixels of the window's inside, in the rectangle `area` of its own coordinates, have each of
+    // `colours` (0xRRGGBB), and how many pixels were read; nothing when the image could not be read.
+    std::optional<std::pair<std::vector<int>, int>> countColours(xcb_window_t window, QRect area,
+                                                                 const std::vector<uint32_t>& colours) {
+        Reply<xcb_get_image_reply_t> image(
+            xcb_get_image_reply(link_,
+                                xcb_get_image(link_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, int16_t(area.x()),
+                                              int16_t(area.y()), uint16_t(area.width()),
+                                              uint16_t(area.height()), ~0u),
+                                nullptr),
+            &std::free);
+        const int pixels = area.width() * area.height();
+        // A 24-bit screen keeps a pixel in 32 bits, blue in the lowest byte.
+        if (!image || image->depth != 24 || xcb_get_image_data_length(image.get()) != pixels * 4)
+            return std::nullopt;
+        std::vector<int> counts(colours.size(), 0);
+        const uint8_t* data = xcb_get_image_data(image.get());
+        for (int i = 0; i < pixels; ++i) {
+            uint32_t pixel;
+            std::memcpy(&pixel, data + 4 * i, 4);
+            for (std::size_t c = 0; c < colours.size(); ++c)
+                if ((pixel & 0xffffff) == colours[c])
+                    ++counts[c];
+        }
+        return std::pair{counts, pixels};
+    }
+
+    // The window's inside: its size, at 0,0 of its own coordinates.
+    QRect insideRect(xcb_window_t window) {
+        Reply<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(link_, xcb_get_geometry(link_, window), nullptr), &std::free);
+        return geometry ? QRect(0, 0, geometry->width, geometry->height) : QRect();
     }
 
     // Asks the manager to close the window, as its close button does.
@@ -222,6 +262,57 @@ TEST(UnderAWindowManager, ASecondStartPutsTheFrameBackWholeWhereTheFirstLeftIt) 
         << "stored " << afterSecond.top.toStdString() << " / " << afterSecond.height.toStdString()
         << " after the first exit's " << afterFirst.top.toStdString() << " / "
         << afterFirst.height.toStdString();
+}
+
+TEST(UnderAWindowManager, AFirstStartFillsTheMaximisedFrameWithItsWindows) {
+    ManagedDisplay display;
+    ASSERT_TRUE(display.usable()) << "Xvfb and openbox are among the packages tools/install-deps installs";
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    ASSERT_FALSE(testsupport::homeWithLanguageChosen(home.path()).isEmpty());
+    testsupport::StartedProgram program(QStringLiteral(QUORVEL_BIN_DIR "/quorvel"), {}, home.path(),
+                                        display.name);
+    ASSERT_TRUE(program.process.waitForStarted(10000));
+
+    std::optional<xcb_window_t> frame;
+    ASSERT_TRUE(ManagedDisplay::waitFor(
+        [&] { return (frame = display.windowTitled(QStringLiteral("Quorvel Software"))).has_value(); },
+        60000))
+        << "the frame never showed";
+    // The start-up is done once the ladder window has made the undo folder of the untitled program.
+    const auto undoFolderMade = [&] {
+        QDirIterator it(home.path() + QStringLiteral("/.config/Brellix"), {QStringLiteral("Untitled-*")},
+                        QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        return it.hasNext();
+    };
+    ASSERT_TRUE(ManagedDisplay::waitFor(undoFolderMade, 60000)) << "the start-up never ended";
+    ASSERT_TRUE(
+        ManagedDisplay::waitFor([&] { return display.outerRect(*frame).width() == kScreenWidth; }, 30000))
+        << "the window manager never maximised the frame: it is " << display.outerRect(*frame).width()
+        << " wide";
+
+    // Right of where the windows of a splash-sized frame end and between the toolbar and the status bar,
+    // the frame shows its windows: the white of the ladder's cells, never the bare grey of the client
+    // area behind them.
+    constexpr uint32_t kBareClientArea = 0x9f9f9f, kLadderCell = 0xffffff;
+    const QRect inside = display.insideRect(*frame);
+    const QRect beyondSplashSize(300, 70, inside.width() - 300, inside.height() - 100);
+    ASSERT_GT(beyondSplashSize.width(), 600);
+    ASSERT_GT(beyondSplashSize.height(), 500);
+    std::optional<std::pair<std::vector<int>, int>> counts;
+    // The window manager maximises the frame in its own time and the windows follow: the test waits for
+    // them to settle, then judges what it sees.
+    const auto filled = [&] {
+        counts = display.countColours(*frame, beyondSplashSize, {kBareClientArea, kLadderCell});
+        return counts && counts->first[0] * 50 < counts->second && counts->first[1] * 8 > counts->second;
+    };
+    ManagedDisplay::waitFor(filled, 20000);
+    ASSERT_TRUE(counts.has_value()) << "the frame's pixels could not be read";
+    const int bare = counts->first[0], ladder = counts->first[1], all = counts->second;
+    EXPECT_LT(bare * 50, all) << bare << " of " << all
+                              << " pixels beyond a splash-sized frame's windows are the bare client area";
+    EXPECT_GT(ladder * 8, all) << "only " << ladder << " of " << all
+                               << " pixels beyond a splash-sized frame's windows are the ladder's cells";
 }
 
 } // namespace
