@@ -10,6 +10,7 @@
 #include "model/program_model.h"
 #include "platform/host.h"
 #include "platform/screen_pointer.h"
+#include "support/keyboard_walk.h"
 #include "support/program_fixtures.h"
 
 #include <QCheckBox>
@@ -692,6 +693,93 @@ TEST_P(ClockWindow, StopDuringTheClockWriteEndsItAsNotWritten) {
     EXPECT_EQ(countOf(frameNames(emulator), "fn16"), 1);
     EXPECT_EQ(clockOf(emulator), (std::array<uint16_t, 6>{10, 3, 2023, 8, 30, 0}));
     EXPECT_TRUE(idle());
+}
+
+// At the keyboard alone: Tab and Shift+Tab reach the date, the time and Set clock, the typed moment is
+// written by Space on Set clock, and Esc closes the window with nothing written.
+TEST_P(ClockWindow, KeyboardAloneSetsTheTypedMomentOrEscLeavesTheClock) {
+    enum class Finish { Space, SpaceBackwards, SpaceAfterRound, Escape };
+    struct Case {
+        const char* name;
+        Finish finish;
+        QDate date;
+        const char* time;
+        QTime expected;
+    };
+    const std::vector<Case> cases = {
+        {"Space on Set clock", Finish::Space, QDate(2031, 11, 23), "19:05:09", QTime(19, 5, 9)},
+        {"Space on Set clock reached by Shift+Tab", Finish::SpaceBackwards, QDate(2024, 6, 15), "23:59:58",
+         QTime(23, 59, 58)},
+        {"Space after a round of the window", Finish::SpaceAfterRound, QDate(2000, 1, 5), "00:00:01",
+         QTime(0, 0, 1)},
+        {"Esc", Finish::Escape, QDate(2099, 12, 28), "13:14:15", QTime(13, 14, 15)},
+    };
+    // The pickers open on the PC's date and take the day first, so a day past the 28th could be cut to
+    // the end of the month shown; the days typed here fit every month.
+    const std::array<uint16_t, 6> before{10, 3, 2023, 8, 30, 0};
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        auto& emulator = controllerOnLink(0x12);
+        ASSERT_TRUE(testsupport::becomesActive(*window));
+        testsupport::ScriptedBoxes boxes;
+        if (row.finish != Finish::Escape)
+            boxes.answer(platform::vbOK);
+
+        // A picker reached by Tab has its first part selected (by Shift+Tab, its last).
+        ASSERT_TRUE(testsupport::tabTo(window->dtpTime)) << "Tab never reaches the time";
+        testsupport::typeKeys(row.time);
+        ASSERT_TRUE(testsupport::tabTo(window->dtpDate)) << "Tab never reaches the date";
+        testsupport::typeKeys(QLocale().toString(row.date, window->dtpDate->displayFormat()));
+        ASSERT_EQ(window->dtpDate->date(), row.date) << window->dtpDate->text().toStdString();
+        // The picker keeps the milliseconds of the PC's clock it opened with; the controller takes seconds.
+        const QTime shown = window->dtpTime->time();
+        ASSERT_EQ(QTime(shown.hour(), shown.minute(), shown.second()), row.expected)
+            << window->dtpTime->text().toStdString();
+
+        switch (row.finish) {
+        case Finish::Space:
+            ASSERT_TRUE(testsupport::tabTo(window->cmdSetClock)) << "Tab never reaches Set clock";
+            testsupport::press(Qt::Key_Space);
+            break;
+        case Finish::SpaceBackwards:
+            ASSERT_TRUE(testsupport::tabTo(window->cmdSetClock, true)) << "Shift+Tab never reaches Set clock";
+            testsupport::press(Qt::Key_Space);
+            break;
+        case Finish::SpaceAfterRound: {
+            // A whole round of Tab leaves the focus where it began, Set clock among the controls visited.
+            const std::vector<QWidget*> round = testsupport::tabRound(false);
+            ASSERT_NE(std::find(round.begin(), round.end(), window->cmdSetClock), round.end());
+            ASSERT_EQ(testsupport::focused(), window->dtpDate);
+            ASSERT_TRUE(testsupport::tabTo(window->cmdSetClock, true));
+            testsupport::press(Qt::Key_Space);
+            break;
+        }
+        case Finish::Escape:
+            testsupport::press(Qt::Key_Escape);
+            break;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, 5000));
+
+        if (row.finish == Finish::Escape) {
+            EXPECT_FALSE(window->isVisible());
+            EXPECT_EQ(window->result(), QDialog::Rejected);
+            EXPECT_TRUE(boxes.prompts().empty());
+            EXPECT_EQ(countOf(frameNames(emulator), "fn16"), 0);
+            EXPECT_EQ(clockOf(emulator), before);
+        } else {
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_EQ(boxes.prompts(), std::vector<QString>{kWritten});
+            EXPECT_EQ(countOf(frameNames(emulator), "fn16"), 1);
+            const QDate d = row.date;
+            const QTime t = row.expected;
+            EXPECT_EQ(
+                clockOf(emulator),
+                (std::array<uint16_t, 6>{uint16_t(d.day()), uint16_t(d.month()), uint16_t(d.year()),
+                                         uint16_t(t.hour()), uint16_t(t.minute()), uint16_t(t.second())}));
+        }
+        TearDown();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, ClockWindow, testing::Values(EmulatorTransport::Pty, EmulatorTransport::Tcp));
