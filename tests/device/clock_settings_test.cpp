@@ -187,6 +187,11 @@ class ClockWindow : public devicetest::DeviceWindowTest {
             v[std::size_t(i)] = e.controller.holdingRegisters[uint16_t(384 + i)];
         return v;
     }
+    // The six clock registers that a moment is written as: day, month, year, hour, minute, second.
+    static std::array<uint16_t, 6> registersOf(const QDate& d, const QTime& t) {
+        return {uint16_t(d.day()),  uint16_t(d.month()),  uint16_t(d.year()),
+                uint16_t(t.hour()), uint16_t(t.minute()), uint16_t(t.second())};
+    }
     void show(const QDate& date, const QTime& time) {
         window->dtpDate->setDate(date);
         window->dtpTime->setTime(time);
@@ -213,11 +218,7 @@ TEST_P(ClockWindow, SetClockWritesTheSixRegistersOfTheShownMoment) {
 
         EXPECT_EQ(frameNames(emulator),
                   (Names{"ping@254", "read1/0", "T", "T", "T", "read4/0", "read4/4", "read1/0", "fn16"}));
-        const QDate d = moment.date();
-        const QTime t = moment.time();
-        EXPECT_EQ(clockOf(emulator),
-                  (std::array<uint16_t, 6>{uint16_t(d.day()), uint16_t(d.month()), uint16_t(d.year()),
-                                           uint16_t(t.hour()), uint16_t(t.minute()), uint16_t(t.second())}));
+        EXPECT_EQ(clockOf(emulator), registersOf(moment.date(), moment.time()));
         EXPECT_EQ(boxes.prompts(), std::vector<QString>{kWritten});
         EXPECT_TRUE(idle());
         TearDown();
@@ -527,12 +528,7 @@ TEST_P(ClockWindow, TypedDateAndTimeAreWrittenInEveryLocale) {
             window->cmdSetClock->click();
 
             EXPECT_EQ(boxes.prompts(), std::vector<QString>{kWritten});
-            const QDate d = row.date;
-            const QTime t = row.expected;
-            EXPECT_EQ(
-                clockOf(emulator),
-                (std::array<uint16_t, 6>{uint16_t(d.day()), uint16_t(d.month()), uint16_t(d.year()),
-                                         uint16_t(t.hour()), uint16_t(t.minute()), uint16_t(t.second())}));
+            EXPECT_EQ(clockOf(emulator), registersOf(row.date, row.expected));
             TearDown();
         }
 }
@@ -771,12 +767,7 @@ TEST_P(ClockWindow, KeyboardAloneSetsTheTypedMomentOrEscLeavesTheClock) {
             EXPECT_TRUE(window->isVisible());
             EXPECT_EQ(boxes.prompts(), std::vector<QString>{kWritten});
             EXPECT_EQ(countOf(frameNames(emulator), "fn16"), 1);
-            const QDate d = row.date;
-            const QTime t = row.expected;
-            EXPECT_EQ(
-                clockOf(emulator),
-                (std::array<uint16_t, 6>{uint16_t(d.day()), uint16_t(d.month()), uint16_t(d.year()),
-                                         uint16_t(t.hour()), uint16_t(t.minute()), uint16_t(t.second())}));
+            EXPECT_EQ(clockOf(emulator), registersOf(row.date, row.expected));
         }
         TearDown();
     }
